@@ -1,0 +1,32 @@
+// vask_log: the program's one way to report an error it cannot continue from.
+//
+// A report is "Error: <file>:<line> - <part> <part> ... " on standard output (with "Error: " in
+// red on a terminal) and the same line appended to errors.txt beside the executable; then the
+// program ends with exit code -1. `log_error` is a macro so that each use carries the call
+// site where it is written.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// "file.cpp:123": the file name without its directories, a colon and the line.
+std::string get_callsite(const char* file, int line);
+
+// The message of a report: each part followed by one space.
+std::string join_error_parts(std::initializer_list<std::string_view> parts);
+
+// Writes the report and exits with -1.
+[[noreturn]] void report_error(const std::string& callsite,
+                               std::initializer_list<std::string_view> parts);
+
+// The same report for a problem the game carries on from (a settings file it cannot write):
+// console and errors.txt, no exit.
+void report_problem(const std::string& callsite, std::initializer_list<std::string_view> parts);
+
+// Where reports are appended: base directory + "errors.txt" (or "errors.txt" when the base
+// directory is unknown).
+std::string error_file_path();
+
+#define log_error(...) report_error(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})
+#define log_problem(...) report_problem(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})

@@ -1,0 +1,364 @@
+// vask_render: the render context and everything that draws.
+//
+//   Canvas      window, renderer, the screen and game canvases, presentation, cursor, window
+//               size, scale, fullscreen and mouse warping.
+//   Sprites     the three sheets, sprites drawn centred, rotated, flipped, resized and tinted,
+//               the rainbow tint cycle.
+//   Animations  the animation definitions file, sprite pools, playback.
+//   Text        the five fonts, the text cache, drawing and measuring.
+//   Nine-patch  stretched frames.
+//   Particles   a fixed pool of 2048 animated, drifting pictures.
+//
+// Depends on vask_shared (the SDL table) and vask_log (fatal reports).
+#pragma once
+
+#include "vask_shared.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------------------------
+// Value types
+// ---------------------------------------------------------------------------------------------
+
+struct Color {
+    u8 r, g, b, a;
+};
+
+struct Rect {
+    i32 x, y, w, h;
+};
+
+struct Vec2f {
+    f32 x, y;
+};
+
+struct Vec2i {
+    i32 x, y;
+};
+
+inline constexpr Color CWHITE{255, 255, 255, 255};
+inline constexpr Color CBLACK{0, 0, 0, 255};
+
+// Colour swatches of the controls sheet, stretched over layout backgrounds.
+inline constexpr Rect RBLACK{16, 0, 16, 16};
+inline constexpr Rect REMPTY{32, 0, 16, 16};
+inline constexpr Rect RGREY{48, 0, 16, 16};
+
+inline constexpr int RAINBOW_COLOR_COUNT = 10;
+extern const Color RAINBOW_COLORS[RAINBOW_COLOR_COUNT];
+
+inline constexpr int CANVAS_WIDTH = 480;
+inline constexpr int CANVAS_HEIGHT = 272;
+inline constexpr int CANVAS_SLOT_COUNT = 4;
+inline constexpr int FONT_COUNT = 5;
+inline constexpr int SPRITE_POOL_COUNT = 5;
+inline constexpr int SPRITE_POOL_CAPACITY = 256;
+inline constexpr int PARTICLE_CAPACITY = 2048;
+
+// ---------------------------------------------------------------------------------------------
+// Animations and sprites
+// ---------------------------------------------------------------------------------------------
+
+enum AnimationFlag : u8 {
+    ANIMATION_PLAYING = 1,
+    ANIMATION_ANIMATED = 2,
+    ANIMATION_LOOPING = 4,
+    ANIMATION_BOUNCING = 8,
+};
+
+// One animation description: a run of equally sized frames on the main sheet.
+struct AnimationInfo {
+    u16 first;      // first frame number (0 for everything read from the file)
+    u16 last;       // first + count - 1
+    u16 current;    // frame shown now
+    u8 count;       // number of frames
+    i8 step;        // +1 forwards, -1 backwards; flipped by bouncing
+    f32 timer;      // seconds since the last frame change
+    f32 duration;   // seconds for the whole run of count frames
+    u8 flags;       // AnimationFlag bits
+    u16 width;      // custom frame size when width and height are both non-zero
+    u16 height;
+    i16 x;          // top-left corner of frame 0, for custom frame sizes
+    i16 y;
+};
+
+struct Sprite {
+    Rect src;                // current frame on the main sheet
+    Rect dst;                // where it lands; x, y set by each draw, w, h by its animation
+    bool in_use;             // handed out by its pool
+    AnimationInfo animation; // its own copy, so sprites of one description play independently
+    Sprite* next;            // next free sprite of the pool
+};
+
+struct SpritePool {
+    Sprite* free;  // first free sprite, null when all are handed out
+    i64 used;      // sprites handed out; they are sprites[0 .. used - 1]
+    Sprite sprites[SPRITE_POOL_CAPACITY];
+};
+
+// Names to descriptions, filled once at start-up and then only read, so pointers into it stay
+// valid. Transparent hashing lets the frame path look names up without building strings.
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using AnimationTable = std::unordered_map<std::string, AnimationInfo, StringHash, std::equal_to<>>;
+
+// Why the animation definitions did not parse: the line (1-based) and what was wrong.
+struct AnimationParseError {
+    int line;
+    std::string message;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text and particles
+// ---------------------------------------------------------------------------------------------
+
+struct CachedText {
+    SDL_Texture* texture;
+    Rect rect; // {0, 0, w, h}: the size of the rendered image
+};
+using TextCache = std::unordered_map<std::string, CachedText, StringHash, std::equal_to<>>;
+
+struct Particle {
+    Rect src;                // current frame on the main sheet
+    Rect dst;                // the frame centred on position
+    Vec2f position;          // centre, canvas pixels
+    Vec2f velocity;          // pixels per second
+    bool in_use;
+    AnimationInfo animation; // the particle's own copy
+    Particle* next;          // next free particle while in the free list
+};
+
+// ---------------------------------------------------------------------------------------------
+// The render context
+// ---------------------------------------------------------------------------------------------
+
+struct RenderContext {
+    // Canvas and window
+    SDL_Window* window;
+    i64 window_width, window_height;  // size last requested, 480 x 272 at creation
+    i64 canvas_width, canvas_height;  // the game canvas: 480 x 272
+    i64 window_scale;                 // windowed magnification, also used for mouse warping
+    i64 fullscreen_scale;             // floor(desktop height / 272), at least 1
+    bool fullscreen;
+    SDL_Renderer* renderer;
+    SDL_Texture* canvases[CANVAS_SLOT_COUNT];
+    SDL_Texture* target;              // texture of the current target when target_index >= 0
+    i64 target_index;                 // -1: the window
+    i64 screen_width, screen_height;  // desktop size read at creation
+    i64 screen_canvas;                // slot of the screen canvas, -1 if none
+    i32 letterbox_x, letterbox_y;     // game canvas position on the screen canvas, canvas pixels
+
+    // Sprite sheets
+    SDL_Texture* sheet_main;
+    SDL_Texture* sheet_controls;
+    SDL_Texture* sheet_dialog;
+    u8 rainbow_index;
+    f32 rainbow_timer;
+
+    // Animations and sprite pools
+    AnimationTable animations;
+    i64 sprite_pool_count;
+    SpritePool sprite_pools[SPRITE_POOL_COUNT];
+
+    // Fonts and text
+    u8 font;
+    Color text_color;
+    i64 font_size;      // 16 from creation on; part of the cache key
+    u8 alignment;       // 0 left, 1 center, 2 right
+    TextCache text_cache;
+    TTF_Font* fonts[FONT_COUNT];
+    i32 font_count;
+    std::string key_buffer;   // reused for cache keys, so a cache hit allocates nothing
+    std::string text_buffer;  // reused for the zero-terminated copy a cache miss renders
+
+    // Particles
+    Particle* particle_free;
+    i64 particle_count;
+    Particle particles[PARTICLE_CAPACITY];
+};
+
+// ---------------------------------------------------------------------------------------------
+// Canvas, presentation, window
+// ---------------------------------------------------------------------------------------------
+
+// SDL_Init, TTF_Init, window, renderer, screen canvas, fonts, blend mode, sheets, animation
+// definitions, in that order; each failure is fatal with its message.
+void init_vaskrender(RenderContext& context, const char* title);
+
+// Fonts, TTF_Quit, the text cache, the sheets, the canvases, renderer, window.
+void quit_vaskrender(RenderContext& context);
+
+// A render-target canvas in the first free slot; its index, or -1 when all four are taken.
+i64 add_canvas(RenderContext& context, i64 width, i64 height);
+
+// Makes a slot the render target; a negative index selects the window; an empty slot is ignored.
+void set_canvas(RenderContext& context, i64 index);
+
+void clear(RenderContext& context);
+void set_color(RenderContext& context, Color color);
+
+// Magnifies canvas `index` onto the screen canvas (letterboxed with rounded corners in
+// fullscreen) and that onto the window. Leaves target and draw colour as they were. Does not
+// present.
+void present_canvas(RenderContext& context, i64 index);
+
+// Draws the cursor with its hot spot (8, 8) at canvas (x, y); in a window only while the mouse
+// is over it.
+void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y);
+
+void set_window_size(RenderContext& context, i64 width, i64 height);
+void set_window_scale(RenderContext& context, i64 scale);
+void make_fullscreen(RenderContext& context);
+void make_windowed(RenderContext& context);
+void set_mouse_position(RenderContext& context, i32 x, i32 y);
+
+// floor(desktop height / 272), never below 1.
+i64 fullscreen_scale_for(i64 desktop_height);
+
+// ---------------------------------------------------------------------------------------------
+// Sprites
+// ---------------------------------------------------------------------------------------------
+
+// Loads an image through check_file_path into a texture; fatal when it does not load.
+SDL_Texture* create_texture(RenderContext& context, std::string_view path);
+
+// Centred on (x, y), rotated clockwise by angle degrees about its centre.
+void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
+void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
+// Stretched into {x, y, w, h} (top-left corner given).
+void draw_resized_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
+void draw_resized_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
+// Tints every later draw from the main sheet; (255, 255, 255) restores.
+void set_sprite_color(RenderContext& context, u8 r, u8 g, u8 b);
+
+inline Color rainbow_color(const RenderContext& context) {
+    return RAINBOW_COLORS[context.rainbow_index];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animations
+// ---------------------------------------------------------------------------------------------
+
+// Parses the animation definitions text into `table`. On a malformed number, a property line
+// before the first animation line or a value outside its field's range it returns false and
+// fills `error`; it never reads out of bounds, whatever the bytes.
+bool parse_animations(std::string_view text, AnimationTable& table, AnimationParseError& error);
+
+// Reads the file (through check_file_path) into context.animations; a parse error is fatal and
+// names the file, the line and the offending text.
+void parse_animations_file(RenderContext& context, std::string_view path);
+
+// The stored description, or null when no animation has that name.
+const AnimationInfo* get_animation_info(RenderContext& context, std::string_view name);
+
+// A fresh pool, or null when five exist.
+SpritePool* add_sprite_pool(RenderContext& context);
+
+// A sprite playing a copy of info, or null when info is null or the pool is full.
+Sprite* add_animation(SpritePool* pool, const AnimationInfo* info);
+
+// Steps the rainbow and every playing sprite of every pool by dt seconds.
+void update_animations(RenderContext& context, f64 dt);
+
+// Advances one animation by dt; returns false when a non-looping animation ran past its end
+// (the caller decides whether it stops or disappears). Shared by sprites and particles.
+bool step_animation(AnimationInfo& animation, f32 dt, bool* frame_changed);
+
+// The source rectangle of the animation's current frame.
+Rect animation_frame_rect(const AnimationInfo& animation);
+
+// Uniform real in [a, b) from the shared generator.
+f64 rand(f64 a, f64 b);
+
+// ---------------------------------------------------------------------------------------------
+// Text
+// ---------------------------------------------------------------------------------------------
+
+// Opens a font whose point size is written in its file name (name_size.ttf).
+void load_font(RenderContext& context, std::string_view path);
+void set_font(RenderContext& context, u8 index);
+void set_font_color(RenderContext& context, Color color);
+// Sets the wrapped-line alignment of the current font (so set the font first).
+void set_font_alignment(RenderContext& context, u8 alignment);
+// Draws text with its top-left corner at (x, y), wrapped at `wrap` pixels (0: line feeds only).
+void text(RenderContext& context, std::string_view string, i32 x, i32 y, i32 wrap);
+i32 get_text_width(RenderContext& context, std::string_view string);
+i32 get_text_height(RenderContext& context, std::string_view string, i32 wrap);
+bool generate_text_cache(RenderContext& context, std::string_view string, i32 wrap);
+void clear_text_cache(RenderContext& context);
+
+// ---------------------------------------------------------------------------------------------
+// Nine-patch frames and particles
+// ---------------------------------------------------------------------------------------------
+
+void draw_ninepatch(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
+
+void init_particles(RenderContext& context);
+void clear_particles(RenderContext& context);
+void add_particle(RenderContext& context, const AnimationInfo* info, Vec2f position, Vec2f velocity);
+void update_particles(RenderContext& context, f64 dt);
+void draw_particles(RenderContext& context);
+
+// ---------------------------------------------------------------------------------------------
+// Scene state: the current scene and the two-phase fade between scenes. The settings menu runs
+// its pages on a second one.
+// ---------------------------------------------------------------------------------------------
+
+enum Scene : u8 {
+    SCENE_NONE = 0,
+    SCENE_TITLE = 1,
+    SCENE_TOWN = 2,
+    SCENE_INTRO = 3,
+    SCENE_MOUTH = 4,
+    SCENE_FAILURE = 6,
+    SCENE_COLLECTION = 7,
+    SCENE_SETTINGS = 8,
+    SCENE_GAMEOVER = 9,
+};
+
+enum FadePhase : u8 {
+    PHASE_ENTERED = 0,
+    PHASE_FADING_IN = 1,
+    PHASE_IDLE = 2,
+    PHASE_FADING_OUT = 3,
+};
+
+enum FadeStyle : u8 {
+    FADE_DITHER = 0,
+    FADE_DIAGONAL = 1,
+    FADE_CIRCULAR = 2,
+    FADE_NOISE = 3,
+    FADE_CROSS = 4,
+    FADE_HORIZONTAL = 5,
+    FADE_TURN = 6,
+};
+
+inline constexpr int FADE_ANIMATION_COUNT = 14;
+
+// "fade_dither_in", "fade_dither_out", ... in FadeStyle order, _in before _out.
+extern const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT];
+
+struct SceneState {
+    const AnimationInfo* fades[FADE_ANIMATION_COUNT];
+    RenderContext* render;  // where the fade is drawn
+    u8 scene;               // shown now (a Scene, or a settings page)
+    u8 next_scene;          // becomes current when the fade-out ends
+    FadePhase phase;
+    FadeStyle style;
+    f64 timer;              // seconds in the current phase
+    f64 duration;           // length of each of the two phases
+};
+
+// Zeroes the state, points it at the render context and fetches the fourteen fades.
+void init_state(SceneState& state, RenderContext& render);
+
+// entered -> fading_in -> idle; fading_out switches the scene when its timer reaches duration.
+void update_state(SceneState& state, f64 dt);
+
+// The one way a scene (or page) is left: fade out towards `next`, whatever the phase was.
+void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration);

@@ -1,0 +1,245 @@
+// vask_shared: the one place where the game meets SDL, plus the few helpers every module needs.
+//
+//   - the table of bound SDL, SDL_image, SDL_ttf and SDL_mixer entry points (`sdl`),
+//     filled at program entry by `bind_sdl` from the libraries' shared objects;
+//   - `check_file_path`, which turns a relative asset path into one that exists;
+//   - the shared xoroshiro128+ random generator;
+//   - the run-time errors that end the program with a message box (`RuntimeError`);
+//   - the message box itself.
+//
+// The game never links SDL: the headers give the types, the table gives the functions. That
+// also makes the table the natural test seam (a test may swap one entry and put it back).
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+using i8 = int8_t;
+using i16 = int16_t;
+using i32 = int32_t;
+using i64 = int64_t;
+using u8 = uint8_t;
+using u16 = uint16_t;
+using u32 = uint32_t;
+using u64 = uint64_t;
+using f32 = float;
+using f64 = double;
+
+// ---------------------------------------------------------------------------------------------
+// Bound entry points, library by library, in binding order.
+// ---------------------------------------------------------------------------------------------
+
+#define VASK_SDL2_ENTRIES(X)                                                                       \
+    X(SDL_Init)                                                                                    \
+    X(SDL_GetError)                                                                                \
+    X(SDL_GetBasePath)                                                                             \
+    X(SDL_CreateWindow)                                                                            \
+    X(SDL_CreateRenderer)                                                                          \
+    X(SDL_SetRenderTarget)                                                                         \
+    X(SDL_GetDesktopDisplayMode)                                                                   \
+    X(SDL_CreateTexture)                                                                           \
+    X(SDL_SetRenderDrawBlendMode)                                                                  \
+    X(SDL_CreateTextureFromSurface)                                                                \
+    X(SDL_FreeSurface)                                                                             \
+    X(SDL_RWFromFile)                                                                              \
+    X(SDL_SetWindowFullscreen)                                                                     \
+    X(SDL_SetWindowSize)                                                                           \
+    X(SDL_SetWindowPosition)                                                                       \
+    X(SDL_WarpMouseInWindow)                                                                       \
+    X(SDL_RenderSetVSync)                                                                          \
+    X(SDL_ShowCursor)                                                                              \
+    X(SDL_PollEvent)                                                                               \
+    X(SDL_GetMouseState)                                                                           \
+    X(SDL_GetKeyboardState)                                                                        \
+    X(SDL_RenderClear)                                                                             \
+    X(SDL_DestroyTexture)                                                                          \
+    X(SDL_SetRenderDrawColor)                                                                      \
+    X(SDL_RenderSetScale)                                                                          \
+    X(SDL_RenderCopyEx)                                                                            \
+    X(SDL_SetTextureColorMod)                                                                      \
+    X(SDL_RenderCopy)                                                                              \
+    X(SDL_GetRenderTarget)                                                                         \
+    X(SDL_GetTextureColorMod)                                                                      \
+    X(SDL_GetKeyFromScancode)                                                                      \
+    X(SDL_GetWindowPosition)                                                                       \
+    X(SDL_GetWindowSize)                                                                           \
+    X(SDL_GetGlobalMouseState)                                                                     \
+    X(SDL_GetRenderDrawColor)                                                                      \
+    X(SDL_SetTextureBlendMode)                                                                     \
+    X(SDL_RenderPresent)                                                                           \
+    X(SDL_Delay)                                                                                   \
+    X(SDL_DestroyRenderer)                                                                         \
+    X(SDL_DestroyWindow)                                                                           \
+    X(SDL_Quit)                                                                                    \
+    /* SDL_GetBasePath hands out memory that only SDL may free; the message box is our own */   \
+    /* report of an unhandled error. */                                                           \
+    X(SDL_free)                                                                                    \
+    X(SDL_ShowSimpleMessageBox)
+
+#define VASK_SDL2_JOYSTICK_ENTRIES(X) X(SDL_NumJoysticks)
+
+#define VASK_SDL2_CONTROLLER_ENTRIES(X)                                                            \
+    X(SDL_GameControllerClose)                                                                     \
+    X(SDL_IsGameController)                                                                        \
+    X(SDL_GameControllerOpen)                                                                      \
+    X(SDL_GameControllerName)                                                                      \
+    X(SDL_GameControllerGetButton)                                                                 \
+    X(SDL_GameControllerGetAxis)
+
+#define VASK_IMAGE_ENTRIES(X) X(IMG_Load)
+
+#define VASK_TTF_ENTRIES(X)                                                                        \
+    X(TTF_Init)                                                                                    \
+    X(TTF_OpenFont)                                                                                \
+    X(TTF_RenderUTF8_Solid_Wrapped)                                                                \
+    X(TTF_FontAscent)                                                                              \
+    X(TTF_FontLineSkip)                                                                            \
+    X(TTF_SetFontWrappedAlign)                                                                     \
+    X(TTF_CloseFont)                                                                               \
+    X(TTF_Quit)
+
+#define VASK_MIXER_ENTRIES(X)                                                                      \
+    X(Mix_OpenAudio)                                                                               \
+    X(Mix_AllocateChannels)                                                                        \
+    X(Mix_LoadWAV_RW)                                                                              \
+    X(Mix_HaltChannel)                                                                             \
+    X(Mix_PlayChannelTimed)                                                                        \
+    X(Mix_VolumeMusic)                                                                             \
+    X(Mix_Playing)                                                                                 \
+    X(Mix_Volume)                                                                                  \
+    X(Mix_LoadMUS)                                                                                 \
+    X(Mix_PlayMusic)                                                                               \
+    X(Mix_FreeChunk)                                                                               \
+    X(Mix_FreeMusic)                                                                               \
+    X(Mix_CloseAudio)
+
+struct SdlTable {
+#define VASK_SDL_MEMBER(name) decltype(&::name) name;
+    VASK_SDL2_ENTRIES(VASK_SDL_MEMBER)
+    VASK_SDL2_JOYSTICK_ENTRIES(VASK_SDL_MEMBER)
+    VASK_SDL2_CONTROLLER_ENTRIES(VASK_SDL_MEMBER)
+    VASK_IMAGE_ENTRIES(VASK_SDL_MEMBER)
+    VASK_TTF_ENTRIES(VASK_SDL_MEMBER)
+    VASK_MIXER_ENTRIES(VASK_SDL_MEMBER)
+#undef VASK_SDL_MEMBER
+};
+
+// Every SDL call of the program goes through this table.
+extern SdlTable sdl;
+
+// One entry point to look up: its plain name and the slot of `sdl` that receives it.
+struct BindEntry {
+    const char* name;
+    void** slot;
+};
+
+// One shared library and the entry points taken from it.
+struct BindLibrary {
+    const char* file;
+    const BindEntry* entries;
+    int count;
+};
+
+// Loads each library by file name and looks up its entry points, in order. On the first failure
+// it writes the binder's message ("could not load: " / "could not import: ") and returns 1, the
+// program's exit code for it; 0 when everything was bound. Libraries stay loaded for the run.
+int bind_libraries(const BindLibrary* libraries, int count);
+
+// Binds the game's own table: libSDL2-2.0.so.0 (three groups), libSDL2_image-2.0.so.0,
+// libSDL2_ttf-2.0.so.0, libSDL2_mixer-2.0.so.0.
+int bind_sdl();
+
+// ---------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------
+
+// The executable's directory with a trailing separator, or "" when SDL cannot tell. Asked once.
+const std::string& base_path();
+
+// An asset path that exists: base directory + path first, then path relative to the working
+// directory; otherwise a fatal "Couldn't find file" report.
+std::string check_file_path(std::string_view path);
+
+// True when path names an existing entry that is not a directory (the file is not opened).
+bool file_exists(const std::string& path);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool read_whole_file(const std::string& path, std::string& out);
+
+// Replaces a file atomically: the text goes to a temporary file in the same folder, which is
+// then renamed over the target, so a crash or a full disk never leaves half a file. On failure
+// `reason` receives the system's explanation and the old file is untouched.
+bool write_file_atomically(const std::string& path, std::string_view text, std::string& reason);
+
+// ---------------------------------------------------------------------------------------------
+// Run-time errors that nothing handles: they end the program through a message box with
+// "Error: unhandled exception: <message> [<kind>]" and exit code 1 (see main).
+// ---------------------------------------------------------------------------------------------
+
+struct RuntimeError : std::runtime_error {
+    const char* kind;
+    RuntimeError(const char* error_kind, const std::string& message)
+        : std::runtime_error(message), kind(error_kind) {}
+};
+struct IOError : RuntimeError {
+    explicit IOError(const std::string& message) : RuntimeError("IOError", message) {}
+};
+struct ValueError : RuntimeError {
+    explicit ValueError(const std::string& message) : RuntimeError("ValueError", message) {}
+};
+struct KeyError : RuntimeError {
+    explicit KeyError(const std::string& message) : RuntimeError("KeyError", message) {}
+};
+
+// The text of the unhandled-error box: "Error: unhandled exception: " + message + " [" + kind
+// + "]\n", cut to at most 2000 characters.
+std::string unhandled_error_text(const RuntimeError& error);
+
+// A modal box without caption and with one OK button: SDL's simple message box once SDL is
+// bound, standard error otherwise (or when no box can be shown, as on a headless machine).
+void show_message_box(const std::string& text);
+
+// ---------------------------------------------------------------------------------------------
+// The shared random generator: one xoroshiro128+ state for the whole program.
+// ---------------------------------------------------------------------------------------------
+
+struct RandomState {
+    u64 s0;
+    u64 s1;
+};
+
+inline constexpr RandomState RANDOM_DEFAULT_STATE{0x69B4C98CB8530805ull, 0xD1DD3004688D67CAull};
+
+extern RandomState random_state;
+
+// One step: returns s0 + s1 and advances the state.
+u64 random_next();
+
+// The standard xoroshiro128+ jump (2^64 steps ahead).
+void random_jump();
+
+// A new run's seed: whole milliseconds since 1970 (0 becomes 0x7FFFFFFF), split into the two
+// words, jumped, and one step discarded.
+void random_seed(u64 unix_ms);
+
+// Reseeds from the wall clock.
+void random_seed_from_clock();
+
+// Uniform integer in 0..n (n >= 0), without modulo bias.
+u64 random_below_or_equal(u64 n);
+
+// Uniform integer in the closed range lo..hi.
+i64 random_range(i64 lo, i64 hi);
+
+// Uniform real in [a, b) from the step's top 52 bits.
+f64 random_real(f64 a, f64 b);
+
+// An n% chance: a draw in 0..99 below n.
+bool random_chance(i64 percent);

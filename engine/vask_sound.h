@@ -1,0 +1,127 @@
+// vask_sound: the program's only user of SDL_mixer.
+//
+// Effects are loaded once and kept by path; one effect, or one family of three interchangeable
+// variants, never sounds twice at a time; the looping music changes with a one-second fade out
+// and a one-second fade in. When the audio device did not open, the registry loads and plays
+// nothing and the game runs silently.
+#pragma once
+
+#include "vask_shared.h"
+
+#include <array>
+#include <string_view>
+
+inline constexpr int SOUND_NAME_COUNT = 30;
+inline constexpr int SOUND_EFFECT_COUNT = 26;
+inline constexpr int SOUND_CHUNK_CAPACITY = 64;   // loaded effects
+inline constexpr int SOUND_PLAYING_CAPACITY = 32; // one per mixing channel
+inline constexpr int SOUND_KEY_CAPACITY = 96;     // longest path or family key, with its zero
+
+// The 30 sound and music paths, in load order: 26 effects, then the 4 tracks.
+extern const char* const SOUND_PATHS[SOUND_NAME_COUNT];
+
+// Indices into SOUND_PATHS (and game.sound_names).
+enum SoundName : u8 {
+    SOUND_BEDROOM_STING = 0,
+    SOUND_DRILL = 1,
+    SOUND_DUST = 2,
+    SOUND_PULL = 3,
+    SOUND_CRACK_0 = 4,
+    SOUND_DIALOG_0 = 7,
+    SOUND_HOOK_0 = 10,
+    SOUND_SQUIRT_0 = 13,
+    SOUND_TAP_0 = 16,
+    SOUND_UI_BACK = 19,
+    SOUND_UI_CHANGE = 20,
+    SOUND_UI_CONFIRM = 21,
+    SOUND_UI_REBIND = 22,
+    SOUND_UI_RESET = 23,
+    SOUND_UI_SELECT = 24,
+    SOUND_UI_START = 25,
+    MUSIC_BEDROOM = 26,
+    MUSIC_MOUTH = 27,
+    MUSIC_TITLE = 28,
+    MUSIC_TOWN = 29,
+};
+
+// The table of sound paths the game record holds: filled by start-up when the device opened,
+// empty views otherwise.
+using SoundNames = std::array<std::string_view, SOUND_NAME_COUNT>;
+
+// Three paths ending in "_0", "_1" and "_2" before the extension, played as one.
+using SoundFamily = std::array<std::string_view, 3>;
+
+inline constexpr SoundFamily CRACK_FAMILY{"assets/audio/crack_0.wav", "assets/audio/crack_1.wav",
+                                          "assets/audio/crack_2.wav"};
+inline constexpr SoundFamily DIALOG_FAMILY{"assets/audio/dialog_0.wav", "assets/audio/dialog_1.wav",
+                                           "assets/audio/dialog_2.wav"};
+inline constexpr SoundFamily HOOK_FAMILY{"assets/audio/hook_0.wav", "assets/audio/hook_1.wav",
+                                         "assets/audio/hook_2.wav"};
+inline constexpr SoundFamily SQUIRT_FAMILY{"assets/audio/squirt_0.wav", "assets/audio/squirt_1.wav",
+                                           "assets/audio/squirt_2.wav"};
+inline constexpr SoundFamily TAP_FAMILY{"assets/audio/tap_0.wav", "assets/audio/tap_1.wav",
+                                        "assets/audio/tap_2.wav"};
+
+// The three patterns a family key drops from a member's path, each replaced by empty text.
+inline constexpr std::array<std::string_view, 3> RANDOM_REPLACE{"_0", "_1", "_2"};
+
+struct SoundKey {
+    char text[SOUND_KEY_CAPACITY];
+    u8 length;
+    std::string_view view() const { return {text, length}; }
+};
+
+struct LoadedChunk {
+    SoundKey path;  // as the caller gave it, before it was resolved
+    Mix_Chunk* chunk;
+};
+
+struct PlayingSound {
+    SoundKey key;   // an effect's path or a family key
+    i32 channel;
+};
+
+struct SoundRegistry {
+    LoadedChunk chunks[SOUND_CHUNK_CAPACITY];  // every effect loaded so far
+    i32 chunk_count;
+    PlayingSound playing_sounds[SOUND_PLAYING_CAPACITY];  // started and not yet found finished
+    i32 playing_count;
+    Mix_Music* current_music;      // the track started last
+    SoundKey queued_music;         // requested next; empty when no change is pending
+    f64 music_fade;                // 0..1; the music plays at music_volume * music_fade
+    i32 music_volume;              // mixer units 0..128, scaled by the fade
+    i32 music_volume_gate;         // the same value; a queued track loads only while above 0
+    i32 sfx_volume;                // mixer units 0..128; 0 turns effects off
+    bool audio_open;
+};
+
+// Opens the device (44100 Hz, signed 16-bit, stereo, 1024-sample chunks, 32 channels).
+void init_vasksound(SoundRegistry& sound);
+
+// The loaded effect, loading it on first use (a missing file is fatal; one that does not load
+// gives null and is tried again next time). Null for everything while the device is closed.
+Mix_Chunk* get_sound(SoundRegistry& sound, std::string_view path);
+void preload_sfx(SoundRegistry& sound, std::string_view path);
+
+void play_sfx(SoundRegistry& sound, std::string_view path);
+void play_sfx(SoundRegistry& sound, const SoundFamily& family);
+void continue_sfx(SoundRegistry& sound, std::string_view path);
+void stop_sfx(SoundRegistry& sound, std::string_view path);
+
+// Whether an effect (or family key) counts as playing.
+bool contains(const SoundRegistry& sound, std::string_view key);
+
+// "assets/audio/tap_1.wav" -> "assets/audio/tap.wav".
+SoundKey family_key(std::string_view member_path);
+
+void queue_music(SoundRegistry& sound, std::string_view path);
+void play_music(SoundRegistry& sound, std::string_view path);
+
+// The per-frame step: channel volume, music fade and change, finished effects.
+void update_sounds(SoundRegistry& sound, f64 dt);
+
+void set_music_volume(SoundRegistry& sound, i32 volume);
+void set_sfx_volume(SoundRegistry& sound, i32 volume);
+
+void free_all_chunks(SoundRegistry& sound);
+void quit_vasksound(SoundRegistry& sound);
