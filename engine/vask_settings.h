@@ -1,0 +1,125 @@
+// vask_settings: every player option in one record, and the file that keeps them.
+//
+// The record is built with its defaults at start-up, loses the choices the display cannot
+// offer, is read from "assets/settings.qarn" and applied; the settings scene writes it back
+// when it is left. The same file stores the bindings as "bind" lines (the control cache); what
+// they mean belongs to vask_controls.
+#pragma once
+
+#include "vask_controls.h"
+#include "vask_render.h"
+#include "vask_sound.h"
+#include "vask_shared.h"
+
+#include <string>
+#include <string_view>
+
+struct LayoutContext;
+struct Settings;
+
+enum SettingKind : u8 {
+    SETTING_KIND_CHECKBOX = 0,    // value 0 or 1
+    SETTING_KIND_SLIDER = 1,      // value 0..100, a percentage
+    SETTING_KIND_MULTICHOICE = 2, // value indexes the labels
+    SETTING_KIND_BUTTON = 3,      // no value; activating it runs apply
+};
+
+inline constexpr int SETTING_CHOICE_COUNT = 8;
+
+struct Setting {
+    std::string choices[SETTING_CHOICE_COUNT]; // an empty label means no choice at that index
+    SettingKind kind;
+    i64 value;
+    i64 max_choice; // highest index with a label; 0 for settings without labels
+    void (*apply)(Settings&);
+};
+
+// The order is the record's layout, the file's line order and the menu's row order.
+enum SettingId : u8 {
+    SETTING_BUTTON_STYLE = 0,
+    SETTING_ANALOG_DEADZONE = 1,
+    SETTING_REBIND_CONTROLS = 2,
+    SETTING_R_DISPLAY = 3,
+    SETTING_FULLSCREEN = 4,
+    SETTING_WINDOW_SCALE = 5,
+    SETTING_TARGET_FPS = 6,
+    SETTING_VSYNC = 7,
+    SETTING_R_SOUND = 8,
+    SETTING_MUSIC_VOLUME = 9,
+    SETTING_SFX_VOLUME = 10,
+    SETTING_COUNT = 11,
+};
+
+// "button_style", "analog_deadzone", ... in SettingId order: the words of the file and the basis
+// of the menu tags. Keys beginning with "r_" are section rules, never written.
+extern const char* const SETTING_KEYS[SETTING_COUNT];
+
+inline constexpr int REFRESH_RATE_COUNT = 7;
+inline constexpr i64 REFRESH_RATES[REFRESH_RATE_COUNT] = {30, 60, 120, 144, 165, 240, 360};
+
+enum SettingsPage : u8 {
+    SETTINGS_PAGE_SETTINGS = 0,
+    SETTINGS_PAGE_CONTROLS = 1,
+};
+
+struct Settings {
+    SceneState state; // the settings scene's pages; scene numbers are SettingsPage values
+    RenderContext* render;
+    RawInput* controls;
+    SoundRegistry* sound;
+    LayoutContext* layout;
+    Sprite** sprites;              // the game's named sprites, indexed by the game's own enum
+    const SoundNames* sound_names; // menu sounds
+    Setting entries[SETTING_COUNT];
+    ControlCache control_cache;     // bind lines, in file order
+    i64 default_fps_index;          // the display's rate in REFRESH_RATES, 1 when it has none
+    ActionBinding* rebind_target;   // the action waiting for a new key or button, or null
+    std::string rebind_action;      // its name
+    bool reset_controls_pending;    // the controls page asked for the default bindings
+    bool rebind_cancelled;          // Escape cancelled a rebind this frame
+    std::string file_path;          // where the file was last read or written, for messages
+};
+
+// Fills the record from scratch, prunes the display's choices, reads the file (creating it with
+// the defaults when there is none) and applies everything.
+void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext& render,
+                       RawInput& input, SoundRegistry& sound);
+
+void provide_assets_to_settings(Settings& settings, Sprite** sprites, const SoundNames* names);
+
+// Replaces the file atomically. False when it could not be written; the problem has then been
+// reported (console and errors.txt) and the settings stay in memory.
+bool write_settings(Settings& settings);
+
+void apply_all(Settings& settings);
+void reset_to_defaults(Settings& settings);
+
+// Index of the first cache entry for that action name, or -1.
+i64 get_control_cache_index(const Settings& settings, std::string_view action);
+
+// The apply callbacks.
+void apply_button_style(Settings& settings);
+void apply_deadzone(Settings& settings);
+void go_to_controls(Settings& settings);
+void apply_fullscreen(Settings& settings);
+void apply_window_scale(Settings& settings);
+void apply_target_fps(Settings& settings);
+void apply_vsync(Settings& settings);
+void apply_music_volume(Settings& settings);
+void apply_sfx_volume(Settings& settings);
+
+// Reads values and bind lines from the file's text into the record: no SDL, no apply, and no
+// bytes can make it fail. "target_fps" and "window_scale" are clamped to their tables.
+void load_settings_text(Settings& settings, std::string_view text);
+
+// The text write_settings writes.
+std::string settings_text(const Settings& settings);
+
+// The base directory's "assets/settings.qarn", or the relative one when only that exists.
+std::string settings_file_path();
+
+// Percent to mixer units: trunc(clamp(v * 0.01, 0, 1) * 128).
+i64 volume_to_mixer(i64 percent);
+
+// The label of a multichoice setting's current value ("" when out of range or not a choice).
+std::string_view setting_label(const Setting& setting);
