@@ -8,8 +8,8 @@
 
 #include "vask_controls.h"
 #include "vask_render.h"
-#include "vask_sound.h"
 #include "vask_shared.h"
+#include "vask_sound.h"
 
 #include <string>
 #include <string_view>
@@ -71,13 +71,13 @@ struct Settings {
     Sprite** sprites;              // the game's named sprites, indexed by the game's own enum
     const SoundNames* sound_names; // menu sounds
     Setting entries[SETTING_COUNT];
-    ControlCache control_cache;     // bind lines, in file order
-    i64 default_fps_index;          // the display's rate in REFRESH_RATES, 1 when it has none
-    ActionBinding* rebind_target;   // the action waiting for a new key or button, or null
-    std::string rebind_action;      // its name
-    bool reset_controls_pending;    // the controls page asked for the default bindings
-    bool rebind_cancelled;          // Escape cancelled a rebind this frame
-    std::string file_path;          // where the file was last read or written, for messages
+    ControlCache control_cache;   // bind lines, in file order
+    i64 default_fps_index;        // the display's rate in REFRESH_RATES, 1 when it has none
+    ActionBinding* rebind_target; // the action waiting for a new key or button, or null
+    std::string rebind_action;    // its name
+    bool reset_controls_pending;  // the controls page asked for the default bindings
+    bool rebind_cancelled;        // Escape cancelled a rebind this frame
+    std::string file_path;        // where the file was last read or written, for messages
 };
 
 // Fills the record from scratch, prunes the display's choices, reads the file (creating it with

@@ -1,0 +1,406 @@
+// vask_settings: the settings record, its file, and the callbacks that make each value take
+// effect on the window, the renderer, the input state and the mixer.
+#include "vask_settings.h"
+
+#include "vask_log.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+const char* const SETTING_KEYS[SETTING_COUNT] = {
+    "button_style", "analog_deadzone", "rebind_controls", "r_display",
+    "fullscreen",   "window_scale",    "target_fps",      "vsync",
+    "r_sound",      "music_volume",    "sfx_volume",
+};
+
+namespace {
+
+constexpr const char* SETTINGS_RELATIVE_PATH = "assets/settings.qarn";
+constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
+
+bool is_rule(SettingId id) {
+    return SETTING_KEYS[id][0] == 'r' && SETTING_KEYS[id][1] == '_';
+}
+
+i64& value_of(Settings& settings, SettingId id) {
+    return settings.entries[id].value;
+}
+
+void fill_defaults(Settings& settings) {
+    struct Default {
+        SettingKind kind;
+        i64 value;
+        void (*apply)(Settings&);
+    };
+    const Default DEFAULTS[SETTING_COUNT] = {
+        {SETTING_KIND_MULTICHOICE, 0, apply_button_style},
+        {SETTING_KIND_SLIDER, 20, apply_deadzone},
+        {SETTING_KIND_BUTTON, 0, go_to_controls},
+        {SETTING_KIND_CHECKBOX, 0, nullptr},
+        {SETTING_KIND_CHECKBOX, 0, apply_fullscreen},
+        {SETTING_KIND_MULTICHOICE, 1, apply_window_scale},
+        {SETTING_KIND_MULTICHOICE, DEFAULT_FPS_FALLBACK, apply_target_fps},
+        {SETTING_KIND_CHECKBOX, 1, apply_vsync},
+        {SETTING_KIND_CHECKBOX, 0, nullptr},
+        {SETTING_KIND_SLIDER, 60, apply_music_volume},
+        {SETTING_KIND_SLIDER, 60, apply_sfx_volume},
+    };
+    for (int id = 0; id < SETTING_COUNT; ++id) {
+        Setting& setting = settings.entries[id];
+        setting.kind = DEFAULTS[id].kind;
+        setting.value = DEFAULTS[id].value;
+        setting.apply = DEFAULTS[id].apply;
+    }
+    static constexpr const char* STYLE_LABELS[SETTING_CHOICE_COUNT] = {
+        "Auto", "keyboard", "ps4", "ps5", "xbox360", "xbox1", "switch", "misc"};
+    for (int i = 0; i < SETTING_CHOICE_COUNT; ++i) {
+        settings.entries[SETTING_BUTTON_STYLE].choices[i] = STYLE_LABELS[i];
+    }
+    // The eighth slot stays empty: seven magnifications at most.
+    for (int i = 0; i < 7; ++i) {
+        settings.entries[SETTING_WINDOW_SCALE].choices[i] = std::to_string(i + 1) + "x scale";
+    }
+    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+        settings.entries[SETTING_TARGET_FPS].choices[i] = std::to_string(REFRESH_RATES[i]) + " FPS";
+    }
+}
+
+// Only the rates the display can show, and only the scales that fit its height.
+void prune_choices(Settings& settings, i64 refresh_rate, i64 fullscreen_scale) {
+    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+        if (refresh_rate < REFRESH_RATES[i])
+            settings.entries[SETTING_TARGET_FPS].choices[i].clear();
+    }
+    for (int i = 0; i < SETTING_CHOICE_COUNT; ++i) {
+        if (fullscreen_scale <= i) settings.entries[SETTING_WINDOW_SCALE].choices[i].clear();
+    }
+    for (Setting& setting : settings.entries) {
+        setting.max_choice = 0;
+        if (setting.choices[0].empty()) continue;
+        for (int i = 0; i < SETTING_CHOICE_COUNT; ++i) {
+            if (!setting.choices[i].empty()) setting.max_choice = i;
+        }
+    }
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\n' || c == '\f' || c == '\r';
+}
+
+std::string_view strip(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A signed decimal integer filling the whole token; anything else (empty, junk, out of the
+// 64-bit range) reads as 0.
+i64 parse_value(std::string_view token) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    if (token.empty() || token.front() == '+') return 0;
+    i64 value = 0;
+    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size()) return 0;
+    return value;
+}
+
+// Single separators: two in a row leave an empty token between them, on purpose.
+constexpr int TOKEN_CAPACITY = 4;
+int split_tokens(std::string_view line, std::string_view (&tokens)[TOKEN_CAPACITY]) {
+    int count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= line.size() && count < TOKEN_CAPACITY; ++i) {
+        if (i == line.size() || is_space(line[i])) {
+            tokens[count++] = line.substr(start, i - start);
+            start = i + 1;
+        }
+    }
+    return count;
+}
+
+void load_line(Settings& settings, std::string_view raw) {
+    if (raw.empty() || raw.front() == '#') return;
+    std::string_view line = strip(raw);
+    std::string_view tokens[TOKEN_CAPACITY];
+    int count = split_tokens(line, tokens);
+    if (line.substr(0, 4) == "bind") {
+        if (count >= 4) {
+            settings.control_cache.push_back(
+                {std::string(tokens[1]), std::string(tokens[2]), std::string(tokens[3])});
+        }
+        return;
+    }
+    if (count < 2) return;
+    for (int id = 0; id < SETTING_COUNT; ++id) {
+        if (tokens[0] != SETTING_KEYS[id]) continue;
+        i64 value = parse_value(tokens[1]);
+        // Indices into fixed tables must stay inside them, whatever the file says.
+        if (id == SETTING_TARGET_FPS) value = std::clamp<i64>(value, 0, REFRESH_RATE_COUNT - 1);
+        if (id == SETTING_WINDOW_SCALE) value = std::clamp<i64>(value, 0, 6);
+        if (id == SETTING_BUTTON_STYLE) value = std::clamp<i64>(value, 0, SETTING_CHOICE_COUNT - 1);
+        settings.entries[id].value = value;
+        return;
+    }
+}
+
+i64 desktop_refresh_rate() {
+    SDL_DisplayMode mode{};
+    if (sdl.SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared pieces of the callbacks
+// ---------------------------------------------------------------------------------------------
+
+struct MousePosition {
+    i32 x, y;
+};
+
+MousePosition mouse_at_start(const Settings& settings) {
+    return {settings.controls->mouse[0], settings.controls->mouse[1]};
+}
+
+// A mouse on the canvas edge (0 on either axis) is left where it is.
+void warp_to(Settings& settings, MousePosition m) {
+    if (m.x != 0 && m.y != 0) set_mouse_position(*settings.render, m.x, m.y);
+}
+
+// The chosen window scale, falling back to 1 when the display cannot fit it.
+void apply_scale_choice(Settings& settings, MousePosition m) {
+    RenderContext& render = *settings.render;
+    i64 full = render.fullscreen_scale;
+    i64 scale = value_of(settings, SETTING_WINDOW_SCALE) + 1;
+    if (full < 1) {
+        value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
+        settings.controls->scale = full - 1;
+        warp_to(settings, m);
+        return;
+    }
+    if (scale > full) scale = 1;
+    if (scale < 1) scale = full;
+    set_window_scale(render, scale);
+    settings.controls->scale = scale;
+    warp_to(settings, m);
+}
+
+void set_vsync(Settings& settings, i64 value) {
+    sdl.SDL_RenderSetVSync(settings.render->renderer, int(value));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The file
+// ---------------------------------------------------------------------------------------------
+
+std::string settings_file_path() {
+    const std::string& base = base_path();
+    if (base.empty()) return SETTINGS_RELATIVE_PATH;
+    std::string path = base + SETTINGS_RELATIVE_PATH;
+    if (!file_exists(path) && file_exists(SETTINGS_RELATIVE_PATH)) return SETTINGS_RELATIVE_PATH;
+    return path;
+}
+
+void load_settings_text(Settings& settings, std::string_view text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        load_line(settings, text.substr(start, end - start));
+        if (end >= text.size()) break;
+        // CR LF is one line end, not two.
+        start =
+            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+}
+
+std::string settings_text(const Settings& settings) {
+    std::string text;
+    for (int id = 0; id < SETTING_COUNT; ++id) {
+        if (is_rule(SettingId(id)) || settings.entries[id].kind == SETTING_KIND_BUTTON) continue;
+        text += SETTING_KEYS[id];
+        text += ' ';
+        text += std::to_string(settings.entries[id].value);
+        text += '\n';
+    }
+    for (const ControlCacheEntry& entry : settings.control_cache) {
+        text += "bind ";
+        text += entry.action;
+        text += ' ';
+        text += entry.key_name;
+        text += ' ';
+        text += entry.button_name;
+        text += '\n';
+    }
+    return text;
+}
+
+bool write_settings(Settings& settings) {
+    settings.file_path = settings_file_path();
+    std::string reason;
+    if (!write_file_atomically(settings.file_path, settings_text(settings), reason)) {
+        // Losing the player's run over an options file would be worse than not saving it.
+        log_problem("Couldn't write settings file", settings.file_path, ":", reason);
+        return false;
+    }
+    return true;
+}
+
+void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext& render,
+                       RawInput& input, SoundRegistry& sound) {
+    settings = Settings{};
+    settings.layout = layout;
+    settings.render = &render;
+    settings.controls = &input;
+    settings.sound = &sound;
+    init_state(settings.state, render);
+    settings.state.scene = SETTINGS_PAGE_SETTINGS;
+    settings.state.next_scene = SETTINGS_PAGE_SETTINGS;
+
+    fill_defaults(settings);
+    i64 rate = desktop_refresh_rate();
+    settings.default_fps_index = DEFAULT_FPS_FALLBACK;
+    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+        if (REFRESH_RATES[i] == rate) settings.default_fps_index = i;
+    }
+    value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    prune_choices(settings, rate, render.fullscreen_scale);
+
+    settings.file_path = settings_file_path();
+    if (!file_exists(settings.file_path)) write_settings(settings);
+    std::string text;
+    if (read_whole_file(settings.file_path, text)) load_settings_text(settings, text);
+    apply_all(settings);
+}
+
+void provide_assets_to_settings(Settings& settings, Sprite** sprites, const SoundNames* names) {
+    settings.sprites = sprites;
+    settings.sound_names = names;
+}
+
+void reset_to_defaults(Settings& settings) {
+    value_of(settings, SETTING_BUTTON_STYLE) = 0;
+    value_of(settings, SETTING_ANALOG_DEADZONE) = 20;
+    value_of(settings, SETTING_FULLSCREEN) = 0;
+    value_of(settings, SETTING_WINDOW_SCALE) = 1;
+    value_of(settings, SETTING_VSYNC) = 1;
+    value_of(settings, SETTING_MUSIC_VOLUME) = 60;
+    value_of(settings, SETTING_SFX_VOLUME) = 60;
+}
+
+i64 get_control_cache_index(const Settings& settings, std::string_view action) {
+    for (size_t i = 0; i < settings.control_cache.size(); ++i) {
+        if (settings.control_cache[i].action == action) return i64(i);
+    }
+    return -1;
+}
+
+i64 volume_to_mixer(i64 percent) {
+    f64 fraction = std::clamp(f64(percent) * 0.01, 0.0, 1.0);
+    return i64(std::trunc(fraction * 128.0));
+}
+
+std::string_view setting_label(const Setting& setting) {
+    if (setting.value < 0 || setting.value >= SETTING_CHOICE_COUNT) return {};
+    return setting.choices[setting.value];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Apply callbacks
+// ---------------------------------------------------------------------------------------------
+
+void apply_window_scale(Settings& settings) {
+    // While fullscreen the choice is only stored; leaving fullscreen applies it.
+    if (value_of(settings, SETTING_FULLSCREEN) == 1) return;
+    apply_scale_choice(settings, mouse_at_start(settings));
+}
+
+void apply_fullscreen(Settings& settings) {
+    RenderContext& render = *settings.render;
+    RawInput& input = *settings.controls;
+    MousePosition m = mouse_at_start(settings);
+    i64 full = render.fullscreen_scale;
+    if (value_of(settings, SETTING_FULLSCREEN) != 0) {
+        make_fullscreen(render);
+        // Taking over the scale means leaving fullscreen later restores the largest window.
+        value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
+        if (full >= 1) {
+            set_window_scale(render, full);
+            input.scale = full;
+        }
+        input.offset[0] = render.letterbox_x;
+        input.offset[1] = render.letterbox_y;
+        if (m.x != 0 && m.y != 0) {
+            i32 scale = i32(render.window_scale);
+            sdl.SDL_WarpMouseInWindow(render.window, (m.x + render.letterbox_x) * scale,
+                                      (m.y + render.letterbox_y) * scale);
+        }
+        return;
+    }
+    make_windowed(render);
+    apply_scale_choice(settings, m);
+    input.offset[0] = 0;
+    input.offset[1] = 0;
+    warp_to(settings, m);
+}
+
+void apply_target_fps(Settings& settings) {
+    // A rate other than the display's cannot be kept by vertical sync.
+    if (value_of(settings, SETTING_TARGET_FPS) == settings.default_fps_index) return;
+    value_of(settings, SETTING_VSYNC) = 0;
+    set_vsync(settings, 0);
+}
+
+void apply_vsync(Settings& settings) {
+    i64 vsync = value_of(settings, SETTING_VSYNC);
+    set_vsync(settings, vsync);
+    if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+}
+
+void apply_deadzone(Settings& settings) {
+    f64 zone = f64(value_of(settings, SETTING_ANALOG_DEADZONE)) * 0.01;
+    settings.controls->dead_zone = std::clamp(zone, 0.2, 0.8);
+}
+
+void apply_button_style(Settings& settings) {
+    RawInput& input = *settings.controls;
+    i64 value = value_of(settings, SETTING_BUTTON_STYLE);
+    if (value == 0) {
+        input.style_lock = false;
+        return;
+    }
+    input.style_lock = true;
+    input.active_style = ControllerStyle(std::clamp<i64>(value - 1, STYLE_KEYBOARD, STYLE_MISC));
+    // Keyboard prompts leave the controls page's controller column on the last pad's family.
+    if (value != 1) input.controller_style = input.active_style;
+}
+
+void apply_music_volume(Settings& settings) {
+    set_music_volume(*settings.sound,
+                     i32(volume_to_mixer(value_of(settings, SETTING_MUSIC_VOLUME))));
+}
+
+void apply_sfx_volume(Settings& settings) {
+    set_sfx_volume(*settings.sound, i32(volume_to_mixer(value_of(settings, SETTING_SFX_VOLUME))));
+}
+
+void go_to_controls(Settings& settings) {
+    change_state(settings.state, SETTINGS_PAGE_CONTROLS, FADE_CROSS, 0.1);
+    play_sfx(*settings.sound, SOUND_PATHS[SOUND_UI_SELECT]);
+}
+
+void apply_all(Settings& settings) {
+    apply_music_volume(settings);
+    apply_sfx_volume(settings);
+    apply_fullscreen(settings);
+    if (value_of(settings, SETTING_FULLSCREEN) != 1) {
+        apply_scale_choice(settings, mouse_at_start(settings));
+    }
+    i64 vsync = value_of(settings, SETTING_VSYNC);
+    set_vsync(settings, vsync);
+    if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    apply_deadzone(settings);
+    apply_button_style(settings);
+}
