@@ -1,10 +1,184 @@
-// The game module: the one record of all program state, start-up and shutdown, the frame loop
-// and the scenes.
+// The game module: the one record of all program state (`game`), start-up and shutdown, the
+// frame loop and the scenes.
+//
+// Every subsystem lives inside `game`; the layout engine's state is the module-level `LAYN`,
+// which game.layout points to. The record is a static global, so it starts zeroed.
 #pragma once
 
+#include "vask_controls.h"
+#include "vask_layout.h"
+#include "vask_render.h"
+#include "vask_settings.h"
 #include "vask_shared.h"
+#include "vask_sound.h"
+#include "vocabulary.h"
 
 #include <string>
 
+inline constexpr int HOUSE_COUNT = 18;
+inline constexpr int SOCKET_COUNT = 12;
+inline constexpr Color BACKGROUND_COLOR{14, 12, 12, 255};
+
+// ---------------------------------------------------------------------------------------------
+// Gameplay records
+// ---------------------------------------------------------------------------------------------
+
+struct House {
+    i32 x, y;            // centre on the canvas
+    Sprite* sprite;      // house_a .. house_f or a special picture
+    u8 traits[3];        // traits[0] the age (1..4), then two further traits
+    bool unavailable;    // cannot be pointed at or entered; no sleeping sign
+    bool closed;         // a visit here failed; stays closed for the rest of the run
+};
+
+struct Tooth {
+    Vec2f pos;       // where it is drawn now (centre)
+    Vec2f root;      // the socket
+    Sprite* sprite;  // tooth_ + label of its first kind
+    f64 angle;       // degrees, while a pulled tooth rises
+    f64 hold;        // how firmly it sits; the drill lowers it, the pliers fight it
+    u8 kind;         // ToothKind
+    bool missing;    // the socket is empty
+    bool upper;      // sockets 0..5
+};
+
+// The patient of the current visit.
+struct Mouth {
+    Tooth teeth[SOCKET_COUNT];
+    f64 lucidity_limit, lucidity;
+    f64 pain_limit, pain;
+    f64 fear_limit, fear;
+    f64 numbness;                 // 0..100
+    Vec2f top_lip_pos, bottom_lip_pos;  // top-left corners of the lip sprites
+    bool top_hooked, bottom_hooked;
+    Vec2i last_mouse;             // where the button went down, then every held frame
+    Sprite* top_lip_sprite;
+    Sprite* bottom_lip_sprite;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The game record
+// ---------------------------------------------------------------------------------------------
+
+struct Game {
+    SDL_Event event;              // what SDL_PollEvent fills
+    SceneState state;             // current scene and the fade between scenes
+    SoundRegistry sound;
+    RenderContext render;
+    RawInput input;
+    Controls default_controls;
+    Controls controls;            // live bindings and this frame's action states
+    Settings settings;
+    LayoutContext* layout;
+    f64 dt;                       // this frame's time step, seconds
+    f64 frame_start;              // clock at the top of the frame
+    bool running;
+    f64 scene_time;               // seconds in the current scene (reset by the scenes that use it)
+    bool accept_input;            // false while a fade runs
+    i64 game_canvas;              // the 480 x 272 canvas, -1 when none
+    Scene settings_return_scene;
+    SpritePool* sprite_pool;
+    Sprite* sprites[SPRITE_NAME_COUNT];
+    const AnimationInfo* animations[PARTICLE_NAME_COUNT];
+    SoundNames sound_names;
+
+    // Town
+    House houses[HOUSE_COUNT];
+    House* current_house;         // the house being visited
+    House* hovered_house;         // under the mouse this frame
+
+    // The visit
+    Mouth mouth;
+    Tool tool;
+    Tooth* grabbed_tooth;
+    Tooth* rising_tooth;
+    f64 rise_time;
+    std::string pull_message;     // "<label> tooth"
+    u8 pull_message_kind;
+    f64 pull_message_timer;
+
+    // Collection
+    i64 collected[TOOTH_KIND_COUNT];
+    i64 kinds_collected;
+    bool has_hovered_trophy;
+    u8 hovered_trophy;
+};
+
+extern Game game;
+
+// Shorthand for a named sprite.
+inline Sprite* spr(SpriteName name) { return game.sprites[name]; }
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, loop, frame helpers (startup.cpp, loop.cpp)
+// ---------------------------------------------------------------------------------------------
+
 std::string banner_middle_line();
 void about();
+
+// Steps 1 to 26 of start-up: every subsystem up, the first transition started.
+void bring_up_game();
+// The shutdown order: sound, render, SDL.
+void shut_down_game();
+// Brings the game up, runs frames while game.running, shuts down.
+void start_game();
+
+// One frame: run_frame (steps up to presentation), then pace_frame.
+void main_loop();
+void run_frame();
+// The target-frame-rate setting as an index into REFRESH_RATES (clamped).
+i64 target_fps_index();
+void process_events();
+// The frame's time step from the pacing rules (waits without vertical sync).
+void pace_frame();
+
+// The millisecond clock of the frame loop, elapsed wall-clock time since start. Replaceable by
+// tests; the default reads a steady clock.
+extern u64 (*clock_ms)();
+f64 clock_seconds();
+
+// Begins the game canvas: target it, clear to the background colour, draw colour white.
+void begin_game_canvas();
+// Fade over the canvas, the cursor sprite, then the canvas onto the window.
+void finish_frame(Sprite* cursor, Vec2i cursor_position);
+// The scene press: update_mouse with the live controls when input is accepted, then the tag
+// pressed this frame ("" when none).
+std::string_view scene_press();
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+// ---------------------------------------------------------------------------------------------
+
+// Title, failure, game over, intro (screens.cpp)
+void title_update();
+void title_draw();
+void failure_update();
+void failure_draw();
+void gameover_update();
+void gameover_draw();
+void intro_update();
+void intro_draw();
+
+// Fades (fade.cpp)
+void draw_fade(SceneState& state);
+
+// Town (town.cpp)
+void refresh_town();
+void town_update(f64 dt);
+void town_draw();
+
+// Mouth (mouth_setup.cpp, mouth_update.cpp, mouth_draw.cpp)
+void setup_mouth(House& house);
+void mouth_update(f64 dt);
+void mouth_draw();
+
+// Collection (collection.cpp)
+void collection_update(f64 dt);
+void collection_draw();
+void draw_tooth_trophy(u8 kind);
+// kinds x 6.25 in the shortest round-trip form, then "%" ("0.0%", "18.75%", "100.0%").
+std::string completion_text(i64 kinds_collected);
+
+// Settings and controls menus (settings_menu.cpp)
+void settings_update();
+void settings_draw();

@@ -1,0 +1,185 @@
+// The frame loop: events, the scene state machine, input, audio, animations, the current
+// scene's update and drawing, presentation and pacing.
+#include "game.h"
+
+#include <algorithm>
+#include <chrono>
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+// ---------------------------------------------------------------------------------------------
+
+static u64 steady_clock_ms() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return u64(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+u64 (*clock_ms)() = steady_clock_ms;
+
+f64 clock_seconds() { return f64(clock_ms()) / 1000.0; }
+
+i64 target_fps_index() {
+    return std::clamp<i64>(game.settings.entries[SETTING_TARGET_FPS].value, 0,
+                           i64(std::size(REFRESH_RATES)) - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------------------------
+
+void process_events() {
+    while (sdl.SDL_PollEvent(&game.event)) {
+        switch (game.event.type) {
+        case SDL_QUIT: game.running = false; break;
+        case SDL_KEYDOWN:
+            game.input.key_pressed = true;
+            if (game.settings.rebind_target)
+                pass_event_scancode(game.settings, game.input, game.sound,
+                                    u32(game.event.key.keysym.scancode));
+            break;
+        case SDL_MOUSEBUTTONDOWN: game.input.mouse_pressed = true; break;
+        case SDL_MOUSEWHEEL: game.input.wheel_accumulator = game.event.wheel.y; break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (game.settings.rebind_target)
+                pass_event_gcbutton(game.settings, game.input, game.sound,
+                                    i32(game.event.cbutton.button));
+            break;
+        default: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame helpers shared by the scenes
+// ---------------------------------------------------------------------------------------------
+
+void begin_game_canvas() {
+    set_canvas(game.render, game.game_canvas);
+    set_color(game.render, BACKGROUND_COLOR);
+    clear(game.render);
+    set_color(game.render, CWHITE);
+}
+
+void finish_frame(Sprite* cursor, Vec2i cursor_position) {
+    draw_fade(game.state);
+    draw_cursor(game.render, cursor, cursor_position.x, cursor_position.y);
+    set_canvas(game.render, -1);
+    present_canvas(game.render, game.game_canvas);
+}
+
+std::string_view scene_press() {
+    if (!game.accept_input) return {};
+    const Controls& c = game.controls;
+    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
+    clear_interactive_cache(LAYN);
+    return get_pressed(LAYN.interaction);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene dispatch
+// ---------------------------------------------------------------------------------------------
+
+static void update_scene() {
+    FadePhase phase = game.state.phase;
+    game.accept_input = phase != PHASE_FADING_IN && phase != PHASE_FADING_OUT;
+    f64 dt = game.dt;
+    switch (game.state.scene) {
+    case SCENE_TITLE: title_update(); break;
+    case SCENE_TOWN: town_update(dt); break;
+    case SCENE_INTRO:
+        if (phase == PHASE_FADING_IN) game.scene_time += dt;
+        else intro_update();
+        break;
+    case SCENE_MOUTH: mouth_update(dt); break;
+    case SCENE_FAILURE: failure_update(); break;
+    case SCENE_COLLECTION: collection_update(dt); break;
+    case SCENE_SETTINGS:
+        if (phase == PHASE_ENTERED) {
+            clear_particles(game.render);
+            reset_scroll("settings_scroll");
+        }
+        update_particles(game.render, dt);
+        if (phase == PHASE_IDLE) settings_update();
+        break;
+    case SCENE_GAMEOVER: gameover_update(); break;
+    default: break;
+    }
+}
+
+static Vec2i mouse_position() { return {game.controls.mouse[0], game.controls.mouse[1]}; }
+
+static void draw_scene() {
+    switch (game.state.scene) {
+    case SCENE_TITLE:
+        begin_game_canvas();
+        title_draw();
+        break;
+    case SCENE_TOWN: town_draw(); break;
+    case SCENE_INTRO:
+        begin_game_canvas();
+        intro_draw();
+        draw_particles(game.render);
+        finish_frame(spr(SPR_CURSOR), mouse_position());
+        break;
+    case SCENE_MOUTH: mouth_draw(); break;
+    case SCENE_FAILURE:
+        begin_game_canvas();
+        failure_draw();
+        break;
+    case SCENE_COLLECTION: collection_draw(); break;
+    case SCENE_SETTINGS:
+        begin_game_canvas();
+        settings_draw();
+        draw_particles(game.render);
+        finish_frame(spr(SPR_CURSOR), mouse_position());
+        break;
+    case SCENE_GAMEOVER:
+        begin_game_canvas();
+        gameover_draw();
+        break;
+    default: break;  // scene none draws nothing; the window is still presented
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+// ---------------------------------------------------------------------------------------------
+
+void run_frame() {
+    game.frame_start = clock_seconds();
+    process_events();
+    update_state(game.state, game.dt);
+    check_for_controller_changes(game.input);
+    check_latest_controller(game.input);
+    sample_devices(game.input);
+    update_controls(game.controls, game.input);
+    update_sounds(game.sound, game.dt);
+    update_animations(game.render, game.dt);
+    clear(game.render);
+    update_scene();
+    draw_scene();
+    sdl.SDL_RenderPresent(game.render.renderer);
+}
+
+void pace_frame() {
+    f64 target = 1.0 / f64(REFRESH_RATES[target_fps_index()]);
+    if (game.settings.entries[SETTING_VSYNC].value != 0) {
+        // The renderer waits for the display; never step less than the chosen rate.
+        game.dt = std::max(clock_seconds() - game.frame_start, target);
+        return;
+    }
+    f64 remaining = target - (clock_seconds() - game.frame_start);
+    while (remaining > 0.003) {
+        sdl.SDL_Delay(1);
+        remaining = target - (clock_seconds() - game.frame_start);
+    }
+    do {
+        game.dt = clock_seconds() - game.frame_start;
+    } while (game.dt + 0.001 < target);
+}
+
+void main_loop() {
+    run_frame();
+    pace_frame();
+}

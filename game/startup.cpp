@@ -1,0 +1,77 @@
+// Start-up and shutdown: every subsystem brought up inside `game` in a fixed order, the frame
+// loop, and the release of what start-up created.
+#include "game.h"
+
+Game game;
+
+void bring_up_game() {
+    // SDL, TTF, window, renderer, screen canvas, fonts, blend mode, sheets, animation
+    // definitions.
+    init_vaskrender(game.render, "Gumshade");
+
+    // The audio device; without it the game runs silently and the sound names stay empty.
+    init_vasksound(game.sound);
+    if (game.sound.audio_open) {
+        for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
+            game.sound_names[i] = SOUND_PATHS[i];
+            preload_sfx(game.sound, game.sound_names[i]);
+        }
+        for (int i = SOUND_EFFECT_COUNT; i < SOUND_NAME_COUNT; ++i)
+            game.sound_names[i] = SOUND_PATHS[i];
+    }
+
+    init_vaskcontrols(game.input);
+    init_state(game.state, game.render);
+    init_layout(game.render);
+    game.layout = &LAYN;
+    init_vasksettings(game.layout, game.settings, game.render, game.input, game.sound);
+
+    game.game_canvas = add_canvas(game.render, CANVAS_WIDTH, CANVAS_HEIGHT);
+    game.sprite_pool = add_sprite_pool(game.render);
+
+    game.running = true;
+    change_state(game.state, SCENE_TITLE, FADE_DITHER, 0.4);
+    queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
+
+    // The mouse follows the scale actually in effect: a hand-edited scale beyond what the
+    // desktop allows has already fallen back to 1 when the settings were applied.
+    i64 scale = game.settings.entries[SETTING_WINDOW_SCALE].value + 1;
+    if (scale < 1 || scale > game.render.fullscreen_scale) scale = 1;
+    if (game.render.fullscreen) scale = game.render.fullscreen_scale;
+    game.input.scale = scale;
+    set_window_size(game.render, CANVAS_WIDTH * scale, CANVAS_HEIGHT * scale);
+
+    set_default_bindings(game.default_controls);
+    game.controls = game.default_controls;
+    update_bindings(game.controls, game.settings.control_cache, game.settings.file_path);
+
+    sdl.SDL_ShowCursor(SDL_DISABLE);
+    init_particles(game.render);
+
+    for (int i = 0; i < SPRITE_NAME_COUNT; ++i)
+        game.sprites[i] =
+            add_animation(game.sprite_pool, get_animation_info(game.render, SPRITE_NAMES[i]));
+    for (int i = 0; i < PARTICLE_NAME_COUNT; ++i)
+        game.animations[i] = get_animation_info(game.render, PARTICLE_NAMES[i]);
+
+    provide_assets_to_settings(game.settings, game.sprites, &game.sound_names);
+
+    // A second pass over the effects: every one is already registered, so nothing reloads;
+    // with the device closed the names are empty and the registry answers none.
+    for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) get_sound(game.sound, game.sound_names[i]);
+
+    game.dt = 1.0 / f64(REFRESH_RATES[target_fps_index()]);
+    game.frame_start = clock_seconds();
+}
+
+void shut_down_game() {
+    quit_vasksound(game.sound);
+    quit_vaskrender(game.render);
+    sdl.SDL_Quit();
+}
+
+void start_game() {
+    bring_up_game();
+    while (game.running) main_loop();
+    shut_down_game();
+}

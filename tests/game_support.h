@@ -1,0 +1,106 @@
+// In-process game tests: the real start-up on the dummy video driver, the software renderer and
+// the dummy audio driver, with the mouse and keyboard the game samples replaced by a script.
+//
+//   bring_up_game_for_tests();          // once per test program
+//   enter_scene(SCENE_TOWN);            // jump straight into a scene (entered phase, no fade)
+//   script.mouse = {120, 60}; script.left = true;
+//   step();                             // one frame of 1/60 s
+#pragma once
+
+#include "game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+struct InputScript {
+    Vec2i mouse;                    // canvas pixels
+    bool left, middle, right;       // buttons held
+    Uint8 keys[SDL_NUM_SCANCODES];  // 1 while a key is held
+};
+
+inline InputScript script;
+
+inline Uint32 scripted_mouse_state(int* x, int* y) {
+    // The game divides window coordinates by its scale and subtracts the letterbox offset.
+    i64 scale = game.input.scale > 0 ? game.input.scale : 1;
+    if (x) *x = int((script.mouse.x + game.input.offset[0]) * scale);
+    if (y) *y = int((script.mouse.y + game.input.offset[1]) * scale);
+    return (script.left ? SDL_BUTTON_LMASK : 0) | (script.middle ? SDL_BUTTON_MMASK : 0) |
+           (script.right ? SDL_BUTTON_RMASK : 0);
+}
+
+inline const Uint8* scripted_keyboard_state(int* count) {
+    if (count) *count = SDL_NUM_SCANCODES;
+    return script.keys;
+}
+
+// The test clock: advanced by step(), so frame_start and pacing see the scripted time.
+inline u64 scripted_clock = 0;
+inline u64 scripted_clock_ms() { return scripted_clock; }
+
+// Starts the game once per process, from a fresh settings file (the tests' own copy of the
+// assets, beside the test executable).
+inline void bring_up_game_for_tests() {
+    static bool up = false;
+    if (up) return;
+    up = true;
+    std::remove((base_path() + "assets/settings.qarn").c_str());
+    clock_ms = scripted_clock_ms;
+    bring_up_game();
+    sdl.SDL_GetMouseState = scripted_mouse_state;
+    sdl.SDL_GetKeyboardState = scripted_keyboard_state;
+    std::memset(&script, 0, sizeof script);
+}
+
+// One frame with a fixed time step (no pacing wait).
+inline void step(f64 dt = 1.0 / 60.0) {
+    game.dt = dt;
+    scripted_clock += u64(dt * 1000.0);
+    run_frame();
+}
+
+inline void step_for(f64 seconds, f64 dt = 1.0 / 60.0) {
+    for (f64 t = 0; t < seconds; t += dt) step(dt);
+}
+
+// Makes a scene current as if its fade-out had just ended: phase entered, no fade running.
+inline void enter_scene(Scene scene) {
+    game.state.scene = scene;
+    game.state.next_scene = scene;
+    game.state.phase = PHASE_ENTERED;
+    game.state.timer = 0;
+    game.state.duration = 0;
+}
+
+// Runs frames until the scene machine is idle in `scene` (or the time runs out).
+inline bool run_until_idle_in(Scene scene, f64 limit_seconds = 30.0) {
+    for (f64 t = 0; t < limit_seconds; t += 1.0 / 60.0) {
+        if (game.state.scene == scene && game.state.phase == PHASE_IDLE) return true;
+        step();
+    }
+    return game.state.scene == scene && game.state.phase == PHASE_IDLE;
+}
+
+// A press with the left button at a canvas point: down for one frame, then up for one frame.
+inline void click(Vec2i at) {
+    script.mouse = at;
+    script.left = false;
+    step();
+    script.left = true;
+    step();
+    script.left = false;
+    step();
+}
+
+// A pixel of the game canvas, read back from the renderer (test code may call SDL directly).
+inline SDL_Color canvas_pixel(int x, int y) {
+    SDL_Texture* previous = SDL_GetRenderTarget(game.render.renderer);
+    SDL_SetRenderTarget(game.render.renderer, game.render.canvases[game.game_canvas]);
+    Uint32 value = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(game.render.renderer, &r, SDL_PIXELFORMAT_RGBA8888, &value, 4);
+    SDL_SetRenderTarget(game.render.renderer, previous);
+    return SDL_Color{Uint8(value >> 24), Uint8(value >> 16), Uint8(value >> 8), Uint8(value)};
+}
