@@ -69,9 +69,17 @@ int bind_sdl() {
 // Files
 // ---------------------------------------------------------------------------------------------
 
+static std::string base_directory;
+static bool base_directory_known = false;
+
+void set_base_path(const std::string& path) {
+    base_directory = path;
+    base_directory_known = true;
+}
+
 const std::string& base_path() {
-    static std::string path;
-    static bool asked = false;
+    std::string& path = base_directory;
+    bool& asked = base_directory_known;
     if (!asked && sdl.SDL_GetBasePath) {
         asked = true;
         if (char* base = sdl.SDL_GetBasePath()) {

@@ -163,6 +163,10 @@ int bind_sdl();
 // The executable's directory with a trailing separator, or "" when SDL cannot tell. Asked once.
 const std::string& base_path();
 
+// Makes base_path() answer `path` (with its trailing separator) instead: the test programs give
+// each process a folder of its own, so settings files and error logs never collide.
+void set_base_path(const std::string& path);
+
 // An asset path that exists: base directory + path first, then path relative to the working
 // directory; otherwise a fatal "Couldn't find file" report.
 std::string check_file_path(std::string_view path);
