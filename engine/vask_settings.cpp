@@ -237,15 +237,29 @@ std::string settings_text(const Settings& settings) {
     return text;
 }
 
-bool write_settings(Settings& settings) {
-    settings.file_path = settings_file_path();
+bool write_settings_to(Settings& settings, const std::string& path) {
+    settings.file_path = path;
     std::string reason;
-    if (!write_file_atomically(settings.file_path, settings_text(settings), reason)) {
+    if (!write_file_atomically(path, settings_text(settings), reason)) {
         // Losing the player's run over an options file would be worse than not saving it.
-        log_problem("Couldn't write settings file", settings.file_path, ":", reason);
+        log_problem("Couldn't write settings file", path, ":", reason);
         return false;
     }
     return true;
+}
+
+bool write_settings(Settings& settings) {
+    return write_settings_to(settings, settings_file_path());
+}
+
+void build_settings_defaults(Settings& settings, i64 refresh_rate, i64 fullscreen_scale) {
+    fill_defaults(settings);
+    settings.default_fps_index = DEFAULT_FPS_FALLBACK;
+    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+        if (REFRESH_RATES[i] == refresh_rate) settings.default_fps_index = i;
+    }
+    value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    prune_choices(settings, refresh_rate, fullscreen_scale);
 }
 
 void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext& render,
@@ -259,14 +273,7 @@ void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext&
     settings.state.scene = SETTINGS_PAGE_SETTINGS;
     settings.state.next_scene = SETTINGS_PAGE_SETTINGS;
 
-    fill_defaults(settings);
-    i64 rate = desktop_refresh_rate();
-    settings.default_fps_index = DEFAULT_FPS_FALLBACK;
-    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
-        if (REFRESH_RATES[i] == rate) settings.default_fps_index = i;
-    }
-    value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
-    prune_choices(settings, rate, render.fullscreen_scale);
+    build_settings_defaults(settings, desktop_refresh_rate(), render.fullscreen_scale);
 
     settings.file_path = settings_file_path();
     if (!file_exists(settings.file_path)) write_settings(settings);

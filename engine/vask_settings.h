@@ -91,6 +91,14 @@ void provide_assets_to_settings(Settings& settings, Sprite** sprites, const Soun
 // reported (console and errors.txt) and the settings stay in memory.
 bool write_settings(Settings& settings);
 
+// The same, to a path of the caller's choosing (write_settings passes settings_file_path()).
+bool write_settings_to(Settings& settings, const std::string& path);
+
+// The start-up steps that need no SDL: kinds, defaults, labels and callbacks, the labels pruned
+// for a display of that refresh rate and fullscreen scale, default_fps_index and max_choice.
+// The references and the control cache are left alone.
+void build_settings_defaults(Settings& settings, i64 refresh_rate, i64 fullscreen_scale);
+
 void apply_all(Settings& settings);
 void reset_to_defaults(Settings& settings);
 
