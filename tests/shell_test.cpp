@@ -1,0 +1,217 @@
+// The shell: library binding, the shared generator, frame pacing and the banner.
+#include "game.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+// ---------------------------------------------------------------------------------------------
+// Binding
+// ---------------------------------------------------------------------------------------------
+
+struct BindCase {
+    const char* name;
+    const char* library;
+    const char* symbol;
+    const char* expected_stderr;
+};
+
+class BinderTest : public testing::TestWithParam<BindCase> {};
+
+TEST_P(BinderTest, ReportsTheFirstFailureAndExitsWithOne) {
+    const BindCase& c = GetParam();
+    void* slot = nullptr;
+    BindEntry entry{c.symbol, &slot};
+    BindLibrary library{c.library, &entry, 1};
+    // No message box in a test: the binder's text must reach standard error either way.
+    auto box = sdl.SDL_ShowSimpleMessageBox;
+    sdl.SDL_ShowSimpleMessageBox = nullptr;
+    testing::internal::CaptureStderr();
+    int code = bind_libraries(&library, 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    sdl.SDL_ShowSimpleMessageBox = box;
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.rfind(c.expected_stderr, 0), 0u) << err;
+}
+
+static std::string not_an_object() {
+    std::string path = base_path() + "libnot_an_object.so";
+    std::ofstream(path) << "this is not a shared object, just text long enough to be read";
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Binding, BinderTest,
+    testing::Values(
+        BindCase{"missing_entry", "libSDL2-2.0.so.0", "SDL_NoSuchEntryPoint",
+                 "could not import: SDL_NoSuchEntryPoint\n"},
+        BindCase{"missing_library", "libSDL2_nonexistent-2.0.so.0", "SDL_Init",
+                 "could not load: libSDL2_nonexistent-2.0.so.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
+    std::string path = not_an_object();
+    void* slot = nullptr;
+    BindEntry entry{"SDL_Init", &slot};
+    BindLibrary library{path.c_str(), &entry, 1};
+    auto box = sdl.SDL_ShowSimpleMessageBox;
+    sdl.SDL_ShowSimpleMessageBox = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bind_libraries(&library, 1), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    sdl.SDL_ShowSimpleMessageBox = box;
+    EXPECT_NE(err.find("could not load: " + path +
+                       "\n(bad format; library may be wrong architecture)"),
+              std::string::npos)
+        << err;
+}
+
+TEST(Binder, TheGameTableIsComplete) {
+    // Every slot of the table was filled at test start by the same binder the game uses.
+    const void* const* slots = reinterpret_cast<const void* const*>(&sdl);
+    for (size_t i = 0; i < sizeof(SdlTable) / sizeof(void*); ++i) EXPECT_NE(slots[i], nullptr) << i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shared generator. Expected words computed outside this code base from the published
+// xoroshiro128+ (55, 14, 36) definition and its jump polynomial.
+// ---------------------------------------------------------------------------------------------
+
+TEST(Random, FirstOutputsFromTheFixedState) {
+    random_state = RANDOM_DEFAULT_STATE;
+    EXPECT_EQ(random_next(), 0x3b91f99120e06fcfull);
+    EXPECT_EQ(random_next(), 0xd2a614d714111ed8ull);
+    EXPECT_EQ(random_next(), 0x5555a2bcf737d805ull);
+    EXPECT_EQ(random_next(), 0xfd4f9f38c25bbc65ull);
+}
+
+TEST(Random, ClockSeedSplitsJumpsAndDiscardsOneStep) {
+    random_seed(1766048400000ull);
+    EXPECT_EQ(random_state.s0, 0xbaff63502ea4d3f8ull);
+    EXPECT_EQ(random_state.s1, 0x116d8fac46f3ee9dull);
+    EXPECT_EQ(random_next(), 0xcc6cf2fc7598c295ull);
+    EXPECT_EQ(random_next(), 0x72645fb2c847fed2ull);
+    EXPECT_EQ(random_next(), 0x9bb397727a38dc88ull);
+}
+
+TEST(Random, ZeroSeedIsReplaced) {
+    random_seed(0);
+    EXPECT_EQ(random_state.s0, 0xe9d35caf764855d8ull);
+    EXPECT_EQ(random_state.s1, 0xc5e3b18f77a71ba1ull);
+}
+
+TEST(Random, RealDrawUsesTheTopFiftyTwoBits) {
+    random_state = RANDOM_DEFAULT_STATE;
+    EXPECT_DOUBLE_EQ(random_real(2.0, 5.0), 2.6980884492828676);
+}
+
+TEST(Random, IntegerDrawsStayInRangeAndUnbiased) {
+    random_state = RANDOM_DEFAULT_STATE;
+    std::map<i64, int> counts;
+    const int draws = 60000;
+    for (int i = 0; i < draws; ++i) {
+        i64 v = random_range(5, 10);
+        ASSERT_GE(v, 5);
+        ASSERT_LE(v, 10);
+        counts[v]++;
+    }
+    ASSERT_EQ(counts.size(), 6u);
+    for (auto [value, n] : counts) EXPECT_NEAR(n, draws / 6, draws / 6 / 10) << value;
+    // A range whose size does not divide 2^64 must still reach its top value and never pass it.
+    u64 top = (u64(1) << 63) + 12345;
+    bool above_half = false;
+    for (int i = 0; i < 64; ++i) {
+        u64 v = random_below_or_equal(top);
+        ASSERT_LE(v, top);
+        above_half |= v > top / 2;
+    }
+    EXPECT_TRUE(above_half);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame pacing, through a substituted clock and delay
+// ---------------------------------------------------------------------------------------------
+
+static u64 fake_micros = 0;
+static int delays = 0;
+static u64 fake_clock() {
+    fake_micros += 100;  // every reading costs a little time, as spinning does
+    return fake_micros / 1000;
+}
+static void fake_delay(Uint32 ms) {
+    fake_micros += u64(ms) * 1000;
+    ++delays;
+}
+
+struct PacingCase {
+    const char* name;
+    bool vsync;
+    i64 fps_index;
+    u64 frame_ms;        // how long the frame's work took
+    f64 expected_dt;     // seconds
+    int min_delays, max_delays;
+};
+
+class PacingTest : public testing::TestWithParam<PacingCase> {};
+
+TEST_P(PacingTest, SetsTheNextTimeStep) {
+    const PacingCase& c = GetParam();
+    auto old_clock = clock_ms;
+    auto old_delay = sdl.SDL_Delay;
+    clock_ms = fake_clock;
+    sdl.SDL_Delay = fake_delay;
+    game.settings.entries[SETTING_VSYNC].value = c.vsync;
+    game.settings.entries[SETTING_TARGET_FPS].value = c.fps_index;
+    fake_micros = 1000000;
+    game.frame_start = 1.0;
+    fake_micros += c.frame_ms * 1000;
+    delays = 0;
+    pace_frame();
+    clock_ms = old_clock;
+    sdl.SDL_Delay = old_delay;
+    EXPECT_NEAR(game.dt, c.expected_dt, 1e-9);
+    EXPECT_GE(delays, c.min_delays);
+    EXPECT_LE(delays, c.max_delays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pacing, PacingTest,
+    testing::Values(
+        // 60 FPS without vertical sync: a 5 ms frame sleeps in 1 ms steps while more than 3 ms
+        // remain, then spins until at least 15.67 ms have passed.
+        PacingCase{"sleep_then_spin_60", false, 1, 5, 0.016, 8, 10},
+        // A slow frame is followed by a correspondingly large step, without waiting.
+        PacingCase{"slow_frame", false, 1, 40, 0.040, 0, 0},
+        // 360 FPS: 2.78 ms per frame, nothing left to sleep after a 1 ms frame.
+        PacingCase{"spin_only_360", false, 6, 1, 0.002, 0, 0},
+        // With vertical sync the loop never waits and never steps below the chosen rate.
+        PacingCase{"vsync_fast_frame", true, 3, 2, 1.0 / 144, 0, 0},
+        PacingCase{"vsync_display_rate", true, 3, 17, 0.017, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Pacing, FrameRateIndexIsClampedToTheTable) {
+    game.settings.entries[SETTING_TARGET_FPS].value = 99;
+    EXPECT_EQ(target_fps_index(), 6);
+    game.settings.entries[SETTING_TARGET_FPS].value = -3;
+    EXPECT_EQ(target_fps_index(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Banner
+// ---------------------------------------------------------------------------------------------
+
+TEST(Banner, DashLinesMatchTheMiddleLine) {
+    testing::internal::CaptureStdout();
+    about();
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string middle = banner_middle_line();
+    std::string dashes(middle.size(), '-');
+    EXPECT_EQ(out, dashes + "\n" + middle + "\n" + dashes + "\n");
+    EXPECT_EQ(middle.rfind("Compiled on ", 0), 0u);
+    // "Compiled on YYYY-MM-DD at HH:MM:SS with <compiler>"
+    EXPECT_EQ(middle[16], '-');
+    EXPECT_EQ(middle[19], '-');
+    EXPECT_EQ(middle.substr(22, 4), " at ");
+    EXPECT_NE(middle.find(" with "), std::string::npos);
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The real executable in a real window under Xvfb: its window titled "Gumshade" appears at the
+# window scale's size, the banner is printed, and a quit request (SIGTERM) ends it with 0.
+# usage: window_smoke_test.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$1
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+xpid= game=
+cleanup() {
+  [ -n "$game" ] && kill -KILL "$game" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$build/gumshade" "$work/" && cp -r "$build/assets" "$work/" && rm -f "$work/assets/settings.qarn"
+
+n=$((200 + RANDOM % 600)); while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+export DISPLAY=:$n SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$work/gumshade" >"$work/out.txt" 2>&1 & game=$!
+wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Gumshade$' 2>/dev/null | head -n 1)
+[ -n "$wid" ] || fail "no window titled Gumshade: $(cat "$work/out.txt")"
+sleep 1
+# A 1080-pixel desktop allows 3x; the default "2x scale" gives 960 x 544.
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = 960x544 ] || fail "window is $geometry, expected 960x544"
+
+kill -TERM "$game"; wait "$game"; rc=$?; game=
+[ "$rc" = 0 ] || fail "exit status $rc after SIGTERM"
+mapfile -t lines < <(head -n 3 "$work/out.txt")
+[[ "${lines[1]}" == "Compiled on "* ]] || fail "banner middle line: ${lines[1]}"
+dashes=$(printf '%*s' "${#lines[1]}" '' | tr ' ' '-')
+[ "${lines[0]}" = "$dashes" ] && [ "${lines[2]}" = "$dashes" ] || fail "dash lines differ from the middle line"
+grep -q "^window_scale 1$" "$work/assets/settings.qarn" || fail "no settings file written at start"
+echo "window smoke: ok"

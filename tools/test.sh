@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The whole test suite, from a clean clone on a fresh Debian 12 machine:
+#   1. installs what is missing (apt-get);
+#   2. builds the game, the tests and the benchmarks, and runs every test (unit, in-process,
+#      real-window under Xvfb, content checks);
+#   3. builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it
+#      on the headless drivers;
+#   4. builds the libFuzzer targets with clang and runs each for a bounded time.
+# Set GUMSHADE_QUICK=1 to stop after step 2.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash tools/setup.sh
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+(cd build && ctest -j"$jobs" --output-on-failure --timeout 900)
+
+[ "${GUMSHADE_QUICK:-0}" = 1 ] && exit 0
+
+echo "== sanitizers"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGUMSHADE_SANITIZE=ON -DGUMSHADE_BENCH=OFF
+cmake --build build-sanitize -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The real-window tests run the optimised build above; here the headless drivers keep X11 and
+# Mesa out of the process.
+(cd build-sanitize && ctest -j"$jobs" --output-on-failure --timeout 1800 -LE "window|content")
+
+echo "== fuzzing"
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DGUMSHADE_FUZZ=ON -DGUMSHADE_TESTS=OFF -DGUMSHADE_BENCH=OFF
+cmake --build build-fuzz -j"$jobs"
+bash fuzz/run.sh build-fuzz "${GUMSHADE_FUZZ_SECONDS:-60}"
+echo "All stages passed."
