@@ -1,0 +1,281 @@
+// vask_sound: effects kept by path, one voice per effect or family, and music changed through a
+// one-second fade out and a one-second fade in, all on SDL_mixer through the bound table.
+//
+// The registry's tables are small fixed arrays searched in order: there are 26 effects and a
+// handful sounding at once, so a scan is cheaper than hashing and nothing on the frame path
+// allocates. While the device is closed nothing here touches the mixer.
+#include "vask_sound.h"
+
+#include "vask_log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+const char* const SOUND_PATHS[SOUND_NAME_COUNT] = {
+    "assets/audio/bedroom_sting.wav", "assets/audio/drill.wav",     "assets/audio/dust.wav",
+    "assets/audio/pull.wav",          "assets/audio/crack_0.wav",   "assets/audio/crack_1.wav",
+    "assets/audio/crack_2.wav",       "assets/audio/dialog_0.wav",  "assets/audio/dialog_1.wav",
+    "assets/audio/dialog_2.wav",      "assets/audio/hook_0.wav",    "assets/audio/hook_1.wav",
+    "assets/audio/hook_2.wav",        "assets/audio/squirt_0.wav",  "assets/audio/squirt_1.wav",
+    "assets/audio/squirt_2.wav",      "assets/audio/tap_0.wav",     "assets/audio/tap_1.wav",
+    "assets/audio/tap_2.wav",         "assets/audio/ui_back.wav",   "assets/audio/ui_change.wav",
+    "assets/audio/ui_confirm.wav",    "assets/audio/ui_rebind.wav", "assets/audio/ui_reset.wav",
+    "assets/audio/ui_select.wav",     "assets/audio/ui_start.wav",  "assets/audio/bedroom.ogg",
+    "assets/audio/mouth.ogg",         "assets/audio/title.ogg",     "assets/audio/town.ogg",
+};
+
+inline constexpr int DEVICE_FREQUENCY = 44100;
+inline constexpr u16 DEVICE_FORMAT = 0x8010; // AUDIO_S16LSB
+inline constexpr int DEVICE_CHANNELS = 2;
+inline constexpr int DEVICE_CHUNK_SAMPLES = 1024;
+inline constexpr int MIXING_CHANNELS = 32;
+inline constexpr i32 MIXER_FULL_VOLUME = 128;
+
+// ---------------------------------------------------------------------------------------------
+// Keys and table lookups
+// ---------------------------------------------------------------------------------------------
+
+// False when the text does not fit; the key is then left untouched, so a caller never keeps a
+// cut-off name that could match some other sound.
+static bool set_key(SoundKey& key, std::string_view text) {
+    if (text.size() > size_t(SOUND_KEY_CAPACITY - 1)) return false;
+    std::memcpy(key.text, text.data(), text.size());
+    key.text[text.size()] = '\0';
+    key.length = u8(text.size());
+    return true;
+}
+
+static bool fits_key(std::string_view text) {
+    return text.size() <= size_t(SOUND_KEY_CAPACITY - 1);
+}
+
+static LoadedChunk* find_chunk(SoundRegistry& sound, std::string_view path) {
+    for (i32 i = 0; i < sound.chunk_count; ++i)
+        if (sound.chunks[i].path.view() == path) return &sound.chunks[i];
+    return nullptr;
+}
+
+static i32 find_playing(const SoundRegistry& sound, std::string_view key) {
+    for (i32 i = 0; i < sound.playing_count; ++i)
+        if (sound.playing_sounds[i].key.view() == key) return i;
+    return -1;
+}
+
+static void remove_playing(SoundRegistry& sound, i32 index) {
+    for (i32 i = index + 1; i < sound.playing_count; ++i)
+        sound.playing_sounds[i - 1] = sound.playing_sounds[i];
+    --sound.playing_count;
+}
+
+bool contains(const SoundRegistry& sound, std::string_view key) {
+    return find_playing(sound, key) >= 0;
+}
+
+SoundKey family_key(std::string_view member_path) {
+    SoundKey key{};
+    size_t out = 0;
+    for (size_t i = 0; i < member_path.size();) {
+        bool dropped = false;
+        for (std::string_view pattern : RANDOM_REPLACE) {
+            if (member_path.substr(i, pattern.size()) == pattern) {
+                i += pattern.size();
+                dropped = true;
+                break;
+            }
+        }
+        if (dropped) continue;
+        // A key that would not fit names nothing: the empty key is never played.
+        if (out == size_t(SOUND_KEY_CAPACITY - 1)) return SoundKey{};
+        key.text[out++] = member_path[i++];
+    }
+    key.text[out] = '\0';
+    key.length = u8(out);
+    return key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device and effects
+// ---------------------------------------------------------------------------------------------
+
+void init_vasksound(SoundRegistry& sound) {
+    sound = SoundRegistry{};
+    // A machine without a sound card still plays the game, silently: no report.
+    if (sdl.Mix_OpenAudio(DEVICE_FREQUENCY, DEVICE_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK_SAMPLES) <
+        0)
+        return;
+    sdl.Mix_AllocateChannels(MIXING_CHANNELS);
+    sound.audio_open = true;
+    sound.music_fade = 1.0;
+}
+
+Mix_Chunk* get_sound(SoundRegistry& sound, std::string_view path) {
+    // Without a device nothing is resolved either: start-up's second pass then asks for empty
+    // names, which would otherwise be reported as missing files.
+    if (!sound.audio_open) return nullptr;
+    if (LoadedChunk* loaded = find_chunk(sound, path)) return loaded->chunk;
+    // A name the table cannot keep could only be loaded again on every request.
+    if (!fits_key(path) || sound.chunk_count == SOUND_CHUNK_CAPACITY) return nullptr;
+
+    std::string resolved = check_file_path(path);
+    SDL_RWops* stream = sdl.SDL_RWFromFile(resolved.c_str(), "rb");
+    if (!stream) return nullptr;
+    Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(stream, 1);
+    // A file that does not decode is not kept, so the next request tries it again.
+    if (!chunk) return nullptr;
+
+    LoadedChunk& entry = sound.chunks[sound.chunk_count++];
+    set_key(entry.path, path);
+    entry.chunk = chunk;
+    return chunk;
+}
+
+void preload_sfx(SoundRegistry& sound, std::string_view path) {
+    get_sound(sound, path);
+}
+
+// Starts the effect under its key: on the channel the key already holds (cutting off whatever
+// sounds there) or on the first free channel.
+static void play_under_key(SoundRegistry& sound, std::string_view key, Mix_Chunk* effect) {
+    if (key.empty() || !fits_key(key)) return;
+    i32 index = find_playing(sound, key);
+    if (index >= 0) {
+        i32 channel = sound.playing_sounds[index].channel;
+        sdl.Mix_HaltChannel(channel);
+        sdl.Mix_PlayChannelTimed(channel, effect, 0, -1);
+        return;
+    }
+    // An effect that could not be tracked could sound twice; dropping it is the lesser fault.
+    if (sound.playing_count == SOUND_PLAYING_CAPACITY) return;
+    i32 channel = sdl.Mix_PlayChannelTimed(-1, effect, 0, -1);
+    if (channel < 0) return; // every channel busy: dropped
+    PlayingSound& entry = sound.playing_sounds[sound.playing_count++];
+    set_key(entry.key, key);
+    entry.channel = channel;
+}
+
+void play_sfx(SoundRegistry& sound, std::string_view path) {
+    if (sound.sfx_volume <= 0) return;
+    Mix_Chunk* effect = get_sound(sound, path);
+    if (!effect) return;
+    play_under_key(sound, path, effect);
+}
+
+void play_sfx(SoundRegistry& sound, const SoundFamily& family) {
+    // Checked before the draw, so muted effects leave the shared generator's sequence alone.
+    if (sound.sfx_volume < 1) return;
+    std::string_view path = family[random_below_or_equal(2)];
+    SoundKey key = family_key(path);
+    Mix_Chunk* effect = get_sound(sound, path);
+    if (!effect) return;
+    play_under_key(sound, key.view(), effect);
+}
+
+void continue_sfx(SoundRegistry& sound, std::string_view path) {
+    if (sound.sfx_volume <= 0) return;
+    if (!get_sound(sound, path)) return;
+    if (contains(sound, path)) return;
+    play_sfx(sound, path);
+}
+
+void stop_sfx(SoundRegistry& sound, std::string_view path) {
+    i32 index = find_playing(sound, path);
+    if (index < 0) return;
+    sdl.Mix_HaltChannel(sound.playing_sounds[index].channel);
+    remove_playing(sound, index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Music
+// ---------------------------------------------------------------------------------------------
+
+void queue_music(SoundRegistry& sound, std::string_view path) {
+    // A later request simply overwrites an earlier one that has not started yet.
+    set_key(sound.queued_music, path);
+}
+
+void play_music(SoundRegistry& sound, std::string_view path) {
+    if (!sound.audio_open) return;
+    std::string resolved = check_file_path(path);
+    Mix_Music* previous = sound.current_music;
+    sound.current_music = sdl.Mix_LoadMUS(resolved.c_str());
+    // Starting the new track stops the old one; only then may its decoder go. Freeing also halts
+    // the old track when the new one did not load, so no music plays until the next change.
+    if (sound.current_music) sdl.Mix_PlayMusic(sound.current_music, -1);
+    if (previous) sdl.Mix_FreeMusic(previous);
+}
+
+static void send_music_volume(const SoundRegistry& sound) {
+    if (sound.audio_open)
+        sdl.Mix_VolumeMusic(i32(std::trunc(sound.music_volume * sound.music_fade)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The per-frame step
+// ---------------------------------------------------------------------------------------------
+
+void update_sounds(SoundRegistry& sound, f64 dt) {
+    // A lone effect plays at twice the effects volume: it would sound thin beside a busy mix.
+    if (sound.audio_open) {
+        int playing = sdl.Mix_Playing(-1);
+        if (playing == 1)
+            sdl.Mix_Volume(-1, std::min(2 * sound.sfx_volume, MIXER_FULL_VOLUME));
+        else if (playing >= 2)
+            sdl.Mix_Volume(-1, sound.sfx_volume);
+    }
+
+    if (sound.queued_music.length > 0) {
+        if (sound.music_fade > 0) {
+            sound.music_fade = std::max(sound.music_fade - dt, 0.0);
+            send_music_volume(sound);
+        }
+        if (sound.music_fade <= 0) {
+            // At music volume 0 the request is dropped and whatever played goes on, inaudibly.
+            if (sound.audio_open && sound.music_volume_gate > 0)
+                play_music(sound, sound.queued_music.view());
+            sound.queued_music = SoundKey{};
+        }
+    } else if (sound.music_fade < 1) {
+        sound.music_fade = std::min(sound.music_fade + dt, 1.0);
+        send_music_volume(sound);
+    }
+
+    // Finished effects leave the table; the survivors keep their order.
+    if (sound.audio_open) {
+        i32 kept = 0;
+        for (i32 i = 0; i < sound.playing_count; ++i)
+            if (sdl.Mix_Playing(sound.playing_sounds[i].channel) != 0)
+                sound.playing_sounds[kept++] = sound.playing_sounds[i];
+        sound.playing_count = kept;
+    }
+}
+
+void set_music_volume(SoundRegistry& sound, i32 volume) {
+    sound.music_volume = volume;
+    sound.music_volume_gate = volume;
+    // Heard at once, even mid-fade; the next step sends the faded value again.
+    if (sound.audio_open) sdl.Mix_VolumeMusic(volume);
+}
+
+void set_sfx_volume(SoundRegistry& sound, i32 volume) {
+    sound.sfx_volume = volume;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shutdown
+// ---------------------------------------------------------------------------------------------
+
+void free_all_chunks(SoundRegistry& sound) {
+    for (i32 i = 0; i < sound.chunk_count; ++i) sdl.Mix_FreeChunk(sound.chunks[i].chunk);
+    sound.chunk_count = 0;
+}
+
+void quit_vasksound(SoundRegistry& sound) {
+    free_all_chunks(sound);
+    sound.playing_count = 0;
+    if (sound.current_music) sdl.Mix_FreeMusic(sound.current_music);
+    sound.current_music = nullptr;
+    if (sound.audio_open) sdl.Mix_CloseAudio();
+    sound.audio_open = false;
+}
