@@ -1,0 +1,96 @@
+// Whole frames of the real game on the dummy video driver and the software renderer, scene by
+// scene, side by side with the floor any game pays: a bare SDL loop that only clears a 480 x 272
+// canvas and presents it scaled. Also start-up to the first presented frame and peak resident
+// memory.
+//
+//   build/bench/frame_bench --benchmark_counters_tabular=true
+#include "game.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <sys/resource.h>
+
+static f64 startup_ms = 0;
+
+static void bring_up_once() {
+    static bool up = false;
+    if (up) return;
+    up = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto start = std::chrono::steady_clock::now();
+    if (bind_sdl() != 0) std::abort();
+    bring_up_game();
+    game.dt = 1.0 / 60;
+    run_frame();
+    startup_ms =
+        std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // Two visits' worth of state, so the town and the mouth have something to draw.
+    random_seed(12345);
+    refresh_town();
+}
+
+static void prepare_scene(Scene scene) {
+    if (scene == SCENE_MOUTH || scene == SCENE_INTRO || scene == SCENE_FAILURE) {
+        setup_mouth(game.houses[1]);
+        game.mouth.top_hooked = game.mouth.bottom_hooked = true;
+    }
+    game.state.scene = scene;
+    game.state.next_scene = scene;
+    game.state.phase = PHASE_ENTERED;
+    game.state.timer = game.state.duration = 0;
+    game.scene_time = 0;
+    for (int i = 0; i < 120; ++i) run_frame();  // past the fade-in, text cache warm
+}
+
+static void BM_Scene(benchmark::State& state) {
+    bring_up_once();
+    prepare_scene(Scene(state.range(0)));
+    for (auto _ : state) {
+        run_frame();
+        // Keep the visit alive: the bars must not end it while we measure.
+        game.mouth.fear = game.mouth.lucidity = game.mouth.pain = 0;
+    }
+    state.counters["startup_ms"] = startup_ms;
+}
+
+static void BM_BareLoop(benchmark::State& state) {
+    bring_up_once();
+    RenderContext& r = game.render;
+    SDL_Texture* canvas = r.canvases[game.game_canvas];
+    for (auto _ : state) {
+        sdl.SDL_SetRenderTarget(r.renderer, canvas);
+        sdl.SDL_SetRenderDrawColor(r.renderer, 14, 12, 12, 255);
+        sdl.SDL_RenderClear(r.renderer);
+        sdl.SDL_SetRenderTarget(r.renderer, nullptr);
+        SDL_Rect dst{0, 0, int(CANVAS_WIDTH * r.window_scale), int(CANVAS_HEIGHT * r.window_scale)};
+        sdl.SDL_RenderCopy(r.renderer, canvas, nullptr, &dst);
+        sdl.SDL_RenderPresent(r.renderer);
+    }
+}
+
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scene)
+    ->ArgName("scene")
+    ->Arg(SCENE_TITLE)
+    ->Arg(SCENE_TOWN)
+    ->Arg(SCENE_INTRO)
+    ->Arg(SCENE_MOUTH)
+    ->Arg(SCENE_FAILURE)
+    ->Arg(SCENE_COLLECTION)
+    ->Arg(SCENE_SETTINGS)
+    ->Arg(SCENE_GAMEOVER)
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("startup to first presented frame: %.1f ms\npeak resident memory: %.1f MiB\n",
+                startup_ms, f64(usage.ru_maxrss) / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}
