@@ -1,0 +1,428 @@
+"""Sound effects and music, synthesised with NumPy from fixed seeds.
+
+Effects are short, dry and close. Music loops are built on a circular timeline:
+every note, echo and reverb tail that runs past the end wraps round to the start,
+so the last sample leads straight into the first."""
+import io
+import os
+import subprocess
+import tempfile
+import wave
+
+import numpy as np
+
+SR = 44100
+
+
+def _rng(seed):
+    return np.random.default_rng(seed)
+
+
+def t_(dur):
+    return np.arange(int(SR * dur)) / SR
+
+
+def env(n, a=0.005, d=0.1, s=0.0, r=0.05, total=None):
+    """Attack-decay(-sustain)-release envelope over n samples."""
+    t = np.arange(n) / SR
+    dur = n / SR
+    e = np.ones(n)
+    e = np.where(t < a, t / max(a, 1e-6), e)
+    dec = np.exp(-(t - a) / max(d, 1e-6))
+    e = np.where(t >= a, s + (1 - s) * dec, e)
+    rel = np.clip((dur - t) / max(r, 1e-6), 0, 1)
+    return e * rel
+
+
+def band(x, lo, hi):
+    """Band-pass by zeroing FFT bins (circular: fine for loops and short bursts)."""
+    f = np.fft.rfft(x)
+    fr = np.fft.rfftfreq(len(x), 1 / SR)
+    f[(fr < lo) | (fr > hi)] = 0
+    return np.fft.irfft(f, len(x))
+
+
+def noise(n, seed):
+    return _rng(seed).standard_normal(n)
+
+
+def norm(x, peak=0.8):
+    m = np.max(np.abs(x))
+    return x * (peak / m) if m > 0 else x
+
+
+def fade_edges(x, ms=4):
+    k = int(SR * ms / 1000)
+    x = x.copy()
+    x[:k] *= np.linspace(0, 1, k)
+    x[-k:] *= np.linspace(1, 0, k)
+    return x
+
+
+def wav_bytes(x, stereo=False):
+    x = np.clip(x, -1, 1)
+    pcm = (x * 32767).astype("<i2")
+    buf = io.BytesIO()
+    with wave.open(buf, "wb") as w:
+        w.setnchannels(2 if stereo else 1)
+        w.setsampwidth(2)
+        w.setframerate(SR)
+        w.writeframes(pcm.tobytes())
+    return buf.getvalue()
+
+
+def midi(n):
+    return 440.0 * 2 ** ((n - 69) / 12)
+
+
+# --- effects ------------------------------------------------------------------
+def tap(v):
+    n = int(SR * 0.09)
+    t = np.arange(n) / SR
+    f = [820, 700, 960][v]
+    x = np.sin(2 * np.pi * f * t) * np.exp(-t / 0.018)
+    x += 0.5 * np.sin(2 * np.pi * f * 2.7 * t) * np.exp(-t / 0.008)
+    x += band(noise(n, 100 + v), 1500, 6000) * np.exp(-t / 0.004) * 0.6
+    return norm(fade_edges(x, 2), 0.5)
+
+
+def crack(v):
+    n = int(SR * 0.32)
+    t = np.arange(n) / SR
+    r = _rng(200 + v)
+    x = np.zeros(n)
+    # a splintering run of small snaps, then the root giving way
+    for k in range(6 + v * 2):
+        at = int(SR * (0.002 + r.uniform(0, 0.06) * (k / 6)))
+        ln = int(SR * r.uniform(0.004, 0.02))
+        burst = band(noise(ln, 210 + v * 10 + k), 900 + 300 * v, 5000) * np.exp(-np.arange(ln) / SR / 0.004)
+        x[at:at + ln] += burst[:max(0, min(ln, n - at))] * r.uniform(0.5, 1.0)
+    thump = np.sin(2 * np.pi * (120 - 20 * v) * t * (1 - t)) * np.exp(-t / 0.05)
+    wet = band(noise(n, 220 + v), 200, 1200) * np.exp(-t / 0.08) * 0.25
+    x += thump * 0.8 + wet
+    return norm(fade_edges(x), 0.85)
+
+
+def hook(v):
+    n = int(SR * 0.35)
+    t = np.arange(n) / SR
+    base = [1310, 1190, 1460][v]
+    x = np.zeros(n)
+    for k, (ratio, amp, dec) in enumerate(((1, 1, 0.09), (2.76, 0.5, 0.05), (5.4, 0.3, 0.03), (8.9, 0.2, 0.02))):
+        x += amp * np.sin(2 * np.pi * base * ratio * t + k) * np.exp(-t / dec)
+    sweep = band(noise(n, 300 + v), 2500, 9000) * np.exp(-t / 0.02) * 0.4
+    squelch = np.sin(2 * np.pi * (90 + 40 * v) * t + 3 * np.sin(2 * np.pi * 11 * t)) * np.exp(-((t - 0.08) / 0.05) ** 2) * 0.5
+    return norm(fade_edges(x * 0.6 + sweep + squelch), 0.7)
+
+
+def squirt(v):
+    n = int(SR * 0.28)
+    t = np.arange(n) / SR
+    x = band(noise(n, 400 + v), 1500 + 400 * v, 7000)
+    am = np.exp(-((t - 0.05) / 0.06) ** 2) + 0.4 * np.exp(-t / 0.15)
+    gurgle = np.sin(2 * np.pi * (300 + 200 * v) * t * (1 + 2 * t)) * np.exp(-t / 0.05) * 0.2
+    return norm(fade_edges(x * am * 0.5 + gurgle), 0.55)
+
+
+def dialog(v):
+    n = int(SR * 0.4)
+    t = np.arange(n) / SR
+    f0 = [150, 175, 130][v] * (1 + 0.08 * np.sin(2 * np.pi * 3 * t))
+    ph = 2 * np.pi * np.cumsum(f0) / SR
+    src = np.sign(np.sin(ph)) * 0.3 + np.sin(ph)
+    voice = band(src, 250, 900 + 300 * v) + 0.5 * band(src, 1800, 2600)
+    return norm(fade_edges(voice * env(n, 0.03, 0.15, 0.3, 0.12)), 0.4)
+
+
+def drill():
+    # 1.5 s: whole cycles of the motor so the restart is seamless-ish
+    n = int(SR * 1.5)
+    t = np.arange(n) / SR
+    f = 180.0
+    saw = 2 * ((f * t) % 1) - 1
+    whine = 0.35 * np.sin(2 * np.pi * 2 * f * 4 * t)
+    grind = band(noise(n, 500), 2000, 8000) * (0.6 + 0.4 * np.sin(2 * np.pi * 12 * t) ** 2)
+    x = band(saw, 80, 4000) * 0.6 + whine * 0.4 + grind * 0.25
+    return norm(fade_edges(x, 6), 0.6)
+
+
+def pull():
+    n = int(SR * 1.2)
+    t = np.arange(n) / SR
+    creak = np.zeros(n)
+    r = _rng(600)
+    for k in range(14):
+        at = int(r.uniform(0, n - 2000))
+        ln = int(SR * r.uniform(0.02, 0.06))
+        f = r.uniform(180, 420)
+        tt = np.arange(ln) / SR
+        creak[at:at + ln] += np.sign(np.sin(2 * np.pi * f * tt)) * np.exp(-tt / 0.02) * 0.4
+    stretch = band(noise(n, 601), 150, 900) * (0.5 + 0.5 * np.sin(2 * np.pi * 2.5 * t) ** 2)
+    groan = np.sin(2 * np.pi * (70 + 10 * np.sin(2 * np.pi * t / 1.2)) * t) * 0.3
+    return norm(fade_edges(band(creak, 100, 3000) + stretch * 0.5 + groan, 6), 0.6)
+
+
+def dust():
+    n = int(SR * 1.3)
+    t = np.arange(n) / SR
+    x = band(noise(n, 700), 5000, 12000) * env(n, 0.05, 0.4, 0.2, 0.4) * 0.15
+    r = _rng(701)
+    for k in range(26):
+        at = int(r.uniform(0, n * 0.8))
+        f = midi(r.choice([84, 88, 91, 95, 96, 100]))
+        tt = np.arange(n - at) / SR
+        x[at:] += np.sin(2 * np.pi * f * tt) * np.exp(-tt / 0.08) * r.uniform(0.1, 0.3)
+    return norm(fade_edges(x), 0.45)
+
+
+def bedroom_sting():
+    n = int(SR * 4.5)
+    t = np.arange(n) / SR
+    swell = (t / 4.5) ** 2.5
+    x = np.zeros(n)
+    for k, m in enumerate((45, 46, 51, 52, 57, 58)):
+        f = midi(m) * (1 + 0.003 * np.sin(2 * np.pi * (0.3 + k * 0.1) * t))
+        x += np.sin(2 * np.pi * np.cumsum(f) / SR + k) * (0.6 if k < 2 else 0.3)
+    x = x * swell
+    beat = np.zeros(n)
+    for k in range(9):
+        at = int(SR * (0.4 + k * 0.45 * (1 - k * 0.04)))
+        for off in (0, int(SR * 0.18)):
+            ln = int(SR * 0.12)
+            if at + off + ln < n:
+                tt = np.arange(ln) / SR
+                beat[at + off:at + off + ln] += np.sin(2 * np.pi * 55 * tt) * np.exp(-tt / 0.04) * (0.4 + k * 0.07)
+    air = band(noise(n, 800), 300, 3000) * swell * 0.2
+    stab = np.zeros(n)
+    s0 = int(SR * 4.1)
+    tt = np.arange(n - s0) / SR
+    stab[s0:] = band(noise(n - s0, 801), 200, 6000) * np.exp(-tt / 0.12)
+    return norm(fade_edges(x * 0.5 + beat + air + stab * 0.8), 0.85)
+
+
+def ui(kind):
+    def blip(f0, f1, dur, amp=0.35, shape="sine"):
+        n = int(SR * dur)
+        t = np.arange(n) / SR
+        f = f0 + (f1 - f0) * t / dur
+        ph = 2 * np.pi * np.cumsum(f) / SR
+        w = np.sin(ph) if shape == "sine" else np.sign(np.sin(ph)) * 0.5
+        return w * env(n, 0.003, dur / 3, 0, dur / 3) * amp
+
+    cat = lambda *xs: np.concatenate(xs)
+    if kind == "select":
+        x = blip(660, 880, 0.06)
+    elif kind == "change":
+        x = blip(990, 990, 0.035, 0.3)
+    elif kind == "confirm":
+        x = cat(blip(660, 660, 0.05), blip(990, 990, 0.08))
+    elif kind == "back":
+        x = cat(blip(740, 740, 0.05), blip(494, 494, 0.08))
+    elif kind == "rebind":
+        x = cat(*[blip(880 if i % 2 else 1175, 880 if i % 2 else 1175, 0.03, 0.25) for i in range(5)])
+    elif kind == "reset":
+        x = blip(900, 300, 0.18, 0.3)
+    elif kind == "start":
+        x = cat(blip(523, 523, 0.07), blip(659, 659, 0.07), blip(784, 784, 0.16))
+    return norm(fade_edges(x, 2), 0.35)
+
+
+def effects():
+    out = {"bedroom_sting": bedroom_sting(), "drill": drill(), "dust": dust(), "pull": pull()}
+    for fam, fn in (("crack", crack), ("dialog", dialog), ("hook", hook), ("squirt", squirt), ("tap", tap)):
+        for v in range(3):
+            out["%s_%d" % (fam, v)] = fn(v)
+    for k in ("back", "change", "confirm", "rebind", "reset", "select", "start"):
+        out["ui_" + k] = ui(k)
+    return {k + ".wav": wav_bytes(v) for k, v in out.items()}
+
+
+# --- music ---------------------------------------------------------------------
+class Loop:
+    """A circular timeline of n samples (stereo)."""
+
+    def __init__(self, seconds):
+        self.n = int(SR * seconds)
+        self.buf = np.zeros((2, self.n))
+
+    def add(self, x, at, pan=0.0):
+        at = int(at) % self.n
+        ln = len(x)
+        idx = (np.arange(ln) + at) % self.n
+        l, r = np.sqrt(0.5 * (1 - pan)), np.sqrt(0.5 * (1 + pan))
+        np.add.at(self.buf[0], idx, x * l)
+        np.add.at(self.buf[1], idx, x * r)
+
+    def reverb(self, seconds, mix, seed):
+        """Circular convolution with a decaying noise tail: the tail wraps."""
+        ln = int(SR * seconds)
+        r = _rng(seed)
+        out = np.zeros_like(self.buf)
+        for ch in range(2):
+            ir = np.zeros(self.n)
+            tail = r.standard_normal(ln) * np.exp(-np.arange(ln) / SR / (seconds / 5))
+            ir[:ln] = band(tail, 200, 5000) * 0.02
+            out[ch] = np.fft.irfft(np.fft.rfft(self.buf[ch]) * np.fft.rfft(ir), self.n)
+        self.buf = self.buf + out * mix / max(np.max(np.abs(out)), 1e-9) * np.max(np.abs(self.buf))
+
+    def result(self, peak=0.7):
+        return norm(self.buf, peak)
+
+
+def bell(f, dur, seed=0, detune=0.0):
+    n = int(SR * dur)
+    t = np.arange(n) / SR
+    x = np.zeros(n)
+    for ratio, amp, dec in ((1, 1, 0.9), (2.0, 0.4, 0.5), (3.01, 0.25, 0.3), (4.2, 0.15, 0.15), (6.8, 0.08, 0.08)):
+        x += amp * np.sin(2 * np.pi * f * ratio * (1 + detune) * t) * np.exp(-t / dec)
+    x *= np.clip(t / 0.002, 0, 1)
+    return x
+
+
+def pluck(f, dur, bright=0.5):
+    n = int(SR * dur)
+    t = np.arange(n) / SR
+    x = np.zeros(n)
+    for h in range(1, 7):
+        x += (bright ** (h - 1)) / h * np.sin(2 * np.pi * f * h * t) * np.exp(-t * (1.5 + h * 1.2))
+    return x * np.clip(t / 0.004, 0, 1)
+
+
+def pad(f, dur, seed, bright=0.3):
+    n = int(SR * dur)
+    t = np.arange(n) / SR
+    x = np.zeros(n)
+    for k, d in enumerate((-0.004, 0, 0.005)):
+        for h in range(1, 5):
+            x += (bright ** (h - 1)) * np.sin(2 * np.pi * f * h * (1 + d) * t + k * 1.3 + h)
+    e = np.sin(np.pi * np.clip(t / dur, 0, 1)) ** 1.5
+    return x * e / 6
+
+
+def title_music():
+    """A music box gone wrong: the tune repeats, its pitch sagging and
+    recovering as if the spring were failing; a second box answers out of tune."""
+    L = Loop(44.8)  # 16 bars of 2.8 s
+    beat = 0.35
+    tune = [76, 79, 83, 81, 79, 76, 74, 76, 72, 76, 79, 78, 76, 71, 72, 74]
+    bass = [45, 45, 41, 41, 43, 43, 40, 40]
+    r = _rng(901)
+    for bar in range(16):
+        for i in range(8):
+            at = (bar * 8 + i) * beat
+            m = tune[(bar * 3 + i * 5) % 16] if (bar % 4 == 3) else tune[(i + (bar % 2) * 8) % 16]
+            # the sag: a slow wobble with whole cycles over the loop
+            sag = 1 - 0.012 * (1 + np.sin(2 * np.pi * at / 44.8 * 2))
+            if r.random() < 0.88:
+                L.add(bell(midi(m) * sag, 1.2) * 0.25, at * SR, pan=-0.3)
+            if i % 4 == 0 and r.random() < 0.6:
+                L.add(bell(midi(m - 12) * 1.019, 1.4, detune=0.0) * 0.12, (at + 0.17) * SR, pan=0.5)
+        L.add(pluck(midi(bass[bar % 8]), 2.6, 0.3) * 0.35, bar * 8 * beat * SR)
+    # a wind-up click that ticks under it all
+    n = int(SR * 0.01)
+    for k in range(int(44.8 / (beat * 2))):
+        L.add(band(noise(n, 902 + k % 3), 2000, 8000) * np.exp(-np.arange(n) / SR / 0.002) * 0.05, k * beat * 2 * SR, pan=0.1)
+    L.reverb(2.5, 0.5, 903)
+    return L.result()
+
+
+def town_music():
+    """A slow night walk: a plodding bass, a hushed chord each bar, crickets."""
+    L = Loop(45.0)  # 15 bars of 3 s (4 steps of 0.75 s)
+    step = 0.75
+    walk = [38, 45, 41, 45, 36, 43, 40, 43, 34, 41, 38, 41, 33, 40, 37, 40]
+    chords = [(50, 53, 57), (48, 52, 55), (46, 50, 53), (45, 49, 52), (50, 53, 58)]
+    for i in range(60):
+        L.add(pluck(midi(walk[i % 16]), 1.4, 0.35) * 0.45, i * step * SR)
+    for bar in range(15):
+        ch = chords[bar % 5]
+        for m in ch:
+            L.add(pad(midi(m), 3.4, bar) * 0.18, bar * 3 * SR, pan=0.2 * np.sin(bar))
+        if bar % 3 == 1:
+            L.add(bell(midi(ch[2] + 12), 2.0) * 0.06, (bar * 3 + 1.5) * SR, pan=0.6)
+    # crickets: chirps of high carrier in little bursts
+    r = _rng(911)
+    for k in range(70):
+        at = r.uniform(0, 45)
+        n = int(SR * 0.12)
+        t = np.arange(n) / SR
+        chirp = np.sin(2 * np.pi * 4200 * t) * (np.sin(2 * np.pi * 45 * t) > 0.3) * np.exp(-t / 0.05) * 0.03
+        L.add(chirp, at * SR, pan=r.uniform(-0.8, 0.8))
+    L.reverb(2.0, 0.35, 912)
+    return L.result(0.6)
+
+
+def bedroom_music():
+    """Held breath: a low drone that swells and sinks, slow breaths of air,
+    and a clock that ticks a little too slowly."""
+    L = Loop(42.0)
+    n = L.n
+    t = np.arange(n) / SR
+    drone = np.zeros(n)
+    for m, a in ((33, 0.5), (40, 0.3), (45, 0.2), (46, 0.08)):
+        f = midi(m)
+        drone += a * np.sin(2 * np.pi * f * t + 0.3 * np.sin(2 * np.pi * t / 21.0))
+    swell = 0.55 + 0.45 * np.sin(2 * np.pi * t / 14.0) ** 2
+    L.add(drone * swell * 0.5, 0)
+    breath = band(noise(n, 921), 300, 1400)
+    L.add(breath * (np.sin(2 * np.pi * t / 6.0) ** 8) * 0.12, 0, pan=-0.2)
+    for k in range(int(42 / 1.05)):
+        m = int(SR * 0.02)
+        L.add(band(noise(m, 922 + k % 2), 1500, 5000) * np.exp(-np.arange(m) / SR / 0.003) * 0.05, k * 1.05 * SR, pan=0.5)
+    for k in range(3):
+        L.add(pad(midi(69 + k), 9.0, 925 + k, 0.2) * 0.06, (6 + k * 14) * SR, pan=-0.4 + 0.4 * k)
+    L.reverb(3.0, 0.4, 923)
+    return L.result(0.55)
+
+
+def mouth_music():
+    """A tense pulse: a heartbeat that never settles, a tremolo cluster, a
+    glass tone that rises and falls."""
+    L = Loop(45.0)  # 72 beats at 96 bpm
+    beat = 45.0 / 72
+    for k in range(72):
+        n = int(SR * 0.2)
+        t = np.arange(n) / SR
+        thump = np.sin(2 * np.pi * 52 * t * (1 - t * 0.8)) * np.exp(-t / 0.05)
+        L.add(thump * 0.7, k * beat * SR)
+        L.add(thump * 0.4, (k * beat + 0.16) * SR)
+    n = L.n
+    t = np.arange(n) / SR
+    trem = 0.5 + 0.5 * np.sin(2 * np.pi * 6.4 * t)
+    cluster = np.zeros(n)
+    for m in (57, 58, 63):
+        cluster += np.sin(2 * np.pi * midi(m) * t) + 0.3 * np.sin(2 * np.pi * 2 * midi(m) * t)
+    bow = 0.5 + 0.5 * np.sin(2 * np.pi * t / 15.0 - 1.2)
+    L.add(cluster * trem * bow * 0.07, 0, pan=0.3)
+    glass = np.sin(2 * np.pi * (midi(88) + 30 * np.sin(2 * np.pi * t / 22.5)) * t)
+    L.add(glass * (0.5 + 0.5 * np.sin(2 * np.pi * t / 9.0)) * 0.025, 0, pan=-0.5)
+    tick = band(noise(int(SR * 0.02), 931), 3000, 9000) * np.exp(-np.arange(int(SR * 0.02)) / SR / 0.003)
+    for k in range(144):
+        if k % 4 != 0:
+            L.add(tick * 0.06, (k * beat / 2 + beat / 4) * SR, pan=0.4)
+    L.reverb(1.6, 0.3, 932)
+    return L.result(0.7)
+
+
+def ogg(x, serial):
+    """Encode a stereo loop with oggenc at a fixed serial number."""
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "in.wav")
+        dst = os.path.join(d, "out.ogg")
+        inter = np.stack([x[0], x[1]], axis=1).ravel()
+        with open(src, "wb") as f:
+            pcm = (np.clip(inter, -1, 1) * 32767).astype("<i2")
+            w = wave.open(f, "wb")
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(SR)
+            w.writeframes(pcm.tobytes())
+            w.close()
+        subprocess.run(["oggenc", "-Q", "-q", "2", "-s", str(serial), "-o", dst, src], check=True)
+        with open(dst, "rb") as f:
+            return f.read()
+
+
+def music():
+    return {"title.ogg": ogg(title_music(), 4101), "town.ogg": ogg(town_music(), 4102),
+            "bedroom.ogg": ogg(bedroom_music(), 4103), "mouth.ogg": ogg(mouth_music(), 4104)}

@@ -1,0 +1,178 @@
+"""The approach: the sleeper's dark bedroom, the light that spills in, the fae
+hands reaching down; and the title screen's night picture."""
+import math
+
+import numpy as np
+
+from .pixel import P, Canvas, coords, grow, shrink, sphere_light, rng
+
+W, H = 480, 272
+
+
+def bedroom():
+    c = Canvas(W, H, "night1")
+    xx, yy = coords(c)
+    # back wall with faint paper stripes, floorboards below
+    wall = yy < 150
+    c.ramp(wall, ["night1", "blue1", "night2"], np.clip(0.5 - np.abs(xx - 240) / 600 + ((xx.astype(int) // 12) % 2) * 0.12, 0, 1))
+    floor = ~wall
+    c.ramp(floor, ["ink", "night1", "night2"], np.clip((yy - 150) / 160, 0, 1))
+    c.fill(floor & ((yy.astype(int) - 150) % 14 == 0), "ink")
+    c.fill(floor & (((xx.astype(int) + (yy.astype(int) - 150) // 14 * 37) % 61) == 0), "ink")
+    c.rect(0, 148, W, 3, "night3")
+    # the window: moonlight, bars, a tree's shadow
+    c.rect(44, 28, 80, 90, "ink")
+    sky = c.rect_mask(48, 32, 72, 82)
+    c.ramp(sky, ["blue1", "blue2", "steel"], np.clip(1 - (yy - 32) / 90, 0, 1) * 0.8)
+    c.fill(c.ellipse_mask(98, 52, 9, 9) & sky, "bone")
+    c.fill(c.ellipse_mask(102, 49, 8, 8) & sky, "blue2")
+    c.rect(83, 32, 2, 82, "ink")
+    c.rect(48, 72, 72, 2, "ink")
+    c.line([(48, 110), (60, 92), (58, 80), (70, 66), (66, 52)], "night1", 2)
+    c.line([(60, 92), (74, 88)], "night1")
+    # moonlight falling on the floor
+    beam = c.poly_mask([(48, 150), (120, 150), (200, 272), (90, 272)])
+    c.fill(beam & (((xx.astype(int) + yy.astype(int)) % 3) == 0), "blue2")
+    # wardrobe on the right
+    c.rect(372, 30, 80, 140, "ink")
+    c.ramp(c.rect_mask(375, 33, 74, 134), ["night1", "night2", "wood0"], np.clip(0.7 - (xx - 375) / 120, 0, 1))
+    c.rect(411, 33, 1, 134, "ink")
+    c.px(406, 100, "ash")
+    c.px(416, 100, "ash")
+    c.rect(400, 96, 22, 1, "night1")  # a door left ajar
+    # the bed, head towards the wall
+    c.rect(150, 86, 180, 8, "ink")
+    c.ramp(c.rect_mask(152, 70, 176, 22), ["wood0", "wood1"], 0.4)
+    c.rect(150, 68, 180, 3, "ink")
+    frame = c.rect_mask(140, 150, 200, 30)
+    c.fill(frame, "wood0")
+    quilt = c.poly_mask([(146, 120), (334, 120), (346, 190), (134, 190)])
+    c.ramp(quilt, ["night2", "night3", "skin0"], np.clip(0.7 - (yy - 120) / 110, 0, 1))
+    c.fill(quilt & (((xx.astype(int) // 8 + yy.astype(int) // 8) % 2) == 0) & (((xx.astype(int) + yy.astype(int)) % 4) == 0), "night2")
+    pillow = c.ellipse_mask(240, 104, 62, 16)
+    c.ramp(pillow, ["steel", "ash", "bone"], sphere_light(c, 240, 100, 62, 16) * 0.7)
+    body = c.ellipse_mask(246, 150, 70, 28) & (yy < 176)
+    c.ramp(body, ["night3", "skin0", "skin1"], sphere_light(c, 230, 140, 70, 28) * 0.8)
+    head = c.ellipse_mask(240, 106, 17, 13)
+    c.ramp(head, ["skin0", "skin1", "skin2"], sphere_light(c, 236, 102, 17, 13) * 0.8)
+    hair = c.ellipse_mask(240, 99, 18, 9) & (yy < 103)
+    c.fill(hair, "night2")
+    c.rect(232, 109, 4, 1, "night2")  # closed eyes
+    c.rect(244, 109, 4, 1, "night2")
+    c.rect(238, 115, 4, 1, "skin0")  # the mouth, slack
+    c.outline("ink", m=quilt | pillow | head)
+    # a bedside table with a dead candle
+    c.rect(92, 130, 40, 44, "ink")
+    c.ramp(c.rect_mask(94, 132, 36, 40), ["night1", "wood0"], 0.5)
+    c.rect(108, 118, 6, 12, "bone")
+    c.rect(110, 115, 1, 3, "ink")
+    # darkness creeping in at the edges
+    vig = ((xx - 240) / 300) ** 2 + ((yy - 136) / 200) ** 2
+    c.fill((vig > 1) & (((xx.astype(int) + yy.astype(int) * 3) % 4) == 0), "ink")
+    c.fill(vig > 1.25, "ink")
+    return c
+
+
+def bedroom_light():
+    """A thin cold light from the ajar door and the window, drawn over the room
+    as a dither so the room shows through it."""
+    c = Canvas(W, H)
+    xx, yy = coords(c)
+    cone = c.poly_mask([(206, 0), (274, 0), (330, 150), (150, 150)])
+    d = np.clip(1 - yy / 160, 0, 1)
+    ix, iy = xx.astype(int), yy.astype(int)
+    b = ((ix % 4) * 4 + (iy % 4)) / 16.0
+    pat = ((ix + iy) % 2 == 0) & (b < d * 0.7)
+    c.fill(cone & pat, "blue2")
+    c.fill(cone & pat & (b < d * 0.25), "glass")
+    # the sleeper's face catches it
+    face = c.ellipse_mask(240, 106, 15, 11)
+    c.fill(face & ((ix + iy) % 2 == 0), "skin3")
+    # and something glints in the wardrobe gap
+    c.px(410, 64, "r6")
+    c.px(412, 64, "r6")
+    return c
+
+
+def hands():
+    """Two long-fingered fae hands reaching down, pale and thin (68 x 98)."""
+    c = Canvas(68, 98)
+    xx, yy = coords(c)
+    for s, cx in ((-1, 18), (1, 50)):
+        arm = c.poly_mask([(cx - 6, 0), (cx + 6, 0), (cx + 5, 56), (cx - 5, 56)])
+        palm = c.ellipse_mask(cx, 62, 9, 11)
+        m = arm | palm
+        for k, off in enumerate((-7, -3, 1, 5)):
+            ln = [24, 30, 32, 26][k if s > 0 else 3 - k]
+            x0 = cx + off
+            pts = [(x0, 66), (x0 + s * 0.5 * (k - 1.5), 66 + ln * 0.5), (x0 + s * (k - 1.5), 66 + ln)]
+            m |= c.line_mask(pts, 2)
+        thumb = c.line_mask([(cx - s * 8, 58), (cx - s * 13, 70), (cx - s * 12, 78)], 2)
+        m |= thumb
+        c.ramp(m, ["skin0", "ash", "bone", "white"], sphere_light(c, cx - 2, 50, 12, 50) * 0.9)
+        # knuckles and nails
+        for k, off in enumerate((-7, -3, 1, 5)):
+            c.px(cx + off, 74, "skin0")
+    c.outline("ink")
+    nails = c.alpha_mask() & ~np.roll(c.alpha_mask(), -1, axis=0)
+    c.fill(nails & (yy > 80), "r6")
+    return c
+
+
+def title_hand():
+    c = Canvas(W, H, "bg")
+    xx, yy = coords(c)
+    r = rng(51)
+    sky = yy < 200
+    c.ramp(sky, ["bg", "night1", "blue1", "blue2"], np.clip((yy - 10) / 300 + 0.05, 0, 1))
+    stars = (r.random((H, W)) < 0.004) & sky
+    c.fill(stars, "ash")
+    c.fill(stars & (r.random((H, W)) < 0.3), "white")
+    # a thin moon
+    c.fill(c.ellipse_mask(400, 50, 22, 22) & ~c.ellipse_mask(410, 44, 20, 20), "bone")
+    # rooftops of the sleeping town along the bottom
+    roof = c.mask()
+    x = 0
+    while x < W:
+        w = int(r.integers(24, 48))
+        h = int(r.integers(20, 50))
+        top = 230 - h
+        roof |= c.poly_mask([(x, 272), (x, top), (x + w // 2, top - int(r.integers(8, 20))), (x + w, top), (x + w, 272)])
+        if r.random() < 0.5:
+            c.rect(x + w // 3, top + 8, 3, 4, "luc")
+        x += w + int(r.integers(0, 6))
+    c.fill(roof & ~c.alpha_mask() | roof, "ink")
+    lit = (r.random((H, W)) < 0.0) & roof
+    for k in range(9):
+        wx, wy = int(r.integers(10, 470)), int(r.integers(215, 250))
+        c.rect(wx, wy, 3, 4, "luc" if k % 3 else "r2")
+    # the hand, reaching in from the right, holding a tooth up to the moon
+    hand = c.mask()
+    arm = c.poly_mask([(480, 150), (480, 210), (380, 180), (360, 150)])
+    palm = c.ellipse_mask(352, 150, 28, 22)
+    hand |= arm | palm
+    fingers = [((332, 136), (300, 96), (290, 60)), ((340, 132), (320, 88), (318, 48)),
+               ((352, 130), (350, 86), (356, 50)), ((362, 134), (376, 100), (388, 74))]
+    for a, b, e in fingers:
+        hand |= c.line_mask([a, b, e], 5)
+    hand |= c.line_mask([(334, 160), (304, 150), (284, 128)], 6)
+    c.ramp(hand, ["skin0", "ash", "bone", "white"], np.clip(sphere_light(c, 340, 130, 90, 80) * 0.9, 0, 1))
+    xi, yi = xx.astype(int), yy.astype(int)
+    c.fill(hand & ~shrink(hand), "ink")
+    for a, b, e in fingers:
+        c.fill(c.ellipse_mask(e[0], e[1], 2.5, 3) & hand, "r6")
+    # the tooth, pinched between thumb and finger
+    c.fill(c.rect_mask(280, 110, 12, 14) | c.poly_mask([(281, 123), (285, 123), (284, 132)]) | c.poly_mask([(286, 123), (291, 123), (289, 132)]), "bone")
+    c.rect(282, 112, 2, 6, "white")
+    # dust drifting off the fingertips
+    for k in range(40):
+        px, py = 260 + r.normal(0, 30), 60 + r.normal(0, 30)
+        c.px(int(px), int(py), ["r0", "r5", "r6", "white"][k % 4])
+    return c
+
+
+def add(reg):
+    reg.add("bedroom", bedroom())
+    reg.add("bedroom_light", bedroom_light())
+    reg.add("hands", hands())
+    reg.add("title_hand", title_hand())

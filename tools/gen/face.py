@@ -1,0 +1,428 @@
+"""The mouth scene's face: gums and their mask, the lips, the framing face
+outline, the sixteen tooth kinds with their silhouette, and the gore strip."""
+import math
+
+import numpy as np
+
+from .pixel import P, Canvas, BAYER4, coords, grow, shrink, sphere_light, rng
+from .glyphs import text_mask, stamp
+
+W, H = 480, 272
+UPPER = [(158, 99), (190, 97), (223, 95), (257, 95), (290, 97), (322, 99)]
+LOWER = [(158, 172), (190, 174), (223, 176), (257, 176), (290, 174), (322, 172)]
+GUM = ["gum0", "blood", "gum1", "gum2"]
+
+
+def _arch_up(x):
+    return 95 + 0.000595 * (x - 240) ** 2
+
+
+def _arch_lo(x):
+    return 176 - 0.000595 * (x - 240) ** 2
+
+
+def _scallop(x, sockets, sign):
+    """Gum edge: arched above each tooth's centre, dipping between teeth."""
+    xs = np.array([s[0] for s in sockets], dtype=float)
+    d = np.min(np.abs(x[..., None] - xs), axis=-1)
+    inside = (x > xs[0] - 18) & (x < xs[-1] + 18)
+    # 0 at a tooth's centre, 1 half-way to the next
+    t = np.clip(d / 16.5, 0, 1)
+    amt = np.where(inside, 8 - 5 * t ** 2, 3)
+    return amt * sign
+
+
+def gums():
+    c = Canvas(W, H, "night1")
+    xx, yy = coords(c)
+    up = _arch_up(xx)
+    lo = _arch_lo(xx)
+    # the cavity: darkest in the throat between the rows
+    mid = (up + lo) / 2
+    depth = 1 - np.clip(np.abs(yy - mid) / ((lo - up) / 2 + 1), 0, 1)
+    cav = (yy > up - 6) & (yy < lo + 6)
+    c.ramp(cav, ["night3", "night2", "night1", "ink"], depth ** 0.7)
+    # tongue, pale and swollen, behind the lower teeth
+    tongue = c.ellipse_mask(240, 186, 96, 34) & (yy > 150)
+    tl = sphere_light(c, 240, 182, 96, 34, 0.0, -0.9)
+    c.ramp(tongue, ["gum0", "skin0", "skin1", "gum2"], tl * 0.95)
+    groove = (np.abs(xx - 240) < 1) & (yy > 160) & (yy < 200) & tongue
+    c.fill(groove, "gum0")
+    # gum bands (the mask repeats their inner edge over the teeth roots)
+    ug = yy < up - 2
+    lg = yy > lo + 2
+    c.ramp(ug, GUM, np.clip(1 - (up - yy) / 60, 0, 1) * 0.9)
+    c.ramp(lg, GUM, np.clip(1 - (yy - lo) / 60, 0, 1) * 0.9)
+    # cheek pouches at the sides fall into shadow
+    side = np.clip((np.abs(xx - 240) - 150) / 90, 0, 1)
+    c.ramp(side > 0.05, ["ink", "night1", "night2"], 1 - side)
+    return c
+
+
+def gums_mask():
+    c = Canvas(W, H)
+    xx, yy = coords(c)
+    up_edge = _arch_up(xx) - _scallop(xx, UPPER, 1)
+    lo_edge = _arch_lo(xx) + _scallop(xx, LOWER, 1)
+    um = yy < up_edge
+    lm = yy > lo_edge
+    lu = np.clip(1 - (up_edge - yy) / 40, 0, 1)
+    ll = np.clip(1 - (yy - lo_edge) / 40, 0, 1)
+    c.ramp(um, GUM, lu)
+    c.ramp(lm, GUM, ll)
+    # a wet highlight hugging the edge, a dark rim where gum meets tooth
+    rim_u = um & ~shrink(um)
+    rim_l = lm & ~shrink(lm)
+    c.fill(shrink(um) & ~shrink(shrink(um)) & (yy > 60), "gum2")
+    c.fill(shrink(lm) & ~shrink(shrink(lm)) & (yy < 215), "gum2")
+    c.fill(rim_u, "blood")
+    c.fill(rim_l, "blood")
+    # veins: a few dark threads in the gum
+    r = rng(11)
+    for i in range(14):
+        x0 = r.uniform(120, 360)
+        upper = i % 2 == 0
+        y0 = _arch_up(x0) - 12 if upper else _arch_lo(x0) + 12
+        pts = [(x0, y0)]
+        for k in range(5):
+            x0 += r.uniform(-6, 6)
+            y0 += r.uniform(-7, -2) if upper else r.uniform(2, 7)
+            pts.append((x0, y0))
+        m = c.line_mask(pts) & (um if upper else lm)
+        c.fill(m & ~grow(rim_u | rim_l), "gum0")
+    return c
+
+
+def face_outline():
+    """Cheeks, jaw and the shadow under the nose, framing the mouth."""
+    c = Canvas(W, H)
+    xx, yy = coords(c)
+    e = ((xx - 240) / 262) ** 2 + ((yy - 146) / 190) ** 2
+    frame = e > 1
+    shade = np.clip((e - 1) / 0.5, 0, 1)
+    c.ramp(frame, ["skin1", "skin0", "night3", "night2"], shade)
+    c.fill(frame & ~shrink(frame), "ink")
+    # folds running from the nose past the mouth corners
+    for s in (-1, 1):
+        pts = [(240 + s * (120 + 0.9 * t + 0.004 * t * t), 6 + t) for t in range(0, 250, 6)]
+        fold = c.line_mask(pts)
+        c.fill(fold & ~frame, "skin0")
+    # nostril shadows at the top centre
+    for s in (-1, 1):
+        c.fill(c.ellipse_mask(240 + s * 22, 2, 11, 5), "night2")
+        c.fill(c.ellipse_mask(240 + s * 22, 1, 7, 3), "ink")
+    return c
+
+
+def _lip_profile(x, span=150, th=26):
+    u = np.clip(1 - ((x - 240) / span) ** 2, 0, 1)
+    return th * u ** 0.55
+
+
+def top_lip(hooked=False):
+    c = Canvas(W, 144)
+    xx, yy = coords(c)
+    th = _lip_profile(xx)
+    bow = 3.5 * np.exp(-((xx - 240) / 9) ** 2) - 2 * np.exp(-((np.abs(xx - 240) - 16) / 10) ** 2)
+    edge = 143 - th + bow
+    skin = yy < edge
+    # pale, clammy skin: lit from above, darkening to the lip
+    lv = np.clip(0.85 - (yy / 144) * 0.55 - np.abs(xx - 240) / 600, 0, 1)
+    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], lv)
+    lip = ~skin
+    ll = np.clip((edge - yy) / -np.maximum(th, 1) * -1, 0, 1)
+    vlv = np.clip(1 - (yy - edge) / np.maximum(th, 1), 0, 1) * 0.8
+    c.ramp(lip, ["ink", "blood", "gum1", "skin1"], vlv)
+    # lip border and the seam where the lips meet
+    c.fill(lip & ~shrink(lip) & (yy < 142), "skin0")
+    c.rect(0, 143, W, 1, "ink")
+    c.fill((yy > 141) & (th > 2), "night1")
+    # philtrum grooves
+    for s in (-1, 1):
+        g = (np.abs(xx - (240 + s * 9 + s * (yy - 60) * 0.06)) < 0.6) & (yy > 62) & (yy < edge - 2)
+        c.fill(g, "skin1")
+    # chapped cracks across the lip
+    r = rng(21)
+    for i in range(26):
+        x = int(r.uniform(110, 370))
+        e0 = int(edge[0, x]) + 2
+        for y in range(e0, 141):
+            if (y + i) % 3 != 0:
+                c.px(x + (y % 2), y, "blood")
+    # stubble-like pores: sparse darker specks on the skin
+    pores = (r.random((144, W)) < 0.012) & skin & (yy > 40)
+    c.fill(pores, "skin1")
+    if hooked:
+        _hook_top(c)
+    return c
+
+
+def bottom_lip(hooked=False):
+    c = Canvas(W, 128)
+    xx, yy = coords(c)
+    th = _lip_profile(xx, 140, 30)
+    edge = th
+    lip = yy < edge
+    vlv = np.clip(0.25 + yy / np.maximum(th, 1) * 0.75, 0, 1)
+    c.ramp(lip, ["ink", "blood", "gum1", "skin1", "skin2"], vlv * 0.85)
+    skin = ~lip
+    lv = np.clip(0.35 + (yy - edge) / 160 - np.abs(xx - 240) / 700, 0, 1)
+    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], lv)
+    # the shadow tucked under the lip and the chin's dimple
+    under = skin & (yy < edge + 5) & (th > 4)
+    c.fill(under, "skin0")
+    c.fill(lip & ~shrink(lip) & (yy > 1), "skin0")
+    c.rect(0, 0, W, 1, "ink")
+    c.fill((yy < 2) & (th > 2), "night1")
+    chin = c.ellipse_mask(240, 100, 40, 14) & ~c.ellipse_mask(240, 96, 38, 12)
+    c.fill(chin, "skin1")
+    r = rng(22)
+    for i in range(28):
+        x = int(r.uniform(120, 360))
+        e1 = int(edge[0, x]) - 2
+        for y in range(2, max(2, e1)):
+            if (y + i) % 3 != 0:
+                c.px(x + (y % 2), y, "blood")
+    if hooked:
+        _hook_bottom(c)
+    return c
+
+
+def _hook_shape(c, x, y_lip, y_end, down):
+    """A steel hook biting into the lip at (x, y_lip), its line running to y_end."""
+    s = 1 if down else -1
+    # line
+    for y in range(min(y_lip, y_end), max(y_lip, y_end) + 1):
+        c.px(x + 4, y, "ash")
+        c.px(x + 5, y, "ink")
+    # the bend and barb
+    pts = [(x + 4, y_lip - s * 2), (x + 3, y_lip - s * 5), (x, y_lip - s * 6), (x - 3, y_lip - s * 5),
+           (x - 4, y_lip - s * 2), (x - 3, y_lip)]
+    c.line(pts, "ink", 3)
+    c.line(pts, "ash", 1)
+    c.px(x - 3, y_lip + s, "white")
+    # skin pulled into a pucker around the point, and a bead of blood
+    for d in range(1, 9):
+        c.px(x - 3 - d, y_lip + s * (d // 3), "skin0")
+        c.px(x - 3 + d, y_lip + s * (d // 3), "skin0")
+    c.px(x - 3, y_lip + 2 * s, "pain")
+    c.px(x - 3, y_lip + 3 * s, "blood")
+
+
+def _hook_top(c):
+    for x in (200, 290):
+        _hook_shape(c, x, 138, 0, down=False)
+
+
+def _hook_bottom(c):
+    for x in (210, 278):
+        _hook_shape(c, x, 6, 127, down=True)
+
+
+# --- teeth ------------------------------------------------------------------
+TW, TH = 28, 40
+
+
+def _tooth_mask(c, crown_w=22, crown_top=1, crown_h=26, roots=2, root_len=12, taper=0.0, point=False):
+    xx, yy = coords(c)
+    cx = TW / 2
+    hw = crown_w / 2
+    top, bot = crown_top, crown_top + crown_h
+    m = (np.abs(xx - cx) <= hw - taper * np.clip((bot - yy) / crown_h, 0, 1) * hw) & (yy >= top) & (yy < bot)
+    # rounded crown corners
+    for sx in (-1, 1):
+        corner = c.ellipse_mask(cx + sx * (hw - 3), top + 3, 3.2, 3.2)
+        box = (np.abs(xx - (cx + sx * (hw - 1.5))) < 1.6) & (yy < top + 3)
+        m &= ~(box & ~corner)
+    if point:
+        tip = c.poly_mask([(cx - hw, bot - 6), (cx, top - 1), (cx + hw - 1, bot - 6), (cx + hw - 1, bot), (cx - hw, bot)])
+        m = tip & (yy >= top - 1) & (yy < bot) & (np.abs(xx - cx) <= hw)
+    # roots
+    rtop, rbot = bot, min(TH - 1, bot + root_len)
+    if roots == 1:
+        rm = c.poly_mask([(cx - hw + 3, rtop), (cx + hw - 4, rtop), (cx + 1, rbot), (cx - 2, rbot)])
+    else:
+        rm = c.poly_mask([(cx - hw + 2, rtop), (cx - 1, rtop), (cx - 4, rbot), (cx - hw + 4, rbot)])
+        rm |= c.poly_mask([(cx, rtop), (cx + hw - 3, rtop), (cx + hw - 5, rbot), (cx + 2, rbot)])
+        rm |= c.rect_mask(int(cx - hw + 2), rtop, int(crown_w - 4), 3)
+    return m, rm & (yy >= rtop)
+
+
+def _paint_tooth(c, crown, root, ramp, root_ramp=None, light=None):
+    xx, yy = coords(c)
+    lv = sphere_light(c, TW / 2, 12, 12, 16) if light is None else light
+    c.ramp(crown, ramp, lv)
+    c.ramp(root, root_ramp or ["skin0", "skin1", "ash"], lv * 0.8)
+    c.outline("ink")
+
+
+def _base(kind):
+    c = Canvas(TW, TH)
+    BONE = ["ash", "bone", "bone", "white"]
+    if kind == "adult":
+        cr, rt = _tooth_mask(c)
+        _paint_tooth(c, cr, rt, BONE)
+        c.fill(c.line_mask([(13, 2), (13, 5)]) & cr, "ash")
+        c.fill(c.line_mask([(9, 3), (11, 4), (16, 4), (18, 3)]) & cr, "ash")
+    elif kind == "baby":
+        cr, rt = _tooth_mask(c, crown_w=16, crown_top=9, crown_h=18, roots=1, root_len=6)
+        _paint_tooth(c, cr, rt, ["bone", "white", "white"], ["skin1", "skin2"])
+        c.px(11, 11, "white")
+    elif kind == "cracked":
+        cr, rt = _tooth_mask(c)
+        chip = c.poly_mask([(14, 0), (26, 0), (26, 9), (20, 5)])
+        cr &= ~chip
+        _paint_tooth(c, cr, rt, ["grey", "ash", "bone"])
+        crack = c.line_mask([(17, 5), (14, 10), (16, 14), (12, 19), (14, 24), (12, 30)])
+        c.fill(crack & (cr | rt), "ink")
+        c.fill(c.line_mask([(16, 14), (20, 17)]) & cr, "night2")
+    elif kind == "dirty":
+        cr, rt = _tooth_mask(c)
+        _paint_tooth(c, cr, rt, ["dirt", "wood2", "ash", "bone"])
+        r = rng(31)
+        stains = (r.random((TH, TW)) < 0.22) & cr
+        c.fill(stains & ~shrink(cr, ) & False, "dirt")
+        xx, yy = coords(c)
+        c.fill(cr & ((yy > 20) | ((xx + yy) % 5 == 0)) & shrink(cr), "dirt")
+        c.fill(cr & (yy > 23) & shrink(cr), "rot")
+    elif kind == "decayed":
+        cr, rt = _tooth_mask(c, crown_w=20, taper=0.15)
+        bite = c.ellipse_mask(9, 2, 5, 5) | c.ellipse_mask(21, 0, 4, 4)
+        cr &= ~bite
+        _paint_tooth(c, cr, rt, ["ink", "rot", "dirt", "wood2"], ["night2", "skin0"])
+        c.fill(c.ellipse_mask(15, 12, 4, 5) & cr, "ink")
+        c.fill(c.ellipse_mask(15, 11, 2, 2.5) & cr, "night1")
+        c.fill(c.ellipse_mask(10, 19, 2, 2) & cr, "ink")
+    elif kind == "wooden":
+        cr, rt = _tooth_mask(c, crown_w=20, roots=1, root_len=12)
+        xx, yy = coords(c)
+        grain = ((np.sin(xx * 1.3 + np.sin(yy * 0.35) * 1.8) > 0.55)).astype(float)
+        lv = sphere_light(c, TW / 2, 12, 12, 16) * 0.7 + 0.2 - grain * 0.3
+        _paint_tooth(c, cr, rt, ["wood0", "wood1", "wood2"], ["wood0", "wood1"], light=lv)
+        c.rect(13, 2, 2, 2, "wood0")  # a peg hole
+    elif kind == "crowned":
+        cr, rt = _tooth_mask(c)
+        _paint_tooth(c, cr, rt, ["ash", "bone", "white"])
+        xx, yy = coords(c)
+        cap = cr & (yy < 13)
+        c.ramp(cap, ["night3", "steel", "grey", "ash"], sphere_light(c, 14, 6, 12, 8))
+        c.fill(cr & (np.abs(yy - 13.5) < 1), "ink")
+        for x in (6, 11, 16, 21):
+            c.px(x, 14, "grey")
+        c.px(9, 4, "white")
+    elif kind == "aged":
+        cr, rt = _tooth_mask(c, crown_w=20, crown_top=0, crown_h=28, root_len=11)
+        _paint_tooth(c, cr, rt, ["wood1", "wood2", "r0", "bone"])
+        xx, yy = coords(c)
+        c.fill(cr & ((yy.astype(int) % 6) == 3) & shrink(cr), "wood1")
+        c.fill(cr & (yy > 24), "skin1")  # receding gum line
+    elif kind == "sparkling":
+        cr, rt = _tooth_mask(c)
+        _paint_tooth(c, cr, rt, ["bone", "white", "white"])
+        for x, y, col in ((8, 6, "r6"), (19, 10, "r5"), (12, 17, "r0")):
+            c.px(x, y, "white")
+            for d in (-2, -1, 1, 2):
+                c.px(x + d, y, col if abs(d) == 2 else "white")
+                c.px(x, y + d, col if abs(d) == 2 else "white")
+        c.fill(c.rect_mask(5, 3, 2, 6) & cr, "white")
+    elif kind == "glass":
+        cr, rt = _tooth_mask(c)
+        xx, yy = coords(c)
+        c.ramp(cr, ["blue2", "r6", "glass", "white"], sphere_light(c, 14, 12, 12, 16) * 0.6 + 0.15)
+        c.ramp(rt, ["blue2", "r6"], 0.6)
+        hollow = shrink(shrink(cr)) & ~shrink(shrink(shrink(shrink(cr))))
+        c.fill(hollow & (yy > 8), "r6")
+        c.fill(c.rect_mask(6, 4, 1, 12) & cr, "white")
+        c.fill(c.rect_mask(8, 3, 1, 4) & cr, "white")
+        c.outline("blue1")
+    elif kind == "silver":
+        cr, rt = _tooth_mask(c)
+        lv = sphere_light(c, 11, 10, 10, 14)
+        _paint_tooth(c, cr, rt, ["blue2", "steel", "ash", "white"], ["night3", "steel"], light=lv ** 1.6)
+        c.fill(c.rect_mask(7, 4, 2, 10) & cr, "white")
+    elif kind == "gold":
+        cr, rt = _tooth_mask(c)
+        lv = sphere_light(c, 11, 10, 10, 14)
+        _paint_tooth(c, cr, rt, ["gold0", "luc", "r0", "white"], ["gold0", "luc"], light=lv ** 1.4)
+        c.fill(c.rect_mask(7, 4, 2, 9) & cr, "white")
+    elif kind == "sharp":
+        cr, rt = _tooth_mask(c, crown_w=18, crown_top=0, crown_h=27, roots=1, root_len=12, point=True)
+        _paint_tooth(c, cr, rt, ["fear0", "ash", "bone", "white"], ["night3", "fear0"],
+                     light=sphere_light(c, 12, 14, 10, 18))
+        c.px(14, 2, "white")
+    elif kind == "gemini":
+        m1, r1 = _tooth_mask(c, crown_w=12, crown_top=2, crown_h=24, roots=1, root_len=12)
+        sh = 7
+        m1 = np.roll(m1, -sh, axis=1)
+        r1 = np.roll(r1, -sh, axis=1)
+        m2, r2 = np.roll(m1, 2 * sh, axis=1), np.roll(r1, 2 * sh, axis=1)
+        m2 = np.roll(m2, 2, axis=0)
+        c.ramp(m1, ["fear0", "r5", "bone", "white"], sphere_light(c, 7, 12, 7, 14))
+        c.ramp(m2, ["fear0", "r6", "bone", "white"], sphere_light(c, 21, 14, 7, 14))
+        c.ramp(r1 | r2, ["night3", "fear0"], 0.5)
+        c.outline("ink")
+        # the tangle that ties them
+        c.line([(7, 30), (21, 34)], "r5")
+        c.line([(21, 30), (7, 35)], "r6")
+    elif kind == "watcher":
+        cr, rt = _tooth_mask(c)
+        _paint_tooth(c, cr, rt, ["ash", "bone", "white"], ["night3", "fear0"])
+        c.fill(c.ellipse_mask(14, 12, 8, 6), "ink")
+        c.fill(c.ellipse_mask(14, 12, 7, 5), "white")
+        c.fill(c.ellipse_mask(14, 12, 4, 4.2), "fear")
+        c.fill(c.ellipse_mask(14, 12, 2, 3.2), "ink")
+        c.px(12, 10, "white")
+        for x in (7, 10, 14, 18, 21):
+            c.px(x, 5, "ink")  # lashes
+    elif kind == "key":
+        xx, yy = coords(c)
+        bow = c.ellipse_mask(14, 8, 9, 8) & ~c.ellipse_mask(14, 8, 4, 3.5)
+        shaft = c.rect_mask(12, 15, 5, 17)
+        bit = c.rect_mask(17, 27, 6, 3) | c.rect_mask(17, 33, 5, 3) | c.rect_mask(12, 32, 5, 6)
+        m = bow | shaft | bit
+        c.ramp(m, ["night2", "fear0", "steel", "ash"], sphere_light(c, 12, 10, 10, 12) * 0.85)
+        c.outline("ink")
+        c.outline("fear", grow(c.alpha_mask()) if False else None) if False else None
+        c.px(9, 4, "white")
+        c.fill(c.ellipse_mask(14, 8, 2.5, 2) & ~c.alpha_mask(), "r5")
+    elif kind == "silhouette":
+        cr, rt = _tooth_mask(c)
+        xx, yy = coords(c)
+        c.ramp(cr | rt, ["night2", "night3"], np.clip(1 - yy / 50, 0, 1))
+        c.outline("grey")
+        q = text_mask("?", "tall")
+        stamp(c, q, 12, 9, "blue2")
+    else:
+        raise ValueError(kind)
+    return c
+
+
+TOOTH_KINDS = ["cracked", "dirty", "decayed", "wooden", "adult", "baby", "crowned", "aged",
+               "sparkling", "glass", "silver", "gold", "sharp", "gemini", "watcher", "key"]
+
+
+def gore():
+    c = Canvas(32, 16)
+    xx, yy = coords(c)
+    strands = [(6, 2), (11, 3), (16, 4), (21, 3), (26, 2)]
+    m = c.mask()
+    for x, w in strands:
+        wob = np.sin(yy * 0.8 + x) * 0.8
+        m |= np.abs(xx - x - wob) < w / 2 + 0.3
+    c.ramp(m, ["ink", "blood", "gum1", "pain"], np.clip(1 - np.abs(xx - 16) / 14, 0, 1) * 0.9)
+    c.fill(m & ~shrink(m) & ((xx.astype(int) + yy.astype(int)) % 2 == 0), "blood")
+    return c
+
+
+def add(reg):
+    reg.add("gums", gums())
+    reg.add("gums_mask", gums_mask())
+    reg.add("face_outline", face_outline())
+    reg.add("top_lip", top_lip())
+    reg.add("top_lip_hooked", top_lip(True))
+    reg.add("bottom_lip", bottom_lip())
+    reg.add("bottom_lip_hooked", bottom_lip(True))
+    for k in TOOTH_KINDS:
+        reg.add("tooth_" + k, _base(k))
+    reg.add("tooth_silhouette", _base("silhouette"))
+    reg.add("gore", gore())
