@@ -220,6 +220,11 @@ void set_mouse_position(RenderContext& context, i32 x, i32 y);
 // floor(desktop height / 272), never below 1.
 i64 fullscreen_scale_for(i64 desktop_height);
 
+// Where a canvas magnified by `scale` sits centred on the desktop, in canvas pixels (truncated
+// toward zero; negative when the picture overflows the desktop).
+Vec2i letterbox_offset_for(i64 scale, i64 desktop_width, i64 desktop_height, i64 canvas_width,
+                           i64 canvas_height);
+
 // ---------------------------------------------------------------------------------------------
 // Sprites
 // ---------------------------------------------------------------------------------------------
@@ -252,6 +257,12 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
 // Reads the file (through check_file_path) into context.animations; a parse error is fatal and
 // names the file, the line and the offending text.
 void parse_animations_file(RenderContext& context, std::string_view path);
+
+// How a number field of a data file parsed.
+enum class NumberStatus { ok, malformed, too_large };
+
+// A decimal integer with an optional sign and nothing else around it, in 64 bits.
+NumberStatus parse_whole_number(std::string_view text, i64& value);
 
 // The stored description, or null when no animation has that name.
 const AnimationInfo* get_animation_info(RenderContext& context, std::string_view name);

@@ -1,0 +1,723 @@
+// vask_render: the render context, canvases and presentation, sprites, the animation
+// definitions and their playback, and the scene state machine that fades between scenes.
+//
+// Sections: Creation and release | Canvases and presentation | Window control | Sprites |
+// Animation definitions | Pools and playback | Scene state.
+// Text lives in vask_render_text.cpp, nine-patch frames and particles in
+// vask_render_particles.cpp.
+#include "vask_render.h"
+
+#include "vask_log.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+const Color RAINBOW_COLORS[RAINBOW_COLOR_COUNT] = {
+    {255, 240, 137, 255}, {248, 197, 58, 255},  {239, 136, 101, 255}, {205, 39, 44, 255},
+    {144, 82, 188, 255},  {212, 128, 187, 255}, {66, 191, 232, 255},  {89, 207, 147, 255},
+    {196, 241, 41, 255},  {255, 255, 255, 255},
+};
+
+const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT] = {
+    "fade_dither_in",   "fade_dither_out",   "fade_diagonal_in",   "fade_diagonal_out",
+    "fade_circular_in", "fade_circular_out", "fade_noise_in",      "fade_noise_out",
+    "fade_cross_in",    "fade_cross_out",    "fade_horizontal_in", "fade_horizontal_out",
+    "fade_turn_in",     "fade_turn_out",
+};
+
+namespace {
+
+constexpr const char* FONT_PATHS[FONT_COUNT] = {
+    "assets/brel_round_5.ttf", "assets/brel_tall_6.ttf",   "assets/brel_outline_16.ttf",
+    "assets/brel_led_16.ttf",  "assets/brel_space_16.ttf",
+};
+
+// Fullscreen corner pieces on the controls sheet, in the order top-left, top-right,
+// bottom-left, bottom-right.
+constexpr Rect CORNER_SOURCES[4] = {
+    {96, 96, 5, 5}, {107, 96, 5, 5}, {96, 107, 5, 5}, {107, 107, 5, 5}};
+constexpr int CORNER_SIZE = 5;
+
+constexpr f32 RAINBOW_STEP_SECONDS = 0.05f;
+constexpr int GRID_CELL = 64;
+constexpr int GRID_COLUMNS = 64;
+
+const SDL_Rect* sdl_rect(const Rect& rect) {
+    return reinterpret_cast<const SDL_Rect*>(&rect);
+}
+
+// Back to the state of a freshly zero-filled record. The containers are emptied rather than
+// rebuilt so their storage (and the key buffers' capacity) is kept.
+void reset_context(RenderContext& context) {
+    context.window = nullptr;
+    context.window_width = context.window_height = 0;
+    context.canvas_width = context.canvas_height = 0;
+    context.window_scale = 0;
+    context.fullscreen_scale = 0;
+    context.fullscreen = false;
+    context.renderer = nullptr;
+    std::fill(std::begin(context.canvases), std::end(context.canvases), nullptr);
+    context.target = nullptr;
+    context.target_index = 0;
+    context.screen_width = context.screen_height = 0;
+    context.screen_canvas = 0;
+    context.letterbox_x = context.letterbox_y = 0;
+
+    context.sheet_main = context.sheet_controls = context.sheet_dialog = nullptr;
+    context.rainbow_index = 0;
+    context.rainbow_timer = 0.0f;
+
+    context.animations.clear();
+    context.sprite_pool_count = 0;
+    for (SpritePool& pool : context.sprite_pools) pool = SpritePool{};
+
+    context.font = 0;
+    context.text_color = Color{};
+    context.font_size = 0;
+    context.alignment = 0;
+    context.text_cache.clear();
+    std::fill(std::begin(context.fonts), std::end(context.fonts), nullptr);
+    context.font_count = 0;
+    context.key_buffer.clear();
+    context.text_buffer.clear();
+
+    context.particle_free = nullptr;
+    context.particle_count = 0;
+    std::fill(std::begin(context.particles), std::end(context.particles), Particle{});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and release
+// ---------------------------------------------------------------------------------------------
+
+i64 fullscreen_scale_for(i64 desktop_height) {
+    i64 scale = i64(std::floor(f64(desktop_height) / f64(CANVAS_HEIGHT)));
+    // A desktop lower than the canvas still shows the game, cropped, rather than nothing.
+    return scale < 1 ? 1 : scale;
+}
+
+Vec2i letterbox_offset_for(i64 scale, i64 desktop_width, i64 desktop_height, i64 canvas_width,
+                           i64 canvas_height) {
+    f64 f = f64(scale);
+    return Vec2i{i32((f64(desktop_width) - f * f64(canvas_width)) * 0.5 / f),
+                 i32((f64(desktop_height) - f * f64(canvas_height)) * 0.5 / f)};
+}
+
+void init_vaskrender(RenderContext& context, const char* title) {
+    if (sdl.SDL_Init(0xFFFF) != 0) log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
+    reset_context(context);
+    if (sdl.TTF_Init() != 0) log_error("There was a problem initializing TTF:", sdl.SDL_GetError());
+
+    context.window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          CANVAS_WIDTH, CANVAS_HEIGHT, SDL_WINDOW_SHOWN);
+    if (!context.window) log_error("Couldn't create window:", sdl.SDL_GetError());
+    context.window_width = context.canvas_width = CANVAS_WIDTH;
+    context.window_height = context.canvas_height = CANVAS_HEIGHT;
+    context.window_scale = 1;
+    context.fullscreen = false;
+
+    context.renderer = sdl.SDL_CreateRenderer(context.window, -1,
+                                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                  SDL_RENDERER_TARGETTEXTURE);
+    if (!context.renderer) log_error("Couldn't create renderer:", sdl.SDL_GetError());
+
+    sdl.SDL_SetRenderTarget(context.renderer, nullptr);
+    context.target_index = -1;
+
+    SDL_DisplayMode mode{};
+    sdl.SDL_GetDesktopDisplayMode(0, &mode);
+    context.fullscreen_scale = fullscreen_scale_for(mode.h);
+    context.screen_width = mode.w;
+    context.screen_height = mode.h;
+    context.screen_canvas = add_canvas(context, mode.w, mode.h);
+    Vec2i offset = letterbox_offset_for(context.fullscreen_scale, mode.w, mode.h,
+                                        context.canvas_width, context.canvas_height);
+    context.letterbox_x = offset.x;
+    context.letterbox_y = offset.y;
+
+    context.font_size = 16;
+    for (const char* path : FONT_PATHS) load_font(context, path);
+    sdl.SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
+
+    context.sheet_controls = create_texture(context, "assets/sheet_colors_controls.png");
+    context.sheet_main = create_texture(context, "assets/sheet_main.png");
+    context.sheet_dialog = create_texture(context, "assets/sheet_dialog.png");
+    parse_animations_file(context, "assets/animations.qarn");
+}
+
+void quit_vaskrender(RenderContext& context) {
+    for (TTF_Font*& font : context.fonts) {
+        if (font) sdl.TTF_CloseFont(font);
+        font = nullptr;
+    }
+    context.font_count = 0;
+    sdl.TTF_Quit();
+    clear_text_cache(context);
+    for (SDL_Texture** sheet :
+         {&context.sheet_main, &context.sheet_controls, &context.sheet_dialog}) {
+        if (*sheet) sdl.SDL_DestroyTexture(*sheet);
+        *sheet = nullptr;
+    }
+    for (SDL_Texture*& canvas : context.canvases) {
+        if (canvas) sdl.SDL_DestroyTexture(canvas);
+        canvas = nullptr;
+    }
+    context.target = nullptr;
+    context.target_index = -1;
+    if (context.renderer) sdl.SDL_DestroyRenderer(context.renderer);
+    context.renderer = nullptr;
+    if (context.window) sdl.SDL_DestroyWindow(context.window);
+    context.window = nullptr;
+    // SDL came up inside init_vaskrender, so it goes down here; a second SDL_Quit is harmless.
+    sdl.SDL_Quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Canvases and presentation
+// ---------------------------------------------------------------------------------------------
+
+i64 add_canvas(RenderContext& context, i64 width, i64 height) {
+    for (i64 slot = 0; slot < CANVAS_SLOT_COUNT; ++slot) {
+        if (context.canvases[slot]) continue;
+        // A failed creation leaves the slot empty; set_canvas and present_canvas skip it.
+        context.canvases[slot] =
+            sdl.SDL_CreateTexture(context.renderer, SDL_PIXELFORMAT_RGBA8888,
+                                  SDL_TEXTUREACCESS_TARGET, int(width), int(height));
+        return slot;
+    }
+    return -1;
+}
+
+void set_canvas(RenderContext& context, i64 index) {
+    if (index < 0) {
+        context.target_index = -1;
+        sdl.SDL_SetRenderTarget(context.renderer, nullptr);
+        return;
+    }
+    if (index >= CANVAS_SLOT_COUNT || !context.canvases[index]) return;
+    context.target_index = index;
+    context.target = context.canvases[index];
+    sdl.SDL_SetRenderTarget(context.renderer, context.target);
+}
+
+void clear(RenderContext& context) {
+    sdl.SDL_RenderClear(context.renderer);
+}
+
+void set_color(RenderContext& context, Color color) {
+    sdl.SDL_SetRenderDrawColor(context.renderer, color.r, color.g, color.b, color.a);
+}
+
+void present_canvas(RenderContext& context, i64 index) {
+    i64 previous_target = context.target_index;
+    set_canvas(context, context.screen_canvas);
+
+    Color previous_color{};
+    sdl.SDL_GetRenderDrawColor(context.renderer, &previous_color.r, &previous_color.g,
+                               &previous_color.b, &previous_color.a);
+    set_color(context, CBLACK);
+    clear(context);
+
+    SDL_Texture* canvas =
+        index >= 0 && index < CANVAS_SLOT_COUNT ? context.canvases[index] : nullptr;
+    i32 w = i32(context.canvas_width), h = i32(context.canvas_height);
+    Rect source{0, 0, w, h};
+    if (context.fullscreen) {
+        f32 scale = f32(context.fullscreen_scale);
+        sdl.SDL_RenderSetScale(context.renderer, scale, scale);
+        i32 x = context.letterbox_x, y = context.letterbox_y;
+        Rect destination{x, y, w, h};
+        if (canvas)
+            sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(destination));
+        // Rounded corners soften the picture's edge against the black bars.
+        const Rect corners[4] = {
+            {x, y, CORNER_SIZE, CORNER_SIZE},
+            {x + w - CORNER_SIZE, y, CORNER_SIZE, CORNER_SIZE},
+            {x, y + h - CORNER_SIZE, CORNER_SIZE, CORNER_SIZE},
+            {x + w - CORNER_SIZE, y + h - CORNER_SIZE, CORNER_SIZE, CORNER_SIZE}};
+        for (int i = 0; i < 4; ++i)
+            sdl.SDL_RenderCopy(context.renderer, context.sheet_controls,
+                               sdl_rect(CORNER_SOURCES[i]), sdl_rect(corners[i]));
+    } else {
+        f32 scale = f32(context.window_scale);
+        sdl.SDL_RenderSetScale(context.renderer, scale, scale);
+        if (canvas)
+            sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(source));
+    }
+
+    set_canvas(context, -1);
+    SDL_Texture* screen = context.screen_canvas >= 0 && context.screen_canvas < CANVAS_SLOT_COUNT
+                              ? context.canvases[context.screen_canvas]
+                              : nullptr;
+    if (screen) {
+        Rect whole{0, 0, i32(context.screen_width), i32(context.screen_height)};
+        sdl.SDL_RenderCopy(context.renderer, screen, sdl_rect(whole), sdl_rect(whole));
+    }
+
+    set_canvas(context, previous_target);
+    set_color(context, previous_color);
+}
+
+void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
+    if (!context.fullscreen) {
+        int wx = 0, wy = 0, ww = 0, wh = 0, mx = 0, my = 0;
+        sdl.SDL_GetWindowPosition(context.window, &wx, &wy);
+        sdl.SDL_GetWindowSize(context.window, &ww, &wh);
+        sdl.SDL_GetGlobalMouseState(&mx, &my);
+        // The edge counts as inside.
+        if (mx < wx || mx > wx + ww || my < wy || my > wy + wh) return;
+    }
+    if (!sprite) return;
+    sprite->dst.x = x - 8;
+    sprite->dst.y = y - 8;
+    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
+                         sdl_rect(sprite->dst), 0.0, nullptr, SDL_FLIP_NONE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window control
+// ---------------------------------------------------------------------------------------------
+
+void set_window_size(RenderContext& context, i64 width, i64 height) {
+    if ((width == context.window_width && height == context.window_height) || context.fullscreen)
+        return;
+    sdl.SDL_SetWindowSize(context.window, int(width), int(height));
+    sdl.SDL_SetWindowPosition(context.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    context.window_width = width;
+    context.window_height = height;
+}
+
+void set_window_scale(RenderContext& context, i64 scale) {
+    context.window_scale = scale;
+    set_window_size(context, scale * context.canvas_width, scale * context.canvas_height);
+}
+
+void make_fullscreen(RenderContext& context) {
+    if (sdl.SDL_SetWindowFullscreen(context.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        context.fullscreen = true;
+}
+
+void make_windowed(RenderContext& context) {
+    if (sdl.SDL_SetWindowFullscreen(context.window, 0) == 0) context.fullscreen = false;
+}
+
+void set_mouse_position(RenderContext& context, i32 x, i32 y) {
+    sdl.SDL_WarpMouseInWindow(context.window, int(x * context.window_scale),
+                              int(y * context.window_scale));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprites
+// ---------------------------------------------------------------------------------------------
+
+SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
+    std::string resolved = check_file_path(path);
+    SDL_Surface* surface = sdl.IMG_Load(resolved.c_str());
+    if (!surface) log_error("Couldn't create surface for", resolved, ":", sdl.SDL_GetError());
+    SDL_Texture* texture = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    if (!texture) log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
+    sdl.SDL_FreeSurface(surface);
+    return texture;
+}
+
+static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle,
+                         SDL_RendererFlip flip) {
+    if (!sprite) return;
+    sprite->dst.x = x - i32(sprite->src.w * 0.5);
+    sprite->dst.y = y - i32(sprite->src.h * 0.5);
+    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
+                         sdl_rect(sprite->dst), angle, nullptr, flip);
+}
+
+static void draw_stretched(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h,
+                           SDL_RendererFlip flip) {
+    if (!sprite) return;
+    sprite->dst = Rect{x, y, w, h};
+    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
+                         sdl_rect(sprite->dst), 0.0, nullptr, flip);
+}
+
+void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle) {
+    draw_centred(context, sprite, x, y, angle, SDL_FLIP_NONE);
+}
+
+void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle) {
+    draw_centred(context, sprite, x, y, angle, SDL_FLIP_VERTICAL);
+}
+
+void draw_resized_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h) {
+    draw_stretched(context, sprite, x, y, w, h, SDL_FLIP_NONE);
+}
+
+void draw_resized_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h) {
+    draw_stretched(context, sprite, x, y, w, h, SDL_FLIP_VERTICAL);
+}
+
+void set_sprite_color(RenderContext& context, u8 r, u8 g, u8 b) {
+    sdl.SDL_SetTextureColorMod(context.sheet_main, r, g, b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animation definitions
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The next field of a property line: everything up to the next whitespace character, which
+// is consumed, so two separators in a row leave an empty field.
+std::string_view next_field(std::string_view& rest) {
+    size_t end = 0;
+    while (end < rest.size() && !is_space(rest[end])) ++end;
+    std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    return field;
+}
+
+} // namespace
+
+NumberStatus parse_whole_number(std::string_view text, i64& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        // from_chars would take the "-" of "+-1" as the sign.
+        if (begin != end && *begin == '-') return NumberStatus::malformed;
+    }
+    if (begin == end) return NumberStatus::malformed;
+    auto [stop, error] = std::from_chars(begin, end, value);
+    if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
+    if (error != std::errc() || stop != end) return NumberStatus::malformed;
+    return NumberStatus::ok;
+}
+
+namespace {
+
+// A decimal number such as 0.5, -2 or 1e-3. The character check keeps out what from_chars would
+// also accept but no one writes as a duration: "inf", "nan".
+NumberStatus parse_decimal(std::string_view text, f64& value) {
+    for (char c : text) {
+        bool allowed =
+            (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+        if (!allowed) return NumberStatus::malformed;
+    }
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && *begin == '-') return NumberStatus::malformed;
+    }
+    if (begin == end) return NumberStatus::malformed;
+    auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
+    if (error != std::errc() || stop != end) return NumberStatus::malformed;
+    return NumberStatus::ok;
+}
+
+std::string quoted(std::string_view text) {
+    std::string result = "\"";
+    result += text;
+    result += '"';
+    return result;
+}
+
+AnimationInfo fresh_animation() {
+    AnimationInfo info{};
+    info.step = 1;
+    info.flags = ANIMATION_LOOPING;
+    return info;
+}
+
+// Applies one property; false with a message when its value does not parse.
+bool apply_property(AnimationInfo& info, std::string_view key, std::string_view value,
+                    std::string& message) {
+    bool whole = key == "count" || key == "width" || key == "height" || key == "x" || key == "y";
+    if (whole) {
+        i64 number = 0;
+        NumberStatus status = parse_whole_number(value, number);
+        if (status != NumberStatus::ok) {
+            message = std::string(key) + " value " + quoted(value) +
+                      (status == NumberStatus::too_large ? " does not fit in 64 bits"
+                                                         : " is not a whole number");
+            return false;
+        }
+        // Each field keeps the low bits of the number, as the format has always done.
+        if (key == "count")
+            info.count = u8(number);
+        else if (key == "width")
+            info.width = u16(number);
+        else if (key == "height")
+            info.height = u16(number);
+        else if (key == "x")
+            info.x = i16(u16(number));
+        else
+            info.y = i16(u16(number));
+        return true;
+    }
+    if (key == "duration") {
+        f64 number = 0.0;
+        NumberStatus status = parse_decimal(value, number);
+        if (status == NumberStatus::ok && !std::isfinite(f32(number)))
+            status = NumberStatus::too_large;
+        if (status != NumberStatus::ok) {
+            message = std::string("duration value ") + quoted(value) +
+                      (status == NumberStatus::too_large ? " is out of range"
+                                                         : " is not a decimal number");
+            return false;
+        }
+        info.duration = f32(number);
+        return true;
+    }
+    if (key == "once")
+        info.flags &= u8(~ANIMATION_LOOPING);
+    else if (key == "backwards")
+        info.step = -1;
+    else if (key == "bounce")
+        info.flags |= ANIMATION_BOUNCING;
+    return true;
+}
+
+void complete_animation(AnimationInfo& info) {
+    if (info.count == 0) {
+        info.count = 1;
+        info.current = info.last = info.first;
+    } else {
+        info.last = u16(info.first + info.count - 1);
+        info.current = info.step < 0 ? info.last : info.first;
+    }
+    if (info.count >= 2 || info.duration > 0.0f)
+        info.flags |= ANIMATION_PLAYING | ANIMATION_ANIMATED;
+    // Without a duration an animation plays at 15 frames per second.
+    if (info.duration == 0.0f)
+        info.duration = f32(info.count >= 2 ? info.count : 1) * (1.0f / 15.0f);
+}
+
+} // namespace
+
+bool parse_animations(std::string_view text, AnimationTable& table, AnimationParseError& error) {
+    table.clear();
+    AnimationInfo* current = nullptr;
+    int line_number = 0;
+    size_t position = 0;
+    while (position < text.size()) {
+        size_t end = position;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        std::string_view line = text.substr(position, end - position);
+        position = end;
+        if (position < text.size()) {
+            // CR LF is one line ending; a lone CR or LF is one too.
+            if (text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n')
+                ++position;
+            ++position;
+        }
+        ++line_number;
+
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == ':') {
+            std::string name(trim(line.substr(1)));
+            current = &(table[std::move(name)] = fresh_animation());
+            continue;
+        }
+
+        std::string_view property = trim(line);
+        if (std::none_of(property.begin(), property.end(), is_space)) continue; // one field
+        std::string_view rest = property;
+        std::string_view key = next_field(rest);
+        std::string_view value = next_field(rest);
+        if (!current) {
+            error = {line_number, "property " + quoted(property) +
+                                      " comes before the first animation line (\":name\")"};
+            return false;
+        }
+        std::string message;
+        if (!apply_property(*current, key, value, message)) {
+            error = {line_number, std::move(message)};
+            return false;
+        }
+    }
+    for (auto& entry : table) complete_animation(entry.second);
+    return true;
+}
+
+void parse_animations_file(RenderContext& context, std::string_view path) {
+    std::string resolved = check_file_path(path);
+    std::string text;
+    if (!read_whole_file(resolved, text)) log_error("Couldn't read file", resolved);
+    AnimationParseError error{};
+    if (!parse_animations(text, context.animations, error)) {
+        std::string line = "line " + std::to_string(error.line) + ":";
+        log_error("Bad animation definitions in", resolved, line, error.message);
+    }
+}
+
+const AnimationInfo* get_animation_info(RenderContext& context, std::string_view name) {
+    auto found = context.animations.find(name);
+    return found == context.animations.end() ? nullptr : &found->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pools and playback
+// ---------------------------------------------------------------------------------------------
+
+static Rect grid_cell(u16 frame) {
+    return Rect{(frame % GRID_COLUMNS) * GRID_CELL, (frame / GRID_COLUMNS) * GRID_CELL, GRID_CELL,
+                GRID_CELL};
+}
+
+Rect animation_frame_rect(const AnimationInfo& animation) {
+    if (animation.width != 0 && animation.height != 0) {
+        // 16-bit arithmetic, as the sheet coordinates are stored.
+        u16 x = u16(u32(u16(animation.x)) + u32(animation.width) * u32(animation.current));
+        return Rect{i16(x), animation.y, animation.width, animation.height};
+    }
+    return grid_cell(animation.current);
+}
+
+SpritePool* add_sprite_pool(RenderContext& context) {
+    if (context.sprite_pool_count >= SPRITE_POOL_COUNT) return nullptr;
+    SpritePool& pool = context.sprite_pools[context.sprite_pool_count];
+    for (int i = 0; i < SPRITE_POOL_CAPACITY; ++i) {
+        pool.sprites[i].in_use = false;
+        pool.sprites[i].next = i + 1 < SPRITE_POOL_CAPACITY ? &pool.sprites[i + 1] : nullptr;
+    }
+    pool.free = &pool.sprites[0];
+    pool.used = 0;
+    ++context.sprite_pool_count;
+    return &pool;
+}
+
+Sprite* add_animation(SpritePool* pool, const AnimationInfo* info) {
+    if (!pool || !info || !pool->free) return nullptr;
+    Sprite* sprite = pool->free;
+    pool->free = sprite->next;
+    ++pool->used;
+    if (info->width != 0 && info->height != 0) {
+        Rect start =
+            info->x == 0 && info->y == 0 ? grid_cell(info->first) : Rect{info->x, info->y, 0, 0};
+        sprite->src = Rect{start.x, start.y, info->width, info->height};
+        sprite->dst.w = info->width;
+        sprite->dst.h = info->height;
+    } else {
+        sprite->src = grid_cell(info->first);
+        sprite->dst.w = sprite->dst.h = GRID_CELL;
+    }
+    sprite->in_use = true;
+    sprite->animation = *info;
+    return sprite;
+}
+
+bool step_animation(AnimationInfo& animation, f32 dt, bool* frame_changed) {
+    if (frame_changed) *frame_changed = false;
+    constexpr u8 running = ANIMATION_PLAYING | ANIMATION_ANIMATED;
+    if ((animation.flags & running) != running) return true;
+    animation.timer += dt;
+    if (animation.duration / f32(animation.count) > animation.timer) return true;
+    // What is left of the frame time is dropped, not carried into the next frame.
+    animation.timer = 0.0f;
+    animation.current = u16(animation.current + animation.step);
+    if (animation.current > animation.last || animation.current < animation.first) {
+        if (!(animation.flags & ANIMATION_LOOPING)) {
+            animation.flags &= u8(~ANIMATION_PLAYING);
+            return false;
+        }
+        if (animation.flags & ANIMATION_BOUNCING) {
+            animation.step = i8(-animation.step);
+            animation.current = u16(animation.current + 2 * animation.step);
+        } else {
+            animation.current = animation.step >= 0 ? animation.first : animation.last;
+        }
+    }
+    if (frame_changed) *frame_changed = true;
+    return true;
+}
+
+void update_animations(RenderContext& context, f64 dt) {
+    if (context.sprite_pool_count == 0) return;
+    f32 step = f32(dt);
+    context.rainbow_timer += step;
+    if (context.rainbow_timer >= RAINBOW_STEP_SECONDS) {
+        context.rainbow_timer = 0.0f;
+        context.rainbow_index = u8((context.rainbow_index + 1) % RAINBOW_COLOR_COUNT);
+    }
+    for (i64 p = 0; p < context.sprite_pool_count; ++p) {
+        SpritePool& pool = context.sprite_pools[p];
+        for (i64 i = 0; i < pool.used; ++i) {
+            Sprite& sprite = pool.sprites[i];
+            if (!sprite.in_use) continue;
+            bool changed = false;
+            // A finished one-shot animation keeps showing the frame it showed.
+            if (!step_animation(sprite.animation, step, &changed) || !changed) continue;
+            Rect frame = animation_frame_rect(sprite.animation);
+            sprite.src.x = frame.x;
+            sprite.src.y = frame.y;
+        }
+    }
+}
+
+f64 rand(f64 a, f64 b) {
+    u64 bits = 0x3FF0000000000000ull | (random_next() >> 12);
+    f64 unit;
+    std::memcpy(&unit, &bits, sizeof unit);
+    return (unit - 1.0) * (b - a) + a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene state
+// ---------------------------------------------------------------------------------------------
+
+void init_state(SceneState& state, RenderContext& render) {
+    state = SceneState{};
+    state.render = &render;
+    for (int i = 0; i < FADE_ANIMATION_COUNT; ++i)
+        state.fades[i] = get_animation_info(render, FADE_ANIMATION_NAMES[i]);
+}
+
+void update_state(SceneState& state, f64 dt) {
+    switch (state.phase) {
+    case PHASE_IDLE: break;
+    case PHASE_ENTERED: state.phase = PHASE_FADING_IN; break;
+    case PHASE_FADING_IN: {
+        f64 t = state.timer + dt;
+        if (t < state.duration) {
+            state.timer = t;
+        } else {
+            state.timer = state.duration;
+            state.phase = PHASE_IDLE;
+        }
+        break;
+    }
+    case PHASE_FADING_OUT: {
+        f64 t = state.timer + dt;
+        if (t < state.duration) {
+            state.timer = t;
+        } else {
+            // The surplus is not carried: the new scene starts its fade-in from zero.
+            state.scene = state.next_scene;
+            state.phase = PHASE_ENTERED;
+            state.timer = 0.0;
+        }
+        break;
+    }
+    }
+}
+
+void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration) {
+    state.next_scene = next;
+    state.phase = PHASE_FADING_OUT;
+    state.style = style;
+    state.timer = 0.0;
+    state.duration = duration;
+}
