@@ -216,7 +216,8 @@ static void send_music_volume(const SoundRegistry& sound) {
 // ---------------------------------------------------------------------------------------------
 
 void update_sounds(SoundRegistry& sound, f64 dt) {
-    // A lone effect plays at twice the effects volume: it would sound thin beside a busy mix.
+    // A lone effect plays at twice the effects volume (capped at full), several at the volume
+    // itself; with nothing playing the channels keep what they had.
     if (sound.audio_open) {
         int playing = sdl.Mix_Playing(-1);
         if (playing == 1)

@@ -1,0 +1,173 @@
+// What the player would hear: the disk audio driver writes the mixed output to a file, so a
+// played effect must show up there as samples, and muted effects must leave the file silent.
+//
+// A program of its own, because the driver is chosen when the audio subsystem first starts.
+#include "vask_sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int WAV_RATE = 44100;
+constexpr i16 TONE_AMPLITUDE = 8000;
+constexpr int TONE_MILLISECONDS = 300;
+
+// A mono 16-bit PCM square wave.
+void write_tone(const std::string& path) {
+    std::vector<i16> samples(size_t(WAV_RATE) * TONE_MILLISECONDS / 1000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (i / 50) % 2 ? TONE_AMPLITUDE : i16(-TONE_AMPLITUDE);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    auto u32le = [&](u32 v) {
+        u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
+        std::fwrite(b, 1, 4, file);
+    };
+    auto u16le = [&](u16 v) {
+        u8 b[2] = {u8(v), u8(v >> 8)};
+        std::fwrite(b, 1, 2, file);
+    };
+    u32 data_bytes = u32(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, file);
+    u32le(36 + data_bytes);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    u32le(16);
+    u16le(1);
+    u16le(1);
+    u32le(WAV_RATE);
+    u32le(WAV_RATE * 2);
+    u16le(2);
+    u16le(16);
+    std::fwrite("data", 1, 4, file);
+    u32le(data_bytes);
+    for (i16 s : samples) u16le(u16(s));
+    std::fclose(file);
+}
+
+size_t file_size(const std::string& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size_t(size);
+}
+
+// Real time passes while the driver writes; each wait is bounded so a stuck device fails the
+// test instead of hanging it.
+template <typename Done> bool wait_for(Done done) {
+    for (int waited = 0; waited < 10000; waited += 2) {
+        if (done()) return true;
+        SDL_Delay(2);
+    }
+    return done();
+}
+
+struct Output {
+    size_t samples = 0;
+    int loudest = 0;
+    size_t loud_samples = 0; // above half the tone's amplitude
+};
+
+class SoundDiskTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char folder[] = "/tmp/gumshade-disk-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        effect = dir + "/tone.wav";
+        output = dir + "/output.raw";
+        write_tone(effect);
+        ASSERT_FALSE(HasFatalFailure());
+
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1); // milliseconds per buffer: far faster than real time
+        ASSERT_EQ(sdl.SDL_Init(SDL_INIT_AUDIO), 0) << sdl.SDL_GetError();
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+        init_vasksound(sound);
+        ASSERT_TRUE(sound.audio_open);
+        int frequency = 0, channels = 0;
+        u16 format = 0;
+        ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+        ASSERT_EQ(format, AUDIO_S16LSB);
+        ASSERT_EQ(channels, 2);
+    }
+
+    void TearDown() override {
+        if (sound.audio_open) close();
+        std::filesystem::remove_all(dir);
+    }
+
+    void close() {
+        quit_vasksound(sound);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // Closes the device, so every buffer is on disk, and reads the signed 16-bit samples.
+    Output read_output() {
+        close();
+        Output out;
+        FILE* file = std::fopen(output.c_str(), "rb");
+        if (!file) return out;
+        i16 sample;
+        while (std::fread(&sample, sizeof sample, 1, file) == 1) {
+            ++out.samples;
+            int magnitude = std::abs(int(sample));
+            out.loudest = std::max(out.loudest, magnitude);
+            if (magnitude > TONE_AMPLITUDE / 2) ++out.loud_samples;
+        }
+        std::fclose(file);
+        return out;
+    }
+
+    std::string dir, effect, output;
+    SoundRegistry sound{};
+};
+
+TEST_F(SoundDiskTest, APlayedEffectReachesTheOutput) {
+    set_sfx_volume(sound, 64);
+    play_sfx(sound, effect);
+    ASSERT_TRUE(contains(sound, effect));
+    update_sounds(sound, 0.016); // a lone effect: channel volume 128, the tone at full level
+
+    ASSERT_TRUE(wait_for([&] { return Mix_Playing(-1) == 0; }));
+    // A few more buffers after the last one that held the tone.
+    size_t written = file_size(output);
+    ASSERT_TRUE(wait_for([&] { return file_size(output) > written + 4 * 4096; }));
+
+    Output out = read_output();
+    // The tone is 300 ms of square wave on both output channels.
+    size_t tone_samples = size_t(WAV_RATE) * TONE_MILLISECONDS / 1000 * 2;
+    EXPECT_GT(out.loudest, TONE_AMPLITUDE / 2);
+    EXPECT_GT(out.loud_samples, tone_samples * 9 / 10);
+    EXPECT_LT(out.loud_samples, tone_samples * 11 / 10);
+}
+
+TEST_F(SoundDiskTest, NothingReachesTheOutputWhileEffectsAreMuted) {
+    set_sfx_volume(sound, 0);
+    SoundFamily family{effect, effect, effect};
+    for (int frame = 0; frame < 30; ++frame) {
+        play_sfx(sound, effect);
+        play_sfx(sound, family);
+        continue_sfx(sound, effect);
+        update_sounds(sound, 0.016);
+        SDL_Delay(2);
+    }
+    // As much output as the tone would have filled, and more.
+    size_t tone_bytes = size_t(WAV_RATE) * TONE_MILLISECONDS / 1000 * 4;
+    ASSERT_TRUE(wait_for([&] { return file_size(output) > 2 * tone_bytes; }));
+
+    Output out = read_output();
+    EXPECT_GT(out.samples, tone_bytes / 2);
+    EXPECT_EQ(out.loudest, 0);
+}
+
+} // namespace
