@@ -1,0 +1,354 @@
+// Applying settings on the real window (dummy video driver: a 1024 x 768 desktop without a
+// refresh rate, so the fullscreen scale is 2 and the letterbox offsets are 16, 56), and the
+// settings file as start-up creates, reads and rewrites it.
+#include "render_support.h"
+#include "vask_log.h"
+#include "vask_settings.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Warp {
+    int x, y;
+};
+std::vector<Warp> warps;
+std::vector<int> vsync_calls;
+std::vector<int> music_volumes;
+
+void record_warp(SDL_Window*, int x, int y) {
+    warps.push_back({x, y});
+}
+int record_vsync(SDL_Renderer*, int vsync) {
+    vsync_calls.push_back(vsync);
+    return 0;
+}
+int record_music_volume(int volume) {
+    if (volume >= 0) music_volumes.push_back(volume);
+    return 0;
+}
+
+struct Window {
+    int w, h, x, y;
+};
+
+struct ApplyOnWindow : testing::Test {
+    RenderContext& render = shared_render();
+    RawInput input{};
+    SoundRegistry sound{};
+    Settings settings{};
+    ScopedSwap<decltype(sdl.SDL_WarpMouseInWindow)> warp_swap{sdl.SDL_WarpMouseInWindow,
+                                                              record_warp};
+    ScopedSwap<decltype(sdl.SDL_RenderSetVSync)> vsync_swap{sdl.SDL_RenderSetVSync, record_vsync};
+    ScopedSwap<decltype(sdl.Mix_VolumeMusic)> music_swap{sdl.Mix_VolumeMusic, record_music_volume};
+
+    void SetUp() override {
+        // Every test starts from the window start-up leaves: windowed, scale 1.
+        make_windowed(render);
+        set_window_scale(render, 1);
+        init_vaskcontrols(input);
+        build_settings_defaults(settings, 0, render.fullscreen_scale);
+        settings.render = &render;
+        settings.controls = &input;
+        settings.sound = &sound;
+        warps.clear();
+        vsync_calls.clear();
+        music_volumes.clear();
+    }
+
+    i64& value(SettingId id) { return settings.entries[id].value; }
+
+    Window window() const {
+        Window w{};
+        SDL_GetWindowSize(render.window, &w.w, &w.h);
+        SDL_GetWindowPosition(render.window, &w.x, &w.y);
+        return w;
+    }
+};
+
+TEST_F(ApplyOnWindow, DisplayFitsTheExpectedScale) {
+    ASSERT_EQ(render.fullscreen_scale, 2);
+    ASSERT_EQ(render.letterbox_x, 16);
+    ASSERT_EQ(render.letterbox_y, 56);
+}
+
+TEST_F(ApplyOnWindow, WindowScaleSizesAndCentresTheWindow) {
+    struct Case {
+        i64 stored;
+        Window expected;
+        i64 input_scale;
+    };
+    const Case cases[] = {
+        {1, {960, 544, 32, 112}, 2},
+        {0, {480, 272, 272, 248}, 1},
+        {5, {480, 272, 272, 248}, 1}, // too large for this desktop: scale 1, value kept
+        {1, {960, 544, 32, 112}, 2},
+        {-1, {960, 544, 32, 112}, 2}, // below 1: the largest that fits
+    };
+    for (const Case& c : cases) {
+        value(SETTING_WINDOW_SCALE) = c.stored;
+        input.mouse[0] = 100;
+        input.mouse[1] = 50;
+        warps.clear();
+        apply_window_scale(settings);
+        Window w = window();
+        EXPECT_EQ(w.w, c.expected.w) << c.stored;
+        EXPECT_EQ(w.h, c.expected.h) << c.stored;
+        EXPECT_EQ(w.x, c.expected.x) << c.stored;
+        EXPECT_EQ(w.y, c.expected.y) << c.stored;
+        EXPECT_EQ(input.scale, c.input_scale) << c.stored;
+        EXPECT_EQ(value(SETTING_WINDOW_SCALE), c.stored);
+        // The mouse stays over the same canvas pixel.
+        ASSERT_EQ(warps.size(), 1u) << c.stored;
+        EXPECT_EQ(warps[0].x, 100 * c.input_scale);
+        EXPECT_EQ(warps[0].y, 50 * c.input_scale);
+    }
+}
+
+TEST_F(ApplyOnWindow, FullscreenTakesOverTheScaleAndLeavingRestoresTheLargestWindow) {
+    input.mouse[0] = 100;
+    input.mouse[1] = 50;
+    value(SETTING_FULLSCREEN) = 1;
+    apply_fullscreen(settings);
+    EXPECT_TRUE(render.fullscreen);
+    EXPECT_TRUE(SDL_GetWindowFlags(render.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(value(SETTING_WINDOW_SCALE), 1) << "2x scale, the fullscreen scale";
+    EXPECT_EQ(input.scale, 2);
+    EXPECT_EQ(input.offset[0], 16);
+    EXPECT_EQ(input.offset[1], 56);
+    ASSERT_EQ(warps.size(), 1u);
+    EXPECT_EQ(warps[0].x, (100 + 16) * 2);
+    EXPECT_EQ(warps[0].y, (50 + 56) * 2);
+
+    // A scale chosen while fullscreen is only stored.
+    value(SETTING_WINDOW_SCALE) = 0;
+    warps.clear();
+    apply_window_scale(settings);
+    EXPECT_TRUE(warps.empty());
+    EXPECT_EQ(input.scale, 2);
+    EXPECT_TRUE(render.fullscreen);
+
+    value(SETTING_FULLSCREEN) = 0;
+    apply_fullscreen(settings);
+    EXPECT_FALSE(render.fullscreen);
+    EXPECT_FALSE(SDL_GetWindowFlags(render.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The dummy driver keeps the desktop size after leaving fullscreen where a window manager
+    // restores the old window; the size asked for is what the render context records.
+    EXPECT_EQ(render.window_width, 480);
+    EXPECT_EQ(render.window_height, 272);
+    EXPECT_EQ(input.scale, 1);
+    EXPECT_EQ(input.offset[0], 0);
+    EXPECT_EQ(input.offset[1], 0);
+    EXPECT_EQ(warps.back().x, 100);
+    EXPECT_EQ(warps.back().y, 50);
+
+    // In and out again without touching the scale: the largest window that fits.
+    value(SETTING_FULLSCREEN) = 1;
+    apply_fullscreen(settings);
+    value(SETTING_FULLSCREEN) = 0;
+    apply_fullscreen(settings);
+    Window w = window();
+    EXPECT_EQ(w.w, 960);
+    EXPECT_EQ(w.h, 544);
+    EXPECT_EQ(w.x, 32);
+    EXPECT_EQ(w.y, 112);
+    EXPECT_EQ(input.scale, 2);
+}
+
+TEST_F(ApplyOnWindow, MouseOnACanvasEdgeIsNeverWarped) {
+    const std::pair<i32, i32> positions[] = {{0, 40}, {40, 0}, {0, 0}};
+    for (auto [x, y] : positions) {
+        input.mouse[0] = x;
+        input.mouse[1] = y;
+        warps.clear();
+        value(SETTING_WINDOW_SCALE) = 1;
+        apply_window_scale(settings);
+        value(SETTING_FULLSCREEN) = 1;
+        apply_fullscreen(settings);
+        value(SETTING_FULLSCREEN) = 0;
+        apply_fullscreen(settings);
+        apply_all(settings);
+        EXPECT_TRUE(warps.empty()) << x << ", " << y;
+    }
+}
+
+TEST_F(ApplyOnWindow, VsyncAndFrameRateExcludeEachOther) {
+    // A 144 Hz display, so the display's rate (index 3) differs from the fallback.
+    build_settings_defaults(settings, 144, render.fullscreen_scale);
+    ASSERT_EQ(settings.default_fps_index, 3);
+
+    value(SETTING_TARGET_FPS) = 0; // 30 FPS
+    apply_target_fps(settings);
+    EXPECT_EQ(value(SETTING_VSYNC), 0);
+    EXPECT_EQ(vsync_calls, std::vector<int>{0});
+
+    value(SETTING_VSYNC) = 1;
+    apply_vsync(settings);
+    EXPECT_EQ(value(SETTING_TARGET_FPS), 3);
+    EXPECT_EQ(vsync_calls.back(), 1);
+
+    // The display's own rate keeps vertical sync.
+    vsync_calls.clear();
+    apply_target_fps(settings);
+    EXPECT_EQ(value(SETTING_VSYNC), 1);
+    EXPECT_TRUE(vsync_calls.empty());
+
+    // After loading: vsync on overrides the stored rate, vsync off keeps it.
+    value(SETTING_TARGET_FPS) = 5;
+    apply_all(settings);
+    EXPECT_EQ(value(SETTING_TARGET_FPS), 3);
+    value(SETTING_VSYNC) = 0;
+    value(SETTING_TARGET_FPS) = 5;
+    apply_all(settings);
+    EXPECT_EQ(value(SETTING_TARGET_FPS), 5);
+    EXPECT_EQ(vsync_calls.back(), 0);
+}
+
+TEST_F(ApplyOnWindow, VolumesInMixerUnits) {
+    sound.audio_open = true; // the mixer entry is swapped for a recorder
+    const std::pair<i64, i32> cases[] = {{60, 76}, {100, 128}, {150, 128}, {0, 0},
+                                         {-5, 0},  {1, 1},     {99, 126}};
+    for (auto [percent, mixer] : cases) {
+        music_volumes.clear();
+        value(SETTING_MUSIC_VOLUME) = percent;
+        apply_music_volume(settings);
+        EXPECT_EQ(music_volumes, std::vector<int>{mixer}) << percent;
+        EXPECT_EQ(sound.music_volume, mixer) << percent;
+        EXPECT_EQ(sound.music_volume_gate, mixer) << percent;
+
+        music_volumes.clear();
+        value(SETTING_SFX_VOLUME) = percent;
+        apply_sfx_volume(settings);
+        EXPECT_EQ(sound.sfx_volume, mixer) << percent;
+        EXPECT_TRUE(music_volumes.empty()) << "effects volume goes to the channels later";
+    }
+}
+
+TEST_F(ApplyOnWindow, DeadZoneLimits) {
+    const std::pair<i64, f64> cases[] = {{0, 0.2},  {20, 0.2},  {35, 0.35}, {50, 0.5},
+                                         {80, 0.8}, {100, 0.8}, {-40, 0.2}};
+    for (auto [percent, zone] : cases) {
+        value(SETTING_ANALOG_DEADZONE) = percent;
+        apply_deadzone(settings);
+        EXPECT_DOUBLE_EQ(input.dead_zone, zone) << percent;
+    }
+}
+
+TEST_F(ApplyOnWindow, ButtonStyleLocksThePrompts) {
+    input.active_style = STYLE_PS4;
+    input.controller_style = STYLE_PS4; // the last pad was a PS4 one
+
+    value(SETTING_BUTTON_STYLE) = 1; // "keyboard"
+    apply_button_style(settings);
+    EXPECT_TRUE(input.style_lock);
+    EXPECT_EQ(input.active_style, STYLE_KEYBOARD);
+    EXPECT_EQ(input.controller_style, STYLE_PS4) << "the controls page keeps the pad's family";
+
+    value(SETTING_BUTTON_STYLE) = 3; // "ps5"
+    apply_button_style(settings);
+    EXPECT_TRUE(input.style_lock);
+    EXPECT_EQ(input.active_style, STYLE_PS5);
+    EXPECT_EQ(input.controller_style, STYLE_PS5);
+
+    // Locked: no automatic change, even without any controller.
+    check_latest_controller(input);
+    EXPECT_EQ(input.active_style, STYLE_PS5);
+
+    value(SETTING_BUTTON_STYLE) = 0; // "Auto"
+    apply_button_style(settings);
+    EXPECT_FALSE(input.style_lock);
+    EXPECT_EQ(input.active_style, STYLE_PS5) << "left alone until the next detection";
+    check_latest_controller(input);
+    EXPECT_EQ(input.active_style, STYLE_KEYBOARD);
+    EXPECT_EQ(input.controller_style, STYLE_PS5);
+}
+
+std::string file_text(const std::string& path) {
+    std::string text;
+    read_whole_file(path, text);
+    return text;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::string reason;
+    ASSERT_TRUE(write_file_atomically(path, text, reason)) << reason;
+}
+
+// One test for everything that touches the real settings file, so nothing depends on order.
+TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
+    namespace fs = std::filesystem;
+    const std::string path = settings_file_path();
+    ASSERT_EQ(path, base_path() + "assets/settings.qarn");
+    fs::remove_all(path);
+
+    // Missing: created with the defaults for this display, then read back and applied.
+    init_vasksettings(nullptr, settings, render, input, sound);
+    EXPECT_EQ(file_text(path), "button_style 0\n"
+                               "analog_deadzone 20\n"
+                               "fullscreen 0\n"
+                               "window_scale 1\n"
+                               "target_fps 1\n"
+                               "vsync 1\n"
+                               "music_volume 60\n"
+                               "sfx_volume 60\n");
+    EXPECT_EQ(settings.file_path, path);
+    EXPECT_EQ(settings.render, &render);
+    EXPECT_EQ(settings.controls, &input);
+    EXPECT_EQ(settings.state.scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(window().w, 960);
+    EXPECT_EQ(input.scale, 2);
+    EXPECT_EQ(sound.music_volume, 76);
+    EXPECT_DOUBLE_EQ(input.dead_zone, 0.2);
+    EXPECT_TRUE(settings.control_cache.empty());
+
+    // A hand-edited file: values, a rebinding for "up", an unknown action kept for writing.
+    write_text(path, "vsync 0\ntarget_fps 0\nmusic_volume 10\nwindow_scale 0\nr_display 1\n"
+                     "bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_A\n"
+                     "bind jump SDL_SCANCODE_J SDL_CONTROLLER_BUTTON_X\n");
+    init_vasksettings(nullptr, settings, render, input, sound);
+    EXPECT_EQ(value(SETTING_TARGET_FPS), 0);
+    EXPECT_EQ(value(SETTING_VSYNC), 0);
+    EXPECT_EQ(sound.music_volume, 12);
+    EXPECT_EQ(window().w, 480);
+    Controls controls{};
+    set_default_bindings(controls);
+    update_bindings(controls, settings.control_cache, settings.file_path);
+    EXPECT_EQ(controls.actions[ACTION_UP].scancode, u32(SDL_SCANCODE_W));
+    EXPECT_EQ(settings.control_cache.size(), 9u);
+
+    // Rewritten: no rules, every bind entry, in order.
+    ASSERT_TRUE(write_settings(settings));
+    const std::string written = file_text(path);
+    EXPECT_EQ(written.find("r_display"), std::string::npos);
+    EXPECT_EQ(written.find("rebind_controls"), std::string::npos);
+    EXPECT_NE(written.find("target_fps 0\nvsync 0\nmusic_volume 10\n"), std::string::npos);
+    EXPECT_NE(written.find("bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_A\n"
+                           "bind jump SDL_SCANCODE_J SDL_CONTROLLER_BUTTON_X\n"
+                           "bind down SDL_SCANCODE_DOWN SDL_CONTROLLER_BUTTON_DPAD_DOWN\n"),
+              std::string::npos)
+        << written;
+    Settings again{};
+    init_vasksettings(nullptr, again, render, input, sound);
+    EXPECT_EQ(settings_text(again), written);
+
+    // The path is a folder: nothing can be written or read, the game starts on the defaults and
+    // the log says why.
+    fs::remove_all(path);
+    fs::create_directories(path);
+    const std::string log_before = file_text(error_file_path());
+    testing::internal::CaptureStdout();
+    init_vasksettings(nullptr, settings, render, input, sound);
+    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string log_after = file_text(error_file_path());
+    EXPECT_NE(console.find("Couldn't write settings file " + path + " : "), std::string::npos)
+        << console;
+    ASSERT_GT(log_after.size(), log_before.size());
+    EXPECT_NE(log_after.find(path, log_before.size()), std::string::npos);
+    EXPECT_EQ(value(SETTING_MUSIC_VOLUME), 60);
+    EXPECT_FALSE(write_settings(settings));
+    fs::remove_all(path);
+}
+
+} // namespace
