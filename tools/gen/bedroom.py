@@ -146,24 +146,41 @@ def title_hand():
     for k in range(9):
         wx, wy = int(r.integers(10, 470)), int(r.integers(215, 250))
         c.rect(wx, wy, 3, 4, "luc" if k % 3 else "r2")
-    # the hand, reaching in from the right, holding a tooth up to the moon
-    hand = c.mask()
-    arm = c.poly_mask([(480, 150), (480, 210), (380, 180), (360, 150)])
-    palm = c.ellipse_mask(352, 150, 28, 22)
-    hand |= arm | palm
-    fingers = [((332, 136), (300, 96), (290, 60)), ((340, 132), (320, 88), (318, 48)),
-               ((352, 130), (350, 86), (356, 50)), ((362, 134), (376, 100), (388, 74))]
-    for a, b, e in fingers:
-        hand |= c.line_mask([a, b, e], 5)
-    hand |= c.line_mask([(334, 160), (304, 150), (284, 128)], 6)
-    c.ramp(hand, ["skin0", "ash", "bone", "white"], np.clip(sphere_light(c, 340, 130, 90, 80) * 0.9, 0, 1))
-    xi, yi = xx.astype(int), yy.astype(int)
-    c.fill(hand & ~shrink(hand), "ink")
-    for a, b, e in fingers:
-        c.fill(c.ellipse_mask(e[0], e[1], 2.5, 3) & hand, "r6")
-    # the tooth, pinched between thumb and finger
-    c.fill(c.rect_mask(280, 110, 12, 14) | c.poly_mask([(281, 123), (285, 123), (284, 132)]) | c.poly_mask([(286, 123), (291, 123), (289, 132)]), "bone")
-    c.rect(282, 112, 2, 6, "white")
+    # the hand, reaching in from the right out of a ragged sleeve, holding a tooth up
+    skin = c.mask()
+    skin |= c.poly_mask([(412, 150), (412, 196), (372, 184), (352, 164), (360, 148)])
+    skin |= c.ellipse_mask(356, 160, 28, 22)
+    # four long fingers, each three bones, tapering; the tips bent towards the tooth
+    fingers = [[(336, 148), (314, 124), (298, 110), (291, 108)],
+               [(346, 144), (330, 110), (324, 80), (326, 58)],
+               [(356, 144), (354, 108), (358, 78), (366, 58)],
+               [(366, 148), (378, 118), (390, 96), (402, 82)]]
+    widths = [9, 7, 5]
+    joints = []
+    for f in fingers:
+        for k in range(3):
+            skin |= c.line_mask([f[k], f[k + 1]], widths[k])
+            joints.append(f[k + 1])
+    thumb = [(340, 172), (314, 164), (296, 146), (290, 132)]
+    for k in range(3):
+        skin |= c.line_mask([thumb[k], thumb[k + 1]], widths[k] + 1)
+    c.ramp(skin, ["skin0", "steel", "ash", "bone"], np.clip(sphere_light(c, 340, 140, 80, 70, -0.3, -0.8) * 0.95, 0, 1))
+    c.fill(skin & ~shrink(skin), "ink")
+    for x, y in joints[:-1]:
+        c.px(int(x), int(y), "skin0")
+    for f in fingers:
+        x, y = f[-1]
+        c.fill(c.line_mask([(x, y), (x + (x - f[-2][0]) * 0.35, y + (y - f[-2][1]) * 0.35)], 2), "r6")
+    sleeve = c.poly_mask([(480, 124), (480, 228), (440, 220), (402, 204), (410, 190), (396, 176), (406, 162), (394, 146), (412, 132)])
+    c.ramp(sleeve, ["ink", "night1", "night2", "fear0"], np.clip((xx - 396) / 100, 0, 1) * 0.7)
+    for k in range(6):
+        y0 = 140 + k * 12
+        c.fill(c.poly_mask([(404 - (k % 2) * 6, y0), (412, y0 + 2), (406 - (k % 3) * 4, y0 + 9)]), "night2")
+    c.fill(sleeve & ~shrink(sleeve), "ink")
+    # the tooth, pinched between thumb and first finger
+    tooth = c.rect_mask(278, 112, 11, 12) | c.poly_mask([(279, 123), (282, 123), (281, 131)]) | c.poly_mask([(284, 123), (288, 123), (286, 131)])
+    c.ramp(tooth, ["ash", "bone", "white"], sphere_light(c, 283, 116, 6, 8))
+    c.fill(grow(tooth) & ~tooth & ~skin, "ink")
     # dust drifting off the fingertips
     for k in range(40):
         px, py = 260 + r.normal(0, 30), 60 + r.normal(0, 30)

@@ -32,30 +32,39 @@ def _scallop(x, sockets, sign):
     return amt * sign
 
 
-def gums():
-    c = Canvas(W, H, "night1")
-    xx, yy = coords(c)
+FLESH = ["ink", "night1", "night2", "gum0", "blood", "gum1", "gum2"]
+
+
+def _flesh_level(xx, yy):
+    """One light field for the whole inside of the mouth, shared by the gums and
+    their mask so the two meet without a seam: wet gum lit near the teeth, falling
+    into the dark throat between the rows and into the cheeks at the sides."""
     up = _arch_up(xx)
     lo = _arch_lo(xx)
-    # the cavity: darkest in the throat between the rows
+    gum_u = np.clip(1 - (up - yy) / 70, 0, 1) ** 1.4 * 0.95
+    gum_l = np.clip(1 - (yy - lo) / 70, 0, 1) ** 1.4 * 0.95
     mid = (up + lo) / 2
-    depth = 1 - np.clip(np.abs(yy - mid) / ((lo - up) / 2 + 1), 0, 1)
-    cav = (yy > up - 6) & (yy < lo + 6)
-    c.ramp(cav, ["night3", "night2", "night1", "ink"], depth ** 0.7)
-    # tongue, pale and swollen, behind the lower teeth
-    tongue = c.ellipse_mask(240, 186, 96, 34) & (yy > 150)
-    tl = sphere_light(c, 240, 182, 96, 34, 0.0, -0.9)
-    c.ramp(tongue, ["gum0", "skin0", "skin1", "gum2"], tl * 0.95)
-    groove = (np.abs(xx - 240) < 1) & (yy > 160) & (yy < 200) & tongue
+    half = (lo - up) / 2
+    cav = np.clip(np.abs(yy - mid) / np.maximum(half, 1), 0, 1) ** 2 * 0.42
+    lv = np.where(yy < up, gum_u, np.where(yy > lo, gum_l, cav))
+    side = np.clip((np.abs(xx - 240) - 120) / 130, 0, 1)
+    return lv * (1 - side * 0.85)
+
+
+def gums():
+    c = Canvas(W, H)
+    xx, yy = coords(c)
+    c.ramp(c.mask() | True, FLESH, _flesh_level(xx, yy))
+    # the tongue, pale and swollen, lying behind the lower teeth
+    tongue = c.ellipse_mask(240, 184, 92, 30) & (yy > 152)
+    tl = sphere_light(c, 240, 178, 92, 30, 0.0, -0.9)
+    c.ramp(tongue, ["night2", "gum0", "skin0", "skin1", "gum2"], tl * 0.9)
+    c.fill(tongue & ~shrink(tongue) & (yy < 190), "night1")
+    groove = (np.abs(xx - 240) < 1) & (yy > 158) & (yy < 196) & tongue
     c.fill(groove, "gum0")
-    # gum bands (the mask repeats their inner edge over the teeth roots)
-    ug = yy < up - 2
-    lg = yy > lo + 2
-    c.ramp(ug, GUM, np.clip(1 - (up - yy) / 60, 0, 1) * 0.9)
-    c.ramp(lg, GUM, np.clip(1 - (yy - lo) / 60, 0, 1) * 0.9)
-    # cheek pouches at the sides fall into shadow
-    side = np.clip((np.abs(xx - 240) - 150) / 90, 0, 1)
-    c.ramp(side > 0.05, ["ink", "night1", "night2"], 1 - side)
+    # the back of the throat
+    c.fill(c.ellipse_mask(240, 136, 60, 12), "ink")
+    c.ramp(c.ellipse_mask(240, 131, 14, 9), ["night1", "gum0"], 0.4)
     return c
 
 
@@ -66,30 +75,28 @@ def gums_mask():
     lo_edge = _arch_lo(xx) + _scallop(xx, LOWER, 1)
     um = yy < up_edge
     lm = yy > lo_edge
-    lu = np.clip(1 - (up_edge - yy) / 40, 0, 1)
-    ll = np.clip(1 - (yy - lo_edge) / 40, 0, 1)
-    c.ramp(um, GUM, lu)
-    c.ramp(lm, GUM, ll)
+    lv = _flesh_level(xx, yy)
+    c.ramp(um | lm, FLESH, lv)
     # a wet highlight hugging the edge, a dark rim where gum meets tooth
     rim_u = um & ~shrink(um)
     rim_l = lm & ~shrink(lm)
-    c.fill(shrink(um) & ~shrink(shrink(um)) & (yy > 60), "gum2")
-    c.fill(shrink(lm) & ~shrink(shrink(lm)) & (yy < 215), "gum2")
-    c.fill(rim_u, "blood")
-    c.fill(rim_l, "blood")
+    near = np.abs(xx - 240) < 130
+    c.fill(shrink(um) & ~shrink(shrink(um)) & near & ((xx.astype(int) % 3) != 0), "gum2")
+    c.fill(shrink(lm) & ~shrink(shrink(lm)) & near & ((xx.astype(int) % 3) != 0), "gum2")
+    c.fill(rim_u | rim_l, "gum0")
     # veins: a few dark threads in the gum
     r = rng(11)
-    for i in range(14):
-        x0 = r.uniform(120, 360)
+    for i in range(16):
+        x0 = r.uniform(130, 350)
         upper = i % 2 == 0
-        y0 = _arch_up(x0) - 12 if upper else _arch_lo(x0) + 12
+        y0 = _arch_up(x0) - 14 if upper else _arch_lo(x0) + 14
         pts = [(x0, y0)]
         for k in range(5):
             x0 += r.uniform(-6, 6)
             y0 += r.uniform(-7, -2) if upper else r.uniform(2, 7)
             pts.append((x0, y0))
         m = c.line_mask(pts) & (um if upper else lm)
-        c.fill(m & ~grow(rim_u | rim_l), "gum0")
+        c.fill(m & ~grow(rim_u | rim_l), "blood")
     return c
 
 
@@ -174,8 +181,8 @@ def bottom_lip(hooked=False):
     c.fill(lip & ~shrink(lip) & (yy > 1), "skin0")
     c.rect(0, 0, W, 1, "ink")
     c.fill((yy < 2) & (th > 2), "night1")
-    chin = c.ellipse_mask(240, 100, 40, 14) & ~c.ellipse_mask(240, 96, 38, 12)
-    c.fill(chin, "skin1")
+    chin = c.ellipse_mask(240, 112, 46, 16) & (((xx.astype(int) + yy.astype(int)) % 2) == 0)
+    c.fill(chin & (yy > 104), "skin1")
     r = rng(22)
     for i in range(28):
         x = int(r.uniform(120, 360))
@@ -228,7 +235,9 @@ def _tooth_mask(c, crown_w=22, crown_top=1, crown_h=26, roots=2, root_len=12, ta
     cx = TW / 2
     hw = crown_w / 2
     top, bot = crown_top, crown_top + crown_h
-    m = (np.abs(xx - cx) <= hw - taper * np.clip((bot - yy) / crown_h, 0, 1) * hw) & (yy >= top) & (yy < bot)
+    # the crown narrows towards its neck at the gum line, and (with taper) towards its top
+    neck = 2.5 * np.clip((yy - (bot - 9)) / 9, 0, 1) ** 1.5
+    m = (np.abs(xx - cx) <= hw - neck - taper * np.clip((bot - yy) / crown_h, 0, 1) * hw) & (yy >= top) & (yy < bot)
     # rounded crown corners
     for sx in (-1, 1):
         corner = c.ellipse_mask(cx + sx * (hw - 3), top + 3, 3.2, 3.2)
@@ -266,7 +275,7 @@ def _base(kind):
         c.fill(c.line_mask([(9, 3), (11, 4), (16, 4), (18, 3)]) & cr, "ash")
     elif kind == "baby":
         cr, rt = _tooth_mask(c, crown_w=16, crown_top=9, crown_h=18, roots=1, root_len=6)
-        _paint_tooth(c, cr, rt, ["bone", "white", "white"], ["skin1", "skin2"])
+        _paint_tooth(c, cr, rt, ["ash", "bone", "white", "white"], ["skin1", "skin2"])
         c.px(11, 11, "white")
     elif kind == "cracked":
         cr, rt = _tooth_mask(c)
