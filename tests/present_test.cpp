@@ -1,0 +1,354 @@
+// Presentation: where the game canvas lands on the screen canvas and the window, windowed and
+// letterboxed fullscreen with its corner pieces; what present_canvas leaves behind; canvas
+// slots; window control; the cursor.
+//
+// The game canvas is filled from a texture whose pixels encode their coordinates, so each pixel
+// read back from the screen canvas says which canvas pixel (or corner-piece pixel) it shows.
+#include "render_support.h"
+#include "vask_render.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+TEST(Letterbox, ScaleAndOffsetsForCommonDesktops) {
+    struct Case {
+        i64 w, h, scale;
+        i32 x, y;
+    } cases[] = {
+        {1920, 1080, 3, 80, 44},  {2560, 1440, 5, 16, 8}, {1366, 768, 2, 101, 56},
+        {1280, 1024, 3, -26, 34}, {1024, 768, 2, 16, 56}, {640, 200, 1, 80, -36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        i64 scale = fullscreen_scale_for(c.h);
+        EXPECT_EQ(scale, c.scale);
+        Vec2i offset = letterbox_offset_for(scale, c.w, c.h, CANVAS_WIDTH, CANVAS_HEIGHT);
+        EXPECT_EQ(offset.x, c.x);
+        EXPECT_EQ(offset.y, c.y);
+    }
+    // On 1920 x 1080 the picture covers desktop pixels 240..1679 by 132..947.
+    Vec2i offset = letterbox_offset_for(3, 1920, 1080, CANVAS_WIDTH, CANVAS_HEIGHT);
+    EXPECT_EQ(offset.x * 3, 240);
+    EXPECT_EQ((offset.x + CANVAS_WIDTH) * 3 - 1, 1679);
+    EXPECT_EQ(offset.y * 3, 132);
+    EXPECT_EQ((offset.y + CANVAS_HEIGHT) * 3 - 1, 947);
+}
+
+TEST(Creation, ContextAfterInit) {
+    RenderContext& context = shared_render();
+    SDL_DisplayMode mode{};
+    SDL_GetDesktopDisplayMode(0, &mode);
+    EXPECT_NE(context.window, nullptr);
+    EXPECT_NE(context.renderer, nullptr);
+    EXPECT_EQ(context.window_width, 480);
+    EXPECT_EQ(context.window_height, 272);
+    EXPECT_EQ(context.canvas_width, 480);
+    EXPECT_EQ(context.canvas_height, 272);
+    EXPECT_EQ(context.window_scale, 1);
+    EXPECT_FALSE(context.fullscreen);
+    EXPECT_EQ(context.screen_canvas, 0);
+    EXPECT_NE(context.canvases[0], nullptr);
+    EXPECT_EQ(context.screen_width, mode.w);
+    EXPECT_EQ(context.screen_height, mode.h);
+    EXPECT_EQ(context.fullscreen_scale, fullscreen_scale_for(mode.h));
+    Vec2i offset = letterbox_offset_for(context.fullscreen_scale, mode.w, mode.h, 480, 272);
+    EXPECT_EQ(context.letterbox_x, offset.x);
+    EXPECT_EQ(context.letterbox_y, offset.y);
+    EXPECT_EQ(context.font_size, 16);
+    EXPECT_EQ(context.font_count, FONT_COUNT);
+    for (TTF_Font* font : context.fonts) EXPECT_NE(font, nullptr);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(context.renderer, &blend);
+    EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+    EXPECT_FALSE(context.animations.empty());
+}
+
+struct Presentation : testing::Test {
+    RenderContext& context = shared_render();
+    i64 canvas = shared_canvas();
+    SDL_Texture* picture = make_coded_texture(context, CANVAS_WIDTH, CANVAS_HEIGHT);
+    SDL_Texture* corners = make_coded_texture(context, 128, 128);
+    ScopedSwap<SDL_Texture*> controls{context.sheet_controls, corners};
+
+    Presentation() {
+        // The game canvas shows the coded picture: canvas pixel (x, y) is coded_color(x, y).
+        clear_canvas(context, canvas);
+        SDL_RenderCopy(context.renderer, picture, nullptr, nullptr);
+        set_canvas(context, -1);
+    }
+    ~Presentation() override {
+        SDL_DestroyTexture(picture);
+        SDL_DestroyTexture(corners);
+        set_canvas(context, -1);
+    }
+
+    // Reads `area` of a slot (-1: the window) and compares each pixel with `expect`.
+    void expect_target(i64 slot, Rect area, const std::function<Color(i32, i32)>& expect) {
+        i64 before = context.target_index;
+        set_canvas(context, slot);
+        std::vector<u32> pixels = read_pixels(context, area);
+        set_canvas(context, before);
+        int wrong = 0;
+        for (i32 y = 0; y < area.h; ++y)
+            for (i32 x = 0; x < area.w; ++x) {
+                u32 want = pack_rgba(expect(area.x + x, area.y + y));
+                u32 got = pixels[size_t(y) * size_t(area.w) + size_t(x)];
+                if (got != want && ++wrong <= 5)
+                    ADD_FAILURE() << std::hex << "(" << std::dec << area.x + x << ", " << area.y + y
+                                  << ") is " << std::hex << got << ", expected " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // What fullscreen presentation puts at screen pixel (x, y): a corner piece from the controls
+    // sheet, the canvas magnified at the letterbox offsets, or black.
+    Color fullscreen_pixel(i32 x, i32 y, bool canvas_shown) const {
+        const i32 f = i32(context.fullscreen_scale);
+        const i32 lx = context.letterbox_x, ly = context.letterbox_y;
+        const i32 right = lx + CANVAS_WIDTH - 5, bottom = ly + CANVAS_HEIGHT - 5;
+        struct Corner {
+            i32 x, y, sx, sy;
+        } pieces[] = {{lx, ly, 96, 96},
+                      {right, ly, 107, 96},
+                      {lx, bottom, 96, 107},
+                      {right, bottom, 107, 107}};
+        i32 cx = x / f, cy = y / f; // canvas pixels before magnification
+        for (const Corner& c : pieces)
+            if (cx >= c.x && cx < c.x + 5 && cy >= c.y && cy < c.y + 5)
+                return coded_color(c.sx + cx - c.x, c.sy + cy - c.y);
+        i32 px = cx - lx, py = cy - ly;
+        if (!canvas_shown || px < 0 || py < 0 || px >= CANVAS_WIDTH || py >= CANVAS_HEIGHT)
+            return CBLACK;
+        return coded_color(px, py);
+    }
+
+    Rect screen() const {
+        return Rect{0, 0, i32(context.screen_width), i32(context.screen_height)};
+    }
+};
+
+TEST_F(Presentation, WindowedMagnifiesFromTheTopLeftCorner) {
+    for (i64 scale : {1, 2}) {
+        SCOPED_TRACE("window scale " + std::to_string(scale));
+        ScopedSwap<i64> window_scale{context.window_scale, scale};
+        present_canvas(context, canvas);
+        i32 s = i32(scale);
+        expect_target(context.screen_canvas, screen(), [&](i32 x, i32 y) {
+            if (x >= CANVAS_WIDTH * s || y >= CANVAS_HEIGHT * s) return CBLACK;
+            return coded_color(x / s, y / s);
+        });
+    }
+    // The window receives the screen canvas unscaled: at scale 1 it is the canvas itself.
+    present_canvas(context, canvas);
+    expect_target(-1, Rect{0, 0, CANVAS_WIDTH, CANVAS_HEIGHT},
+                  [](i32 x, i32 y) { return coded_color(x, y); });
+}
+
+TEST_F(Presentation, FullscreenLetterboxesWithCornerPieces) {
+    ScopedSwap<bool> fullscreen{context.fullscreen, true};
+    present_canvas(context, canvas);
+    expect_target(context.screen_canvas, screen(),
+                  [&](i32 x, i32 y) { return fullscreen_pixel(x, y, true); });
+}
+
+TEST_F(Presentation, AnEmptySlotGivesOnlyTheLetterbox) {
+    i64 empty = -1;
+    for (i64 slot = 0; slot < CANVAS_SLOT_COUNT; ++slot)
+        if (!context.canvases[slot]) empty = slot;
+    ASSERT_GE(empty, 0);
+    present_canvas(context, empty);
+    expect_target(context.screen_canvas, screen(), [](i32, i32) { return CBLACK; });
+
+    // In fullscreen the corners are drawn all the same.
+    ScopedSwap<bool> fullscreen{context.fullscreen, true};
+    present_canvas(context, empty);
+    expect_target(context.screen_canvas, screen(),
+                  [&](i32 x, i32 y) { return fullscreen_pixel(x, y, false); });
+}
+
+TEST_F(Presentation, LeavesTargetAndDrawColourAsTheyWere) {
+    for (bool full : {false, true}) {
+        for (i64 before : {i64(-1), canvas}) {
+            SCOPED_TRACE(std::string(full ? "fullscreen" : "windowed") + ", target " +
+                         std::to_string(before));
+            ScopedSwap<bool> fullscreen{context.fullscreen, full};
+            set_canvas(context, before);
+            set_color(context, Color{1, 2, 3, 4});
+            present_canvas(context, canvas);
+            EXPECT_EQ(context.target_index, before);
+            EXPECT_EQ(SDL_GetRenderTarget(context.renderer),
+                      before < 0 ? nullptr : context.canvases[before]);
+            Color color{};
+            SDL_GetRenderDrawColor(context.renderer, &color.r, &color.g, &color.b, &color.a);
+            EXPECT_EQ(pack_rgba(color), pack_rgba(Color{1, 2, 3, 4}));
+        }
+    }
+}
+
+TEST(Canvases, FifthSlotIsRefusedAndEmptySlotsAreSkipped) {
+    RenderContext& context = shared_render();
+    i64 game = shared_canvas();
+    std::vector<i64> made;
+    for (i64 index; (index = add_canvas(context, 8, 8)) >= 0;) made.push_back(index);
+    // The screen canvas and the game canvas hold two slots; two more fit.
+    EXPECT_EQ(made, (std::vector<i64>{2, 3}));
+    SDL_Texture* before[CANVAS_SLOT_COUNT];
+    std::copy(std::begin(context.canvases), std::end(context.canvases), before);
+    EXPECT_EQ(add_canvas(context, 8, 8), -1);
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(context.canvases)));
+    for (i64 index : made) {
+        SDL_DestroyTexture(context.canvases[index]);
+        context.canvases[index] = nullptr;
+    }
+
+    // Selecting an empty slot keeps the previous target.
+    set_canvas(context, game);
+    set_canvas(context, 3);
+    EXPECT_EQ(context.target_index, game);
+    EXPECT_EQ(SDL_GetRenderTarget(context.renderer), context.canvases[game]);
+    set_canvas(context, -1);
+    EXPECT_EQ(context.target_index, -1);
+    EXPECT_EQ(SDL_GetRenderTarget(context.renderer), nullptr);
+}
+
+// Window calls are recorded instead of made, so the shared window keeps its size.
+struct WindowCalls {
+    static inline std::vector<std::string> log;
+    static void size(SDL_Window*, int w, int h) {
+        log.push_back("size " + std::to_string(w) + " " + std::to_string(h));
+    }
+    static void position(SDL_Window*, int x, int y) {
+        log.push_back(x == int(SDL_WINDOWPOS_CENTERED) && y == int(SDL_WINDOWPOS_CENTERED)
+                          ? "centre"
+                          : "position");
+    }
+    static void warp(SDL_Window*, int x, int y) {
+        log.push_back("warp " + std::to_string(x) + " " + std::to_string(y));
+    }
+    static inline int fullscreen_result = 0;
+    static int fullscreen(SDL_Window*, Uint32 flags) {
+        log.push_back("fullscreen " + std::to_string(flags));
+        return fullscreen_result;
+    }
+};
+
+TEST(WindowControl, SizeScaleFullscreenAndWarp) {
+    RenderContext& context = shared_render();
+    ScopedSwap<decltype(sdl.SDL_SetWindowSize)> size{sdl.SDL_SetWindowSize, WindowCalls::size};
+    ScopedSwap<decltype(sdl.SDL_SetWindowPosition)> position{sdl.SDL_SetWindowPosition,
+                                                             WindowCalls::position};
+    ScopedSwap<decltype(sdl.SDL_WarpMouseInWindow)> warp{sdl.SDL_WarpMouseInWindow,
+                                                         WindowCalls::warp};
+    ScopedSwap<decltype(sdl.SDL_SetWindowFullscreen)> full{sdl.SDL_SetWindowFullscreen,
+                                                           WindowCalls::fullscreen};
+    ScopedSwap<i64> width{context.window_width, context.window_width};
+    ScopedSwap<i64> height{context.window_height, context.window_height};
+    ScopedSwap<i64> scale{context.window_scale, context.window_scale};
+    ScopedSwap<bool> fullscreen{context.fullscreen, false};
+    auto& log = WindowCalls::log;
+
+    log.clear();
+    set_window_scale(context, 1); // the current scale: nothing happens to the window
+    EXPECT_TRUE(log.empty());
+
+    set_window_scale(context, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"size 1440 816", "centre"}));
+    EXPECT_EQ(context.window_width, 1440);
+    EXPECT_EQ(context.window_height, 816);
+
+    log.clear();
+    set_mouse_position(context, 10, 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"warp 30 60"}));
+
+    log.clear();
+    WindowCalls::fullscreen_result = -1;
+    make_fullscreen(context);
+    EXPECT_FALSE(context.fullscreen);
+    WindowCalls::fullscreen_result = 0;
+    make_fullscreen(context);
+    EXPECT_TRUE(context.fullscreen);
+    EXPECT_EQ(log, (std::vector<std::string>{"fullscreen 4097", "fullscreen 4097"}));
+
+    // In fullscreen a new scale is only recorded.
+    log.clear();
+    set_window_scale(context, 2);
+    EXPECT_EQ(context.window_scale, 2);
+    EXPECT_EQ(context.window_width, 1440);
+    EXPECT_TRUE(log.empty());
+
+    WindowCalls::fullscreen_result = -1;
+    make_windowed(context);
+    EXPECT_TRUE(context.fullscreen);
+    WindowCalls::fullscreen_result = 0;
+    make_windowed(context);
+    EXPECT_FALSE(context.fullscreen);
+    EXPECT_EQ(log, (std::vector<std::string>{"fullscreen 0", "fullscreen 0"}));
+}
+
+// The global mouse as the cursor test places it.
+struct Mouse {
+    static inline int x = 0, y = 0;
+    static Uint32 global(int* mx, int* my) {
+        *mx = x;
+        *my = y;
+        return 0;
+    }
+};
+
+TEST(Cursor, DrawnWithItsHotSpotOnlyWhileTheMouseIsOverTheWindow) {
+    RenderContext& context = shared_render();
+    i64 canvas = shared_canvas();
+    SDL_Texture* coded = make_coded_texture(context, 64, 64);
+    ScopedSwap<SDL_Texture*> sheet{context.sheet_main, coded};
+    ScopedSwap<decltype(sdl.SDL_GetGlobalMouseState)> mouse{sdl.SDL_GetGlobalMouseState,
+                                                            Mouse::global};
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(context.window, &wx, &wy);
+    SDL_GetWindowSize(context.window, &ww, &wh);
+
+    struct Case {
+        const char* what;
+        int mx, my; // global mouse, relative to the window's top-left corner
+        bool fullscreen, null_sprite, drawn;
+    } cases[] = {
+        {"inside", 40, 30, false, false, true},
+        {"on the top-left edge", 0, 0, false, false, true},
+        {"on the bottom-right edge", ww, wh, false, false, true},
+        {"left of the window", -1, 30, false, false, false},
+        {"below the window", 40, wh + 1, false, false, false},
+        {"outside but fullscreen", -300, -300, true, false, true},
+        {"no sprite", 40, 30, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_canvas(context, canvas);
+        Mouse::x = wx + c.mx;
+        Mouse::y = wy + c.my;
+        ScopedSwap<bool> fullscreen{context.fullscreen, c.fullscreen};
+        Sprite sprite{};
+        sprite.src = Rect{16, 16, 16, 16};
+        sprite.dst = Rect{0, 0, 16, 16};
+        draw_cursor(context, c.null_sprite ? nullptr : &sprite, 100, 60);
+        // The hot spot (8, 8) of the picture sits on (100, 60).
+        Vec2i hot = decode_pixel(read_pixel(context, 100, 60));
+        Vec2i corner = decode_pixel(read_pixel(context, 92, 52));
+        if (c.drawn) {
+            EXPECT_EQ(hot.x, 24);
+            EXPECT_EQ(hot.y, 24);
+            EXPECT_EQ(corner.x, 16);
+            EXPECT_EQ(corner.y, 16);
+            EXPECT_EQ(sprite.dst, (Rect{92, 52, 16, 16}));
+        } else {
+            EXPECT_EQ(hot.x, -1);
+            EXPECT_EQ(corner.x, -1);
+        }
+    }
+    SDL_DestroyTexture(coded);
+    set_canvas(context, -1);
+}
+
+} // namespace
