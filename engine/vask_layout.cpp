@@ -584,6 +584,9 @@ void reset_font_alignments(RenderContext& render) {
     for (int i = 0; i < FONT_COUNT; ++i) {
         if (render.fonts[i]) sdl.TTF_SetFontWrappedAlign(render.fonts[i], 0);
     }
+    // The context's alignment names the fonts' state in the text cache keys: were it left at the
+    // last text's value, the next measurement would cache a left-aligned image under that key.
+    render.alignment = TEXT_ALIGN_LEFT;
 }
 
 void layout_tree(LayoutContext& g) {
