@@ -216,3 +216,27 @@ TEST_F(LayoutTest, WrapAroundStaysInsideTheFocusedList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutTest, EqualDistancesGoToTheLaterRecord) {
+    auto floating_box = [](i32 x, i32 y, const char* tag) {
+        frame();
+        size(10, 10);
+        position(ALIGN_LEFT, ALIGN_TOP);
+        LAYN.current->x = x;
+        LAYN.current->y = y;
+        interactive(tag);
+        close();
+    };
+    frame();
+    size(480, 272);
+    floating_box(0, 20, "first");
+    floating_box(20, 0, "second");
+    close();
+    draw();
+    navigation_frame(U, P, U, U);
+    EXPECT_EQ(LAYN.active_tag, "second") << "both centres lie 25.5 from the origin";
+}
+
+} // namespace
