@@ -10,7 +10,7 @@ static std::string iso_build_date(const char* date) {
     std::string month(date, 3);
     int m = int(std::string(MONTHS).find(month)) / 3 + 1;
     int day = std::atoi(date + 4);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%s-%02d-%02d", date + 7, m, day);
     return text;
 }
