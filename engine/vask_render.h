@@ -249,9 +249,9 @@ inline Color rainbow_color(const RenderContext& context) {
 // Animations
 // ---------------------------------------------------------------------------------------------
 
-// Parses the animation definitions text into `table`. On a malformed number, a property line
-// before the first animation line or a value outside its field's range it returns false and
-// fills `error`; it never reads out of bounds, whatever the bytes.
+// Parses the animation definitions text into `table` (emptied first). On a malformed number, a
+// property line before the first animation line or a value outside its field's range it returns
+// false and fills `error`; it never reads out of bounds, whatever the bytes.
 bool parse_animations(std::string_view text, AnimationTable& table, AnimationParseError& error);
 
 // Reads the file (through check_file_path) into context.animations; a parse error is fatal and
