@@ -48,7 +48,9 @@ def _flesh_level(xx, yy):
     cav = np.clip(np.abs(yy - mid) / np.maximum(half, 1), 0, 1) ** 2 * 0.42
     lv = np.where(yy < up, gum_u, np.where(yy > lo, gum_l, cav))
     side = np.clip((np.abs(xx - 240) - 120) / 130, 0, 1)
-    return lv * (1 - side * 0.85)
+    # the cheeks' inner walls fall away into shadow towards the mouth corners
+    wall = np.clip((_mouth_oval(xx, yy) - 0.5) / 0.5, 0, 1) ** 1.3
+    return lv * (1 - side * 0.85) * (1 - wall * 0.8)
 
 
 def gums():
@@ -100,20 +102,65 @@ def gums_mask():
     return c
 
 
+# The mouth opens inside a fixed oval: its ends are the mouth corners, so the
+# lips stretch from pinned corners instead of sliding apart as two flat bands.
+MOUTH_CX, MOUTH_CY, MOUTH_RX, MOUTH_RY = 240, 143.5, 152, 200
+
+
+def _skin_above(xx, yy):
+    """Light on the skin above the mouth, in screen coordinates: the top lip and
+    the cheeks share it, so a closed mouth shows no join."""
+    m = _near_mouth(xx)
+    return np.clip(0.85 - (yy / 144) * (0.55 * m + 0.25 * (1 - m)) - np.abs(xx - 240) / 600, 0, 1)
+
+
+def _skin_below(xx, yy):
+    """Light on the chin, in screen coordinates (the bottom lip sits at y 144)."""
+    m = _near_mouth(xx)
+    return np.clip(0.35 + 0.22 * (1 - m) + (yy - 144 - _lip_profile(xx, 140, 30)) / 160 - np.abs(xx - 240) / 700, 0, 1)
+
+
+def _near_mouth(xx):
+    """1 over the lips, 0 out on the cheeks: only the lips sink into shadow."""
+    return np.clip(1 - (np.abs(xx - 240) - 120) / 60, 0, 1)
+
+
+def _mouth_oval(xx, yy):
+    return ((xx - MOUTH_CX) / MOUTH_RX) ** 2 + ((yy - MOUTH_CY) / MOUTH_RY) ** 2
+
+
 def face_outline():
-    """Cheeks, jaw and the shadow under the nose, framing the mouth."""
+    """Cheeks, jaw and the shadow under the nose, framing the mouth: everything
+    outside the oval the lips move in is skin that never moves."""
     c = Canvas(W, H)
     xx, yy = coords(c)
     e = ((xx - 240) / 262) ** 2 + ((yy - 146) / 190) ** 2
     frame = e > 1
+    oval = _mouth_oval(xx, yy)
+    cheek = (oval > 1) & ~frame
+    c.ramp(cheek & (yy < 144), ["skin0", "skin1", "skin2", "skin3"], _skin_above(xx, yy))
+    c.ramp(cheek & (yy >= 144), ["skin0", "skin1", "skin2", "skin3"], _skin_below(xx, yy))
+    # the fold that runs from the nose round the mouth corner to the chin: soft
+    # far from the corner, a deep crease where the lips meet
+    crease = cheek & grow(oval <= 1)
+    near = np.abs(yy - MOUTH_CY)
+    soft = ((xx.astype(int) + yy.astype(int)) % 2) == 0
+    c.fill(crease & (near >= 70) & (near < 104) & soft, "skin1")
+    c.fill(crease & (near < 70), "skin0")
+    c.fill(crease & (near < 26), "night2")
+    c.fill(crease & (near < 9), "ink")
+    lit = cheek & ~crease & grow(crease) & (near < 60) & (((xx.astype(int) + yy.astype(int)) % 2) == 0)
+    c.fill(lit, "skin2")
+    # the corners of the mouth: a dark pinch where the lips are tied
+    for s in (-1, 1):
+        cx = MOUTH_CX + s * MOUTH_RX
+        pinch = c.ellipse_mask(cx - s * 1, 143.5, 6, 2.2) & cheek
+        c.fill(pinch, "night2")
+        c.fill(c.ellipse_mask(cx - s * 1, 143.5, 4, 1.2) & cheek, "ink")
+        c.fill(c.ellipse_mask(cx + s * 5, 139, 5, 2) & cheek & ~pinch & (((xx.astype(int) + yy.astype(int)) % 2) == 0), "skin1")
     shade = np.clip((e - 1) / 0.5, 0, 1)
     c.ramp(frame, ["skin1", "skin0", "night3", "night2"], shade)
     c.fill(frame & ~shrink(frame), "ink")
-    # folds running from the nose past the mouth corners
-    for s in (-1, 1):
-        pts = [(240 + s * (120 + 0.9 * t + 0.004 * t * t), 6 + t) for t in range(0, 250, 6)]
-        fold = c.line_mask(pts)
-        c.fill(fold & ~frame, "skin0")
     # nostril shadows at the top centre
     for s in (-1, 1):
         c.fill(c.ellipse_mask(240 + s * 22, 2, 11, 5), "night2")
@@ -134,16 +181,21 @@ def top_lip(hooked=False):
     edge = 143 - th + bow
     skin = yy < edge
     # pale, clammy skin: lit from above, darkening to the lip
-    lv = np.clip(0.85 - (yy / 144) * 0.55 - np.abs(xx - 240) / 600, 0, 1)
-    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], lv)
-    lip = ~skin
-    ll = np.clip((edge - yy) / -np.maximum(th, 1) * -1, 0, 1)
-    vlv = np.clip(1 - (yy - edge) / np.maximum(th, 1), 0, 1) * 0.8
+    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], _skin_above(xx, yy))
+    # the lips part a little in the middle, as a sleeper's do
+    lower = 143 - 3 * th / 26
+    lip = ~skin & (th > 0.5) & (yy < lower + 1)
+    # the lip is lit along its upper roll and sinks to wet dark where it parts
+    rel = np.clip((yy - edge) / np.maximum(th, 1), 0, 1)
+    vlv = np.clip(0.95 - rel * 1.05 + 0.25 * np.exp(-((rel - 0.3) / 0.18) ** 2), 0, 1) * 0.85
     c.ramp(lip, ["ink", "blood", "gum1", "skin1"], vlv)
+    c.fill(~skin & ~lip & (th <= 0.5), "night1")
+    c.a[~skin & (yy >= lower + 1) & (th > 0.5)] = 0
     # lip border and the seam where the lips meet
-    c.fill(lip & ~shrink(lip) & (yy < 142), "skin0")
-    c.rect(0, 143, W, 1, "ink")
-    c.fill((yy > 141) & (th > 2), "night1")
+    c.fill(lip & ~shrink(lip) & (yy < lower - 1), "skin0")
+    c.fill((yy > 142) & (th <= 0.5), "ink")
+    c.fill(lip & (yy > lower - 1.5), "ink")
+    c.fill(lip & (yy > lower - 2.5) & (yy <= lower - 1.5), "night1")
     # philtrum grooves
     for s in (-1, 1):
         g = (np.abs(xx - (240 + s * 9 + s * (yy - 60) * 0.06)) < 0.6) & (yy > 62) & (yy < edge - 2)
@@ -153,7 +205,7 @@ def top_lip(hooked=False):
     for i in range(26):
         x = int(r.uniform(110, 370))
         e0 = int(edge[0, x]) + 2
-        for y in range(e0, 141):
+        for y in range(e0, 139):
             if (y + i) % 3 != 0:
                 c.px(x + (y % 2), y, "blood")
     # stubble-like pores: sparse darker specks on the skin
@@ -169,25 +221,29 @@ def bottom_lip(hooked=False):
     xx, yy = coords(c)
     th = _lip_profile(xx, 140, 30)
     edge = th
-    lip = yy < edge
-    vlv = np.clip(0.25 + yy / np.maximum(th, 1) * 0.75, 0, 1)
-    c.ramp(lip, ["ink", "blood", "gum1", "skin1", "skin2"], vlv * 0.85)
-    skin = ~lip
-    lv = np.clip(0.35 + (yy - edge) / 160 - np.abs(xx - 240) / 700, 0, 1)
-    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], lv)
+    upper = 4 * th / 30
+    lip = (yy < edge) & (yy >= upper)
+    rel = np.clip(yy / np.maximum(th, 1), 0, 1)
+    # fuller than the top lip: wet dark at the parting, a swollen lit roll below
+    vlv = np.clip(0.1 + rel * 1.1 - 0.35 * np.clip((rel - 0.8) / 0.2, 0, 1), 0, 1) * 0.9
+    c.ramp(lip, ["ink", "blood", "gum1", "skin1", "skin2"], vlv)
+    skin = ~lip & (yy >= edge)
+    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], _skin_below(xx, yy + 144))
     # the shadow tucked under the lip and the chin's dimple
     under = skin & (yy < edge + 5) & (th > 4)
     c.fill(under, "skin0")
-    c.fill(lip & ~shrink(lip) & (yy > 1), "skin0")
-    c.rect(0, 0, W, 1, "ink")
-    c.fill((yy < 2) & (th > 2), "night1")
+    c.fill(lip & ~shrink(lip) & (yy > upper + 1), "skin0")
+    c.fill((yy < 1) & (th <= 0.5), "ink")
+    c.fill(lip & (yy < upper + 1), "ink")
+    c.fill(lip & (yy >= upper + 1) & (yy < upper + 2), "night1")
+    c.a[(yy < upper) & (th > 0.5)] = 0
     chin = c.ellipse_mask(240, 112, 46, 16) & (((xx.astype(int) + yy.astype(int)) % 2) == 0)
     c.fill(chin & (yy > 104), "skin1")
     r = rng(22)
     for i in range(28):
         x = int(r.uniform(120, 360))
         e1 = int(edge[0, x]) - 2
-        for y in range(2, max(2, e1)):
+        for y in range(5, max(5, e1)):
             if (y + i) % 3 != 0:
                 c.px(x + (y % 2), y, "blood")
     if hooked:
