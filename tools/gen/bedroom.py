@@ -40,27 +40,53 @@ def bedroom():
     c.px(406, 100, "ash")
     c.px(416, 100, "ash")
     c.rect(400, 96, 22, 1, "night1")  # a door left ajar
-    # the bed, head towards the wall
-    c.rect(150, 86, 180, 8, "ink")
-    c.ramp(c.rect_mask(152, 70, 176, 22), ["wood0", "wood1"], 0.4)
-    c.rect(150, 68, 180, 3, "ink")
-    frame = c.rect_mask(140, 150, 200, 30)
-    c.fill(frame, "wood0")
-    quilt = c.poly_mask([(146, 120), (334, 120), (346, 190), (134, 190)])
-    c.ramp(quilt, ["night2", "night3", "skin0"], np.clip(0.7 - (yy - 120) / 110, 0, 1))
-    c.fill(quilt & (((xx.astype(int) // 8 + yy.astype(int) // 8) % 2) == 0) & (((xx.astype(int) + yy.astype(int)) % 4) == 0), "night2")
-    pillow = c.ellipse_mask(240, 104, 62, 16)
-    c.ramp(pillow, ["steel", "ash", "bone"], sphere_light(c, 240, 100, 62, 16) * 0.7)
-    body = c.ellipse_mask(246, 150, 70, 28) & (yy < 176)
-    c.ramp(body, ["night3", "skin0", "skin1"], sphere_light(c, 230, 140, 70, 28) * 0.8)
-    head = c.ellipse_mask(240, 106, 17, 13)
-    c.ramp(head, ["skin0", "skin1", "skin2"], sphere_light(c, 236, 102, 17, 13) * 0.8)
-    hair = c.ellipse_mask(240, 99, 18, 9) & (yy < 103)
+    # the bed, its head against the wall, seen from its foot: the sleeper lies
+    # in the middle of the picture, right under where the hands come down
+    c.fill(c.ellipse_mask(240, 206, 118, 14), "ink")  # the dark under the bed
+    for px0 in (164, 308):  # headboard posts
+        c.rect(px0 - 1, 49, 11, 103, "ink")
+        c.ramp(c.rect_mask(px0, 50, 9, 101), ["wood0", "wood1", "wood2"], np.clip(0.75 - (xx - px0) / 12, 0, 1) * 0.8)
+        c.fill(c.ellipse_mask(px0 + 4.5, 48, 6, 5), "ink")
+        c.ramp(c.ellipse_mask(px0 + 4.5, 48, 5, 4), ["wood0", "wood1", "wood2"], sphere_light(c, px0 + 4.5, 48, 5, 4) * 0.8)
+    board = c.poly_mask([(173, 100), (173, 66), (200, 60), (240, 56), (280, 60), (307, 66), (307, 100)])
+    c.ramp(board, ["night2", "wood0", "wood1"], np.clip(0.65 - np.abs(xx - 240) / 160 - (yy - 56) / 120, 0, 1))
+    c.fill(board & ~shrink(board), "ink")
+    for bx in range(186, 300, 14):  # spindles in shadow
+        c.fill(c.rect_mask(bx, 70, 2, 28) & board, "night1")
+    # the mattress and the quilt drawn over it, narrowing towards the wall
+    bedtop = c.poly_mask([(176, 98), (304, 98), (334, 180), (146, 180)])
+    side = c.poly_mask([(146, 180), (334, 180), (334, 196), (146, 196)])
+    c.ramp(side, ["night1", "night2", "night3"], np.clip(0.6 - np.abs(xx - 240) / 200, 0, 1))
+    c.fill(side & (((xx.astype(int) // 6) % 3) == 0) & (yy > 184), "night1")  # the quilt's hem hanging down
+    c.ramp(bedtop, ["night2", "night3", "skin0", "skin1"], np.clip(0.75 - (yy - 98) / 160, 0, 1) * 0.8)
+    pillow = c.ellipse_mask(240, 108, 46, 11)
+    c.ramp(pillow, ["steel", "ash", "bone"], sphere_light(c, 236, 104, 46, 11) * 0.75)
+    head = c.ellipse_mask(240, 108, 14, 11)
+    c.ramp(head, ["skin0", "skin1", "skin2"], sphere_light(c, 236, 104, 14, 11) * 0.8)
+    hair = (c.ellipse_mask(240, 103, 16, 9) & (yy < 104)) | c.ellipse_mask(226, 108, 3, 6) | c.ellipse_mask(254, 108, 3, 6)
     c.fill(hair, "night2")
-    c.rect(232, 109, 4, 1, "night2")  # closed eyes
-    c.rect(244, 109, 4, 1, "night2")
+    c.rect(233, 109, 4, 1, "night2")  # closed eyes
+    c.rect(243, 109, 4, 1, "night2")
     c.rect(238, 115, 4, 1, "skin0")  # the mouth, slack
-    c.outline("ink", m=quilt | pillow | head)
+    # the quilt: turned down under the chin, the body a long ridge under it
+    quilt = bedtop & (yy > 117)
+    body = c.ellipse_mask(240, 146, 34, 40)
+    lv = np.clip(0.5 - (yy - 117) / 220, 0, 1) + np.where(body, sphere_light(c, 232, 132, 34, 40) * 0.3, 0)
+    c.ramp(quilt, ["night1", "night2", "night3", "skin0"], np.clip(lv, 0, 1))
+    folds = quilt & ~body & ((((xx.astype(int) - 240) * np.sign(xx - 240) + yy.astype(int)) % 11) == 0)
+    c.fill(folds, "night2")
+    turn = bedtop & (yy > 117) & (yy < 123)
+    c.ramp(turn, ["grey", "ash", "bone"], np.clip(0.7 - np.abs(xx - 240) / 120, 0, 1))
+    c.fill(turn & (yy > 121.5), "night2")
+    c.outline("ink", m=bedtop | side | pillow | head)
+    c.fill(c.line_mask([(146, 180), (334, 180)]), "ink")
+    # the footboard: low, so the body under the quilt stays in view
+    foot = c.rect_mask(142, 190, 196, 12)
+    c.ramp(foot, ["wood0", "wood1", "wood2"], np.clip(0.6 - np.abs(xx - 240) / 180 - (yy - 190) / 30, 0, 1))
+    for px0 in (138, 334):
+        c.rect(px0 - 1, 177, 10, 39, "ink")
+        c.ramp(c.rect_mask(px0, 178, 8, 37), ["wood0", "wood1", "wood2"], np.clip(0.75 - (xx - px0) / 10, 0, 1) * 0.8)
+    c.fill(grow(foot) & ~foot & (yy > 188), "ink")
     # a bedside table with a dead candle
     c.rect(92, 130, 40, 44, "ink")
     c.ramp(c.rect_mask(94, 132, 36, 40), ["night1", "wood0"], 0.5)
@@ -78,15 +104,15 @@ def bedroom_light():
     as a dither so the room shows through it."""
     c = Canvas(W, H)
     xx, yy = coords(c)
-    cone = c.poly_mask([(206, 0), (274, 0), (330, 150), (150, 150)])
-    d = np.clip(1 - yy / 160, 0, 1)
+    cone = c.poly_mask([(206, 0), (274, 0), (344, 196), (136, 196)])
+    d = np.clip(1 - yy / 205, 0, 1)
     ix, iy = xx.astype(int), yy.astype(int)
     b = ((ix % 4) * 4 + (iy % 4)) / 16.0
     pat = ((ix + iy) % 2 == 0) & (b < d * 0.7)
     c.fill(cone & pat, "blue2")
     c.fill(cone & pat & (b < d * 0.25), "glass")
     # the sleeper's face catches it
-    face = c.ellipse_mask(240, 106, 15, 11)
+    face = c.ellipse_mask(240, 111, 11, 7)
     c.fill(face & ((ix + iy) % 2 == 0), "skin3")
     # and something glints in the wardrobe gap
     c.px(410, 64, "r6")
@@ -95,27 +121,41 @@ def bedroom_light():
 
 
 def hands():
-    """Two long-fingered fae hands reaching down, pale and thin (68 x 98)."""
+    """Two long-fingered fae hands reaching down, pale and thin (68 x 98): wrists
+    out of the dark above, palms open, four jointed fingers longer than the palm."""
     c = Canvas(68, 98)
     xx, yy = coords(c)
+    joints = []
     for s, cx in ((-1, 18), (1, 50)):
-        arm = c.poly_mask([(cx - 6, 0), (cx + 6, 0), (cx + 5, 56), (cx - 5, 56)])
-        palm = c.ellipse_mask(cx, 62, 9, 11)
+        arm = c.poly_mask([(cx - 5, 0), (cx + 5, 0), (cx + 4, 34), (cx - 4, 34)])
+        palm = c.poly_mask([(cx - 5, 32), (cx + 5, 32), (cx + 8, 42), (cx + 7, 50), (cx - 7, 50), (cx - 8, 42)])
         m = arm | palm
-        for k, off in enumerate((-7, -3, 1, 5)):
-            ln = [24, 30, 32, 26][k if s > 0 else 3 - k]
-            x0 = cx + off
-            pts = [(x0, 66), (x0 + s * 0.5 * (k - 1.5), 66 + ln * 0.5), (x0 + s * (k - 1.5), 66 + ln)]
-            m |= c.line_mask(pts, 2)
-        thumb = c.line_mask([(cx - s * 8, 58), (cx - s * 13, 70), (cx - s * 12, 78)], 2)
-        m |= thumb
-        c.ramp(m, ["skin0", "ash", "bone", "white"], sphere_light(c, cx - 2, 50, 12, 50) * 0.9)
-        # knuckles and nails
-        for k, off in enumerate((-7, -3, 1, 5)):
-            c.px(cx + off, 74, "skin0")
+        # fingers fan out and curl in at the tips, the middle ones longest
+        for k in range(4):
+            off = -6 + k * 4
+            ln = [34, 44, 46, 38][k if s > 0 else 3 - k]
+            spread = (k - 1.5) * 1.6
+            x0, y0 = cx + off * 0.8, 48
+            p1 = (x0 + spread * 1.0, y0 + ln * 0.42)
+            p2 = (x0 + spread * 1.6, y0 + ln * 0.75)
+            p3 = (x0 + spread * 1.4 - s * 0.0 - (1 if spread > 0 else -1) * 1.5, y0 + ln)
+            for a, b, w in (((x0, y0), p1, 3), (p1, p2, 2), (p2, p3, 2)):
+                m |= c.line_mask([a, b], w)
+            joints += [p1, p2]
+        # the thumb, folded in along the palm
+        m |= c.line_mask([(cx - s * 6, 36), (cx - s * 11, 46), (cx - s * 11, 58), (cx - s * 9, 64)], 2)
+        c.ramp(m, ["skin0", "ash", "bone", "white"], np.clip(sphere_light(c, cx - 2, 30, 12, 60) * 0.9 + 0.1, 0, 1))
+        # tendons along the back of the hand
+        for k in range(4):
+            off = -6 + k * 4
+            c.fill(c.line_mask([(cx + off * 0.5, 34), (cx + off * 0.8, 47)]) & palm & ~shrink(~palm), "ash")
     c.outline("ink")
-    nails = c.alpha_mask() & ~np.roll(c.alpha_mask(), -1, axis=0)
-    c.fill(nails & (yy > 80), "r6")
+    for x, y in joints:
+        c.px(int(x), int(y), "grey")
+    # long pale nails, catching the light
+    nails = c.alpha_mask() & ~np.roll(c.alpha_mask(), -1, axis=0) & (yy > 76)
+    c.fill(nails, "r6")
+    c.fill(np.roll(nails, -1, axis=0) & c.alpha_mask() & (yy > 76), "glass")
     return c
 
 
