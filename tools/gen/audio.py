@@ -51,6 +51,33 @@ def norm(x, peak=0.8):
     return x * (peak / m) if m > 0 else x
 
 
+def _weighted(x):
+    """The signal as the ear weighs it (A-weighting applied in the spectrum):
+    a hiss and a thump of one peak are not one loudness."""
+    f = np.fft.rfftfreq(len(x), 1 / SR)
+    f2 = f * f
+    ra = (12194.0 ** 2 * f2 * f2) / ((f2 + 20.6 ** 2) * np.sqrt((f2 + 107.7 ** 2) * (f2 + 737.9 ** 2)) * (f2 + 12194.0 ** 2))
+    return np.fft.irfft(np.fft.rfft(x) * ra * 1.2589, len(x))
+
+
+def loudness(x):
+    """Loudest 50 ms of the weighted signal, in dB: what the player hears of it."""
+    w = _weighted(x)
+    win = int(SR * 0.05)
+    if len(w) <= win:
+        return 20 * np.log10(np.sqrt(np.mean(w * w)) + 1e-12)
+    c = np.concatenate([[0.0], np.cumsum(w * w)])
+    ms = (c[win:] - c[:-win]) / win
+    return 10 * np.log10(np.max(ms) + 1e-12)
+
+
+def level(x, db, ceiling=0.95):
+    """Scale an effect to a loudness, so effects sit together in the mix; the
+    peak never passes the ceiling."""
+    g = 10 ** ((db - loudness(x)) / 20)
+    return x * min(g, ceiling / max(np.max(np.abs(x)), 1e-9))
+
+
 def fade_edges(x, ms=4):
     k = int(SR * ms / 1000)
     x = x.copy()
@@ -73,6 +100,12 @@ def wav_bytes(x, stereo=False):
 
 def midi(n):
     return 440.0 * 2 ** ((n - 69) / 12)
+
+
+def whole(f, seconds):
+    """The nearest frequency that turns a whole number of times in a loop, for
+    tones held through the loop point (a fraction of a cycle there clicks)."""
+    return round(f * seconds) / seconds
 
 
 # --- effects ------------------------------------------------------------------
@@ -134,32 +167,53 @@ def dialog(v):
     return norm(fade_edges(voice * env(n, 0.03, 0.15, 0.3, 0.12)), 0.4)
 
 
+def seam(x, ms=30):
+    """Cross-fade a loop's last few milliseconds into its first, so the sound
+    restarted as it ends carries straight on (for a loop built circularly this
+    changes little; it guards against any part that is not)."""
+    k = int(SR * ms / 1000)
+    n = len(x) - k
+    w = np.sin(0.5 * np.pi * (np.arange(k) + 0.5) / k) ** 2
+    y = x[:n].copy()
+    y[:k] = x[:k] * w + x[n:] * (1 - w)
+    return y
+
+
 def drill():
-    # 1.5 s: whole cycles of the motor so the restart is seamless-ish
+    # whole cycles of every part over 1.5 s: the motor, its whine, the bit's
+    # chatter and the load on it all meet themselves at the loop point
     n = int(SR * 1.5)
-    t = np.arange(n) / SR
-    f = 180.0
-    saw = 2 * ((f * t) % 1) - 1
-    whine = 0.35 * np.sin(2 * np.pi * 2 * f * 4 * t)
-    grind = band(noise(n, 500), 2000, 8000) * (0.6 + 0.4 * np.sin(2 * np.pi * 12 * t) ** 2)
-    x = band(saw, 80, 4000) * 0.6 + whine * 0.4 + grind * 0.25
-    return norm(fade_edges(x, 6), 0.6)
+    k = int(SR * 0.03)
+    t = np.arange(n + k) / SR
+    f = 178.0 / 0.99  # a mean of 178 Hz: 267 whole turns a loop
+    # the motor labours a little as the bit bites (3 slow dips over the loop)
+    ph = 2 * np.pi * np.cumsum(f * (1 - 0.02 * np.sin(2 * np.pi * 2 * t / 1.5) ** 2)) / SR
+    saw = ((ph / (2 * np.pi)) % 1) * 2 - 1
+    whine = 0.35 * np.sin(4 * ph) + 0.12 * np.sin(7 * ph)
+    grind = np.tile(band(noise(n, 500), 2000, 7000), 2)[:n + k] * (0.6 + 0.4 * np.sin(2 * np.pi * 12 * t) ** 2)
+    x = np.tile(band(saw[:n], 80, 4000), 2)[:n + k] * 0.6 + whine * 0.4 + grind * 0.2
+    return seam(x)
 
 
 def pull():
+    # built on a circle of 1.2 s: creaks that run past the end wrap to the start
     n = int(SR * 1.2)
     t = np.arange(n) / SR
     creak = np.zeros(n)
     r = _rng(600)
     for k in range(14):
-        at = int(r.uniform(0, n - 2000))
+        at = int(r.uniform(0, n))
         ln = int(SR * r.uniform(0.02, 0.06))
         f = r.uniform(180, 420)
         tt = np.arange(ln) / SR
-        creak[at:at + ln] += np.sign(np.sin(2 * np.pi * f * tt)) * np.exp(-tt / 0.02) * 0.4
+        idx = (np.arange(ln) + at) % n
+        np.add.at(creak, idx, np.sign(np.sin(2 * np.pi * f * tt)) * np.exp(-tt / 0.02) * 0.4)
     stretch = band(noise(n, 601), 150, 900) * (0.5 + 0.5 * np.sin(2 * np.pi * 2.5 * t) ** 2)
-    groan = np.sin(2 * np.pi * (70 + 10 * np.sin(2 * np.pi * t / 1.2)) * t) * 0.3
-    return norm(fade_edges(band(creak, 100, 3000) + stretch * 0.5 + groan, 6), 0.6)
+    # the root's groan bends in pitch; its phase makes 84 whole turns a loop
+    ph = 2 * np.pi * np.cumsum(70 + 10 * np.sin(2 * np.pi * t / 1.2)) / SR
+    groan = np.sin(ph) * 0.3
+    x = band(creak, 100, 3000) + stretch * 0.5 + groan
+    return seam(np.concatenate([x, x[:int(SR * 0.03)]]))
 
 
 def dust():
@@ -227,6 +281,13 @@ def ui(kind):
     return norm(fade_edges(x, 2), 0.35)
 
 
+# Loudness of each effect (dB of the loudest weighted 50 ms), set by ear and
+# checked by measurement: the held tools sit under the one-shots, since they
+# sound for as long as the button is down; menu sounds are soft.
+LEVELS = {"bedroom_sting": -15.0, "drill": -21.0, "pull": -20.0, "dust": -19.0,
+          "crack": -16.0, "hook": -16.0, "squirt": -18.0, "tap": -19.0, "dialog": -18.0, "ui": -26.0}
+
+
 def effects():
     out = {"bedroom_sting": bedroom_sting(), "drill": drill(), "dust": dust(), "pull": pull()}
     for fam, fn in (("crack", crack), ("dialog", dialog), ("hook", hook), ("squirt", squirt), ("tap", tap)):
@@ -234,6 +295,8 @@ def effects():
             out["%s_%d" % (fam, v)] = fn(v)
     for k in ("back", "change", "confirm", "rebind", "reset", "select", "start"):
         out["ui_" + k] = ui(k)
+    for k in out:
+        out[k] = level(out[k], LEVELS[k.split("_")[0] if k != "bedroom_sting" else k])
     return {k + ".wav": wav_bytes(v) for k, v in out.items()}
 
 
@@ -313,6 +376,11 @@ def title_music():
             m = tune[(bar * 3 + i * 5) % 16] if (bar % 4 == 3) else tune[(i + (bar % 2) * 8) % 16]
             # the sag: a slow wobble with whole cycles over the loop
             sag = 1 - 0.012 * (1 + np.sin(2 * np.pi * at / 44.8 * 2))
+            if bar in (6, 13) and i >= 4:
+                # the spring catches: one note sticks, sinking, and comes late
+                m = tune[(4 + (bar % 2) * 8) % 16]
+                sag *= 1 - 0.025 * (i - 3)
+                at += 0.06 * (i - 3)
             if r.random() < 0.88:
                 L.add(bell(midi(m) * sag, 1.2) * 0.25, at * SR, pan=-0.3)
             if i % 4 == 0 and r.random() < 0.6:
@@ -333,7 +401,13 @@ def town_music():
     walk = [38, 45, 41, 45, 36, 43, 40, 43, 34, 41, 38, 41, 33, 40, 37, 40]
     chords = [(50, 53, 57), (48, 52, 55), (46, 50, 53), (45, 49, 52), (50, 53, 58)]
     for i in range(60):
+        if i % 20 in (14, 15):
+            continue  # the walker stops and listens
         L.add(pluck(midi(walk[i % 16]), 1.4, 0.35) * 0.45, i * step * SR)
+    # somewhere a window is open: a slow tune drifts over for a few bars
+    far = [69, 67, 65, 64, 62, 64, 65, 62]
+    for k, m in enumerate(far):
+        L.add(pad(midi(m), 2.6, 940 + k, 0.5) * 0.07, (24 + k * 1.5) * SR, pan=-0.6)
     for bar in range(15):
         ch = chords[bar % 5]
         for m in ch:
@@ -360,12 +434,15 @@ def bedroom_music():
     t = np.arange(n) / SR
     drone = np.zeros(n)
     for m, a in ((33, 0.5), (40, 0.3), (45, 0.2), (46, 0.08)):
-        f = midi(m)
+        f = whole(midi(m), 42.0)
         drone += a * np.sin(2 * np.pi * f * t + 0.3 * np.sin(2 * np.pi * t / 21.0))
     swell = 0.55 + 0.45 * np.sin(2 * np.pi * t / 14.0) ** 2
     L.add(drone * swell * 0.5, 0)
     breath = band(noise(n, 921), 300, 1400)
-    L.add(breath * (np.sin(2 * np.pi * t / 6.0) ** 8) * 0.12, 0, pan=-0.2)
+    # breathing, then held for two breaths (from 24 s to 36 s) under a thin high note
+    held = np.clip(np.minimum(np.abs(t - 30.0) - 6.0, 2.0) / 2.0, 0, 1)
+    L.add(breath * (np.sin(2 * np.pi * t / 6.0) ** 8) * 0.12 * held, 0, pan=-0.2)
+    L.add(np.sin(2 * np.pi * whole(midi(86), 42.0) * t) * (1 - held) * 0.012, 0, pan=0.3)
     for k in range(int(42 / 1.05)):
         m = int(SR * 0.02)
         L.add(band(noise(m, 922 + k % 2), 1500, 5000) * np.exp(-np.arange(m) / SR / 0.003) * 0.05, k * 1.05 * SR, pan=0.5)
@@ -386,15 +463,20 @@ def mouth_music():
         thump = np.sin(2 * np.pi * 52 * t * (1 - t * 0.8)) * np.exp(-t / 0.05)
         L.add(thump * 0.7, k * beat * SR)
         L.add(thump * 0.4, (k * beat + 0.16) * SR)
+        if 36 <= k < 68 and k % 2 == 1:
+            L.add(thump * 0.25, (k * beat + beat / 2) * SR)  # a skipped, doubled beat
     n = L.n
     t = np.arange(n) / SR
     trem = 0.5 + 0.5 * np.sin(2 * np.pi * 6.4 * t)
     cluster = np.zeros(n)
-    for m in (57, 58, 63):
-        cluster += np.sin(2 * np.pi * midi(m) * t) + 0.3 * np.sin(2 * np.pi * 2 * midi(m) * t)
+    half = np.clip(np.minimum(np.abs(t - 26.25) - 11.25, 1.5) / 1.5, 0, 1)  # 0 from 15 s to 37.5 s
+    for m, m2 in ((57, 56), (58, 58), (63, 62)):
+        for mm, g in ((m, half), (m2, 1 - half)):
+            fm = whole(midi(mm), 45.0)
+            cluster += (np.sin(2 * np.pi * fm * t) + 0.3 * np.sin(2 * np.pi * 2 * fm * t)) * g
     bow = 0.5 + 0.5 * np.sin(2 * np.pi * t / 15.0 - 1.2)
     L.add(cluster * trem * bow * 0.07, 0, pan=0.3)
-    glass = np.sin(2 * np.pi * (midi(88) + 30 * np.sin(2 * np.pi * t / 22.5)) * t)
+    glass = np.sin(2 * np.pi * (whole(midi(88), 45.0) + 30 * np.sin(2 * np.pi * t / 22.5)) * t)
     L.add(glass * (0.5 + 0.5 * np.sin(2 * np.pi * t / 9.0)) * 0.025, 0, pan=-0.5)
     tick = band(noise(int(SR * 0.02), 931), 3000, 9000) * np.exp(-np.arange(int(SR * 0.02)) / SR / 0.003)
     for k in range(144):
@@ -423,6 +505,18 @@ def ogg(x, serial):
             return f.read()
 
 
+def music_level(x, db=-24.0, ceiling=0.85):
+    """Bring a loop to one loudness over the whole loop, as far as its peaks
+    allow: the bright music box would otherwise drown the low, dark loops of the
+    other scenes. The measure halves the ear's weighting (the mean of weighted and
+    plain dB RMS), since on headphones the drones' bass is heard, not lost."""
+    m = (x[0] + x[1]) / 2
+    w = _weighted(m)
+    now = 0.5 * (10 * np.log10(np.mean(w * w) + 1e-12) + 10 * np.log10(np.mean(m * m) + 1e-12))
+    g = 10 ** ((db - now) / 20)
+    return x * min(g, ceiling / max(np.max(np.abs(x)), 1e-9))
+
+
 def music():
-    return {"title.ogg": ogg(title_music(), 4101), "town.ogg": ogg(town_music(), 4102),
-            "bedroom.ogg": ogg(bedroom_music(), 4103), "mouth.ogg": ogg(mouth_music(), 4104)}
+    return {"title.ogg": ogg(music_level(title_music()), 4101), "town.ogg": ogg(music_level(town_music()), 4102),
+            "bedroom.ogg": ogg(music_level(bedroom_music()), 4103), "mouth.ogg": ogg(music_level(mouth_music()), 4104)}
