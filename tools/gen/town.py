@@ -8,6 +8,21 @@ from .glyphs import text_mask, stamp
 HW = HH = 64
 
 
+def _lanes(c):
+    """Two dirt lanes crossing at the door. Houses in neighbouring rows meet at
+    their corners, so a lane leaving this picture's bottom corner 8 px in from
+    the side runs on into the next house's top corner: the street is one web."""
+    xx, yy = coords(c)
+    m = c.mask()
+    for a, b in (((8, -1), (32, 56)), ((56, -1), (32, 56)), ((32, 56), (56, 64)), ((32, 56), (8, 64))):
+        m |= c.line_mask([a, b], 5)
+    # drawn behind the house and its outline: ground, not a thing with edges
+    m &= ~c.alpha_mask()
+    edge = m & ~shrink(m)
+    c.ramp(m & ~edge, ["night1", "night2", "night3"], np.clip(0.25 + yy / 100, 0, 1))
+    c.fill(edge & ((xx.astype(int) + yy.astype(int)) % 2 == 0), "night1")
+
+
 def _ground(c, seed):
     xx, yy = coords(c)
     r = rng(seed)
@@ -41,15 +56,32 @@ def _roof(c, pts, ramp, tiles=True):
     return m
 
 
-def _window(c, x, y, w, h, lit=True, colour="luc", cross=True):
+def _window(c, x, y, w, h, lit=True, colour="luc", cross=True, look=None):
+    """look: None, "curtain" (drawn half across), "candle" (a low dim glow),
+    "figure" (someone stands in it, awake), "cold" (a blue light left on)."""
     c.rect(x - 1, y - 1, w + 2, h + 2, "ink")
-    if lit:
+    if look == "candle":
+        c.rect(x, y, w, h, "night3")
+        c.rect(x, y + h // 2, w, h - h // 2, "r2")
+        c.px(x + w // 2 - 1, y + h - 2, "r0")
+    elif look == "cold":
+        c.rect(x, y, w, h, "r6")
+        c.rect(x, y + h - 1, w, 1, "blue2")
+        c.px(x, y, "glass")
+    elif lit:
         c.rect(x, y, w, h, colour)
         c.rect(x, y + h - 1, w, 1, "r2" if colour == "luc" else "fear0")
         c.px(x, y, "r0" if colour == "luc" else "white")
     else:
         c.rect(x, y, w, h, "blue1")
         c.px(x, y, "blue2")
+    if look == "curtain":
+        c.rect(x, y, max(1, w // 2 - 1), h, "blood")
+        c.px(x + max(1, w // 2 - 1), y + h - 2, "blood")
+    if look == "figure":
+        c.rect(x + w // 2 - 1, y + 1, 2, 2, "ink")
+        c.rect(x + w // 2 - 2, y + 3, 4, h - 3, "ink")
+        cross = False
     if cross and w >= 4:
         c.rect(x + w // 2, y, 1, h, "ink")
         c.rect(x, y + h // 2, w, 1, "ink")
@@ -74,43 +106,46 @@ def house(kind):
     if kind == "a":      # a little cottage, thatched, one warm window
         _wall(c, 14, 30, 36, 24, ["night3", "skin0", "skin1"], 1)
         _roof(c, [(9, 31), (32, 11), (55, 31)], ["wood0", "wood1", "wood2"])
-        _window(c, 18, 37, 7, 6)
+        _window(c, 18, 37, 7, 6, look="curtain")
         _door(c, 34, 41, 8, 13)
         _chimney(c, 42, 14, 5, 10)
     elif kind == "b":    # a narrow tall house of boards, two storeys
         _wall(c, 18, 18, 28, 36, ["blue1", "blue2", "steel"], 2, boards=True)
         _roof(c, [(14, 19), (32, 3), (50, 19)], ["night2", "night3", "skin0"])
         _window(c, 22, 24, 6, 6, lit=False)
-        _window(c, 36, 24, 6, 6)
-        _window(c, 22, 38, 6, 6)
+        _window(c, 36, 24, 6, 6, look="figure")
+        _window(c, 22, 38, 6, 6, look="candle")
         _door(c, 35, 42, 7, 12)
+        _chimney(c, 40, 7, 4, 9)
     elif kind == "c":    # a wide brick house with a flat parapet
         _wall(c, 8, 26, 48, 28, ["blood", "gum0", "skin0"], 3, bricks=True)
         c.rect(6, 22, 52, 5, "night3")
         c.rect(6, 22, 52, 1, "skin1")
-        _window(c, 12, 32, 8, 7)
+        _window(c, 12, 32, 8, 7, look="curtain")
         _window(c, 44, 32, 8, 7, lit=False)
         _door(c, 28, 40, 8, 14, "night2")
         _chimney(c, 14, 14, 5, 8)
     elif kind == "d":    # a crooked gabled house, leaning
         _wall(c, 15, 28, 34, 26, ["night2", "night3", "skin0"], 4, boards=True)
         _roof(c, [(10, 30), (26, 8), (36, 12), (54, 30)], ["rare0", "moss", "rare"])
-        _window(c, 29, 16, 5, 5)
+        _window(c, 29, 16, 5, 5, look="candle")
         _window(c, 19, 34, 6, 6, lit=False)
         _door(c, 33, 40, 8, 14)
+        _chimney(c, 42, 13, 4, 9)
     elif kind == "e":    # a round stone tower with a cone roof
         xx, yy = coords(c)
         t = c.rect_mask(20, 22, 24, 32)
         c.ramp(t, ["night2", "ash", "grey"], np.clip(0.9 - (xx - 20) / 26, 0, 1) * 0.6)
         c.fill(t & ((yy.astype(int) % 4) == 0), "night3")
         _roof(c, [(16, 23), (32, 1), (48, 23)], ["fear0", "fear", "r5"])
-        _window(c, 29, 28, 5, 7)
+        _window(c, 29, 28, 5, 7, colour="r0")
         _door(c, 28, 44, 8, 10, "night1")
     elif kind == "f":    # a low farmhouse with a long roof and a lantern
         _wall(c, 6, 34, 52, 20, ["wood0", "wood1", "wood2"], 6, boards=True)
         _roof(c, [(3, 35), (18, 18), (46, 18), (61, 35)], ["night2", "night3", "blue2"])
         _window(c, 10, 39, 7, 5)
-        _window(c, 46, 39, 7, 5)
+        _window(c, 46, 39, 7, 5, look="cold")
+        _chimney(c, 22, 13, 5, 7)
         _door(c, 27, 40, 9, 14, "night2")
         c.rect(38, 38, 2, 3, "luc")
         c.px(38, 37, "ink")
@@ -148,6 +183,7 @@ def house(kind):
             for x, y in pts[1:4]:
                 c.px(int(x), int(y), "r5")
     c.outline("ink")
+    _lanes(c)
     return c
 
 
