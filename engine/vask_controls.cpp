@@ -629,7 +629,8 @@ void check_latest_controller(RawInput& input) {
 
 void sample_devices(RawInput& input) {
     int x = 0, y = 0;
-    u32 mask = sdl.SDL_GetMouseState(&x, &y);
+    u32 mask = sdl.SDL_GetMouseState(&x, &y) | input.clicked_buttons;
+    input.clicked_buttons = 0;
     // A display too small for even one canvas would leave a scale below 1; never divide by it.
     i64 scale = input.scale >= 1 ? input.scale : 1;
     i32 mx = i32(x / scale) - input.offset[0];

@@ -91,6 +91,8 @@ struct RawInput {
     ControllerStyle controller_style;  // family of the last controller used
     bool key_pressed;         // a key went down this frame (cleared by controller detection)
     bool mouse_pressed;       // a mouse button went down this frame
+    u32 clicked_buttons;      // buttons whose press event came since the last sample: a click
+                              // that begins and ends between two frames still counts once
     bool input_lock;          // action states frozen until every bound input is released
     bool style_lock;          // the player chose a fixed prompt style
 };

@@ -38,7 +38,11 @@ void process_events() {
                 pass_event_scancode(game.settings, game.input, game.sound,
                                     u32(game.event.key.keysym.scancode));
             break;
-        case SDL_MOUSEBUTTONDOWN: game.input.mouse_pressed = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            game.input.mouse_pressed = true;
+            if (game.event.button.button >= 1 && game.event.button.button <= 32)
+                game.input.clicked_buttons |= SDL_BUTTON(game.event.button.button);
+            break;
         case SDL_MOUSEWHEEL: game.input.wheel_accumulator = game.event.wheel.y; break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (game.settings.rebind_target)
