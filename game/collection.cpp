@@ -1,0 +1,184 @@
+// The collection, "my lovelies": the teeth pulled in this game, counted per kind, shown as a
+// scrolling page of sixteen trophy tiles with a tooltip for each kind found.
+#include "game.h"
+
+#include <charconv>
+
+static Vec2i mouse_position() {
+    return {game.controls.mouse[0], game.controls.mouse[1]};
+}
+
+std::string completion_text(i64 kinds_collected) {
+    // Each kind is a sixteenth of the collection; the shortest round-trip form of the percentage
+    // reads "18.75", and a whole number still shows its ".0".
+    f64 percent = f64(kinds_collected) * 0.0625 * 100.0;
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 3, percent);
+    if (error != std::errc()) return "%";
+    bool has_point = false;
+    for (char* c = buffer; c != end; ++c)
+        if (*c == '.' || *c == 'e') has_point = true;
+    if (!has_point) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    *end++ = '%';
+    return std::string(buffer, end);
+}
+
+static const char* collection_title(i64 kinds) {
+    if (kinds <= 0) return "...Where are my lovelies?";
+    if (kinds == 1) return "My Only Lovely...";
+    if (kinds <= 3) return "My Few Lovelies";
+    if (kinds <= 7) return "My Lovelies";
+    if (kinds <= 14) return "My Darling Lovelies";
+    return "My Perfect Lovelives";
+}
+
+void collection_update(f64 dt) {
+    game.scene_time += dt;
+    update_particles(game.render, dt);
+    if (!game.accept_input) return;
+
+    std::string_view pressed = scene_press();
+    std::string_view hovered_tag = LAYN.interaction == 2 ? std::string_view(LAYN.active_tag) : "";
+
+    game.has_hovered_trophy = false;
+    if (pressed == "go_back_to_town") {
+        // The town keeps its sleepers and its music.
+        change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
+        play_sfx(game.sound, TAP_FAMILY);
+    }
+
+    // Unfound kinds are tagged "???", which names no kind.
+    for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) {
+        if (hovered_tag == TOOTH_LABELS[kind]) {
+            game.has_hovered_trophy = true;
+            game.hovered_trophy = u8(kind);
+        }
+    }
+}
+
+void draw_tooth_trophy(u8 kind) {
+    bool found = game.collected[kind] > 0;
+    std::string_view label = found ? TOOTH_LABELS[kind] : "???";
+    Sprite* picture = spr(found ? TOOTH_SPRITES[kind] : SPR_TOOTH_SILHOUETTE);
+
+    frame();
+    interactive(label);
+    current().frame_sprite = spr(RARITY_TROPHY_FRAMES[rarity_of(kind)]);
+    align(ALIGN_CENTER, ALIGN_TOP);
+    current().direction = DIRECTION_COLUMN;
+    width(76);
+    padding(8);
+    current().gap = 8;
+    sprite();
+    content(picture);
+    close();
+    text();
+    content(label);
+    close();
+    close();
+}
+
+static void draw_trophy_tooltip(u8 kind) {
+    Vec2i mouse = mouse_position();
+    frame();
+    current().floating = true;
+    current().x = mouse.x + 10;
+    current().y = mouse.y + 10;
+    width(140);
+    current().clamp_to_screen = true;
+    current().frame_sprite = spr(SPR_MEDIUM_FRAME_GREY_OUTLINED);
+    padding(8);
+    current().gap = 8;
+    current().direction = DIRECTION_COLUMN;
+
+    Rarity rarity = rarity_of(kind);
+    text();
+    color(RARITY_COLORS[rarity]);
+    content(RARITY_LABELS[rarity]);
+    close();
+
+    text();
+    color(Color{248, 197, 58, 255});
+    content(TOOTH_DESCRIPTIONS[kind]);
+    close();
+
+    // Built in place: the tooltip is redrawn every frame and must not allocate.
+    char count[40] = "Collected ";
+    constexpr size_t prefix = sizeof "Collected " - 1;
+    auto [end, error] = std::to_chars(count + prefix, count + sizeof count, game.collected[kind]);
+    text();
+    content(std::string_view(count, error == std::errc() ? size_t(end - count) : prefix));
+    close();
+
+    close();
+    draw();
+}
+
+void collection_draw() {
+    begin_game_canvas();
+    sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
+
+    frame();
+    size(480, 272);
+    scrolls("scroll_collection");
+    align(ALIGN_CENTER, ALIGN_TOP);
+    padding(20, 64, 64, 64);
+    current().direction = DIRECTION_COLUMN;
+    current().gap = 16;
+    {
+        frame();
+        current().width_mode = SIZE_GROW;
+        text();
+        // The font first: measuring in the default font would cache a texture never drawn.
+        font(2);
+        content(collection_title(game.kinds_collected));
+        close();
+        // Takes the free width, pushing the percentage to the right edge.
+        frame();
+        current().width_mode = SIZE_GROW;
+        close();
+        text();
+        font(4);
+        content(completion_text(game.kinds_collected));
+        close();
+        close();
+
+        frame();
+        current().height = 4;
+        current().height_mode = SIZE_FIXED;
+        close();
+
+        // One row per rarity, the least valuable first.
+        for (int row = 0; row < 4; ++row) {
+            frame();
+            width(352);
+            current().gap = 16;
+            for (int column = 0; column < 4; ++column) draw_tooth_trophy(u8(row * 4 + column));
+            close();
+        }
+    }
+    close();
+    draw();
+
+    frame();
+    size(480, 272);
+    padding(16);
+    frame();
+    interactive("go_back_to_town");
+    current().frame_sprite = spr(hovered() ? SPR_FRAME_SIMPLE_HOVER : SPR_FRAME_SIMPLE_NORMAL);
+    padding(4);
+    sprite();
+    content(spr(SPR_UI_BACK));
+    close();
+    close();
+    close();
+    draw();
+
+    if (game.has_hovered_trophy) draw_trophy_tooltip(game.hovered_trophy);
+
+    draw_particles(game.render);
+    finish_frame(spr(SPR_CURSOR), mouse_position());
+}

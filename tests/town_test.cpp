@@ -1,0 +1,465 @@
+// The town: the re-roll of the sleepers checked draw by draw against the rules of the street,
+// and frames of the running town scene (hit boxes, the deserted check, the menu button).
+#include "game_support.h"
+
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The rolls, written out independently of the game's code
+// ---------------------------------------------------------------------------------------------
+
+// A uniform draw in 0..n: one generator step modulo n + 1, drawn again while it falls in the
+// biased top of the 64-bit range.
+u64 draw_upto(u64 n) {
+    u64 m = n + 1;
+    u64 biased_top = (UINT64_MAX % m + 1) % m; // 2^64 mod m
+    u64 x = random_next();
+    while (biased_top != 0 && x > UINT64_MAX - biased_top) x = random_next();
+    return x % m;
+}
+
+i64 draw(i64 lo, i64 hi) {
+    return lo + i64(draw_upto(u64(hi - lo)));
+}
+
+struct ExpectedHouse {
+    int picture; // SpriteName
+    i32 x, y;
+    u8 traits[3];
+    bool unavailable;
+};
+
+const int PLAIN[6] = {SPR_HOUSE_A, SPR_HOUSE_B, SPR_HOUSE_C, SPR_HOUSE_D, SPR_HOUSE_E, SPR_HOUSE_F};
+
+bool scenery(int slot) {
+    return slot == 0 || slot == 5 || slot == 11 || slot == 12 || slot == 17;
+}
+
+// The town the steps give from the generator's current state; closed slots get no rolls and are
+// marked with picture -1 (they keep whatever they had).
+std::vector<ExpectedHouse> roll_expected_town(const bool closed[HOUSE_COUNT]) {
+    std::vector<ExpectedHouse> town(HOUSE_COUNT);
+    i64 k = draw(0, 5);
+    for (int i = 0; i < HOUSE_COUNT; ++i) {
+        ExpectedHouse& h = town[i];
+        if (closed[i]) {
+            h.picture = -1;
+            h.unavailable = true;
+            continue;
+        }
+        k = k + draw(1, 4);
+        if (k > 5) k = 0;
+        h.picture = PLAIN[k];
+        h.x = (i % 6) * 96 + (i / 6 == 1 ? 48 : 0);
+        h.y = (i / 6) * 64 + 60;
+        h.traits[0] = u8(draw(1, 4));
+        h.traits[1] = u8(draw(5, 22));
+        h.traits[2] = u8(draw(5, 22));
+        while (h.traits[2] == h.traits[1]) h.traits[2] = u8(draw(5, 22));
+        if (h.traits[0] == 1) {
+            if (h.traits[1] == 6) h.traits[1] = 23;
+            if (h.traits[1] == 11) h.traits[1] = 24;
+            if (h.traits[2] == 6) h.traits[2] = 23;
+            if (h.traits[2] == 11) h.traits[2] = 24;
+        }
+        if (draw(0, 99) == 0) h.traits[2] = u8(25 + draw(0, 2));
+        h.unavailable = scenery(i);
+        if (!h.unavailable && h.traits[2] == 25) h.picture = SPR_HOUSE_VAMPIRE;
+        if (!h.unavailable && h.traits[2] == 26) h.picture = SPR_HOUSE_WATCHER;
+        if (!h.unavailable && h.traits[2] == 27) h.picture = SPR_HOUSE_ELDRITCH;
+    }
+    return town;
+}
+
+bool street_picture(int picture) {
+    for (int p : PLAIN)
+        if (p == picture) return true;
+    return false;
+}
+
+int picture_of(const House& house) {
+    for (int name = 0; name < SPRITE_NAME_COUNT; ++name)
+        if (house.sprite && house.sprite == game.sprites[name]) return name;
+    return -1;
+}
+
+void reset_houses() {
+    for (House& house : game.houses) house = House{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// refresh_town
+// ---------------------------------------------------------------------------------------------
+
+struct RollCase {
+    const char* name;
+    u64 seed; // 0: the generator's fixed start-up state
+    std::vector<int> closed;
+};
+
+class TownRoll : public testing::TestWithParam<RollCase> {};
+
+TEST_P(TownRoll, FollowsTheStepsDrawByDraw) {
+    bring_up_game_for_tests();
+    const RollCase& c = GetParam();
+    reset_houses();
+    bool closed[HOUSE_COUNT] = {};
+    // A closed house keeps a sleeper no roll could give, so any write to it shows.
+    for (int slot : c.closed) {
+        closed[slot] = true;
+        House& h = game.houses[slot];
+        h = House{-7, -9, spr(SPR_GUEST), {99, 98, 97}, false, true};
+    }
+
+    if (c.seed == 0)
+        random_state = RANDOM_DEFAULT_STATE;
+    else
+        random_seed(c.seed);
+    RandomState start = random_state;
+    std::vector<ExpectedHouse> expected = roll_expected_town(closed);
+    RandomState after = random_state;
+
+    random_state = start;
+    refresh_town();
+
+    for (int i = 0; i < HOUSE_COUNT; ++i) {
+        const House& got = game.houses[i];
+        const ExpectedHouse& want = expected[i];
+        SCOPED_TRACE(testing::Message() << "slot " << i);
+        EXPECT_EQ(got.unavailable, want.unavailable);
+        if (closed[i]) {
+            EXPECT_TRUE(got.closed);
+            EXPECT_EQ(got.x, -7);
+            EXPECT_EQ(got.y, -9);
+            EXPECT_EQ(got.sprite, spr(SPR_GUEST));
+            EXPECT_EQ(got.traits[0], 99);
+            EXPECT_EQ(got.traits[1], 98);
+            EXPECT_EQ(got.traits[2], 97);
+            continue;
+        }
+        EXPECT_FALSE(got.closed);
+        EXPECT_EQ(picture_of(got), want.picture);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.traits[0], want.traits[0]);
+        EXPECT_EQ(got.traits[1], want.traits[1]);
+        EXPECT_EQ(got.traits[2], want.traits[2]);
+    }
+    // Not one draw more or less than the steps make.
+    EXPECT_EQ(random_state.s0, after.s0);
+    EXPECT_EQ(random_state.s1, after.s1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TownRoll,
+                         testing::Values(RollCase{"start_up_state", 0, {}},
+                                         RollCase{"seed_1", 1, {}},
+                                         RollCase{"seed_of_a_clock", 1717171717171ull, {}},
+                                         RollCase{"closed_houses", 1717171717171ull, {2, 3, 9, 16}},
+                                         RollCase{"closed_first_and_last", 42, {0, 1, 17}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+bool special(u8 trait) {
+    return trait >= TRAIT_VAMPIRE && trait <= TRAIT_ELDRITCH;
+}
+
+// The rules every roll must keep, over many towns.
+TEST(TownRules, HoldInEveryRolledTown) {
+    bring_up_game_for_tests();
+    int specials = 0, tuckered = 0, sick = 0;
+    for (u64 seed = 1; seed <= 3000; ++seed) {
+        reset_houses();
+        random_seed(seed * 7919);
+        refresh_town();
+        SCOPED_TRACE(testing::Message() << "seed " << seed * 7919);
+        for (int i = 0; i < HOUSE_COUNT; ++i) {
+            const House& h = game.houses[i];
+            ASSERT_EQ(h.unavailable, scenery(i)) << "slot " << i;
+            ASSERT_GE(h.traits[0], TRAIT_CHILD);
+            ASSERT_LE(h.traits[0], TRAIT_ELDER);
+            ASSERT_GE(h.traits[1], TRAIT_HEAVY_SLEEPER);
+            ASSERT_LE(h.traits[1], TRAIT_SICK);
+            ASSERT_NE(h.traits[1], h.traits[2]);
+            if (h.traits[0] == TRAIT_CHILD) {
+                for (int t = 1; t < 3; ++t) {
+                    ASSERT_NE(h.traits[t], TRAIT_DRINKER) << "slot " << i;
+                    ASSERT_NE(h.traits[t], TRAIT_MASOCHIST) << "slot " << i;
+                    tuckered += h.traits[t] == TRAIT_TUCKERED_OUT;
+                    sick += h.traits[t] == TRAIT_SICK;
+                }
+            } else {
+                ASSERT_NE(h.traits[1], TRAIT_TUCKERED_OUT);
+                ASSERT_NE(h.traits[1], TRAIT_SICK);
+            }
+            int picture = picture_of(h);
+            if (special(h.traits[2])) {
+                ++specials;
+                int want = h.traits[2] == TRAIT_VAMPIRE   ? SPR_HOUSE_VAMPIRE
+                           : h.traits[2] == TRAIT_ANCIENT ? SPR_HOUSE_WATCHER
+                                                          : SPR_HOUSE_ELDRITCH;
+                // Scenery keeps its street picture whatever its sleeper.
+                if (!h.unavailable) {
+                    ASSERT_EQ(picture, want) << "slot " << i;
+                }
+            }
+            if (h.unavailable || !special(h.traits[2])) {
+                ASSERT_TRUE(street_picture(picture)) << "slot " << i << " picture " << picture;
+            }
+            // Neighbours on the street never share their street picture.
+            if (i > 0 && !special(h.traits[2]) && !special(game.houses[i - 1].traits[2])) {
+                ASSERT_NE(picture, picture_of(game.houses[i - 1]))
+                    << "slots " << i - 1 << ", " << i;
+            }
+        }
+    }
+    // One sleeper in a hundred is special: 54000 sleepers give about 540.
+    EXPECT_GT(specials, 400);
+    EXPECT_LT(specials, 700);
+    // The child rules were really exercised.
+    EXPECT_GT(tuckered, 0);
+    EXPECT_GT(sick, 0);
+}
+
+// A closed house between two open ones keeps its old picture; the open ones on either side are
+// still stepped apart from each other.
+TEST(TownRules, OpenHousesAroundAClosedOneStillDiffer) {
+    bring_up_game_for_tests();
+    for (u64 seed = 1; seed <= 500; ++seed) {
+        reset_houses();
+        game.houses[7].closed = true;
+        game.houses[7].sprite = spr(SPR_HOUSE_A);
+        random_seed(seed);
+        refresh_town();
+        const House& before = game.houses[6];
+        const House& after = game.houses[8];
+        if (special(before.traits[2]) || special(after.traits[2])) continue;
+        ASSERT_NE(picture_of(before), picture_of(after)) << "seed " << seed;
+        ASSERT_EQ(game.houses[7].sprite, spr(SPR_HOUSE_A));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The running town
+// ---------------------------------------------------------------------------------------------
+
+// A freshly rolled town, idle and taking input.
+void enter_fresh_town(u64 seed) {
+    bring_up_game_for_tests();
+    reset_houses();
+    for (i64& count : game.collected) count = 0;
+    game.kinds_collected = 0;
+    random_seed(seed);
+    refresh_town();
+    script.left = false;
+    script.mouse = {20, 250};
+    enter_scene(SCENE_TOWN);
+    ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
+    step();
+}
+
+// The centre of a tagged element of the last layout, or (-1, -1).
+Vec2i centre_of(std::string_view tag) {
+    for (i32 i = 0; i < LAYN.interactive_count; ++i) {
+        const InteractiveRecord& r = LAYN.interactive_cache[i];
+        if (r.tag == tag) return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    return {-1, -1};
+}
+
+// Pointing without a press, one frame.
+void point_at(Vec2i at) {
+    script.left = false;
+    script.mouse = at;
+    step();
+}
+
+struct HitCase {
+    i32 dx, dy;
+    bool inside;
+};
+
+class TownHitBox : public testing::TestWithParam<HitCase> {};
+
+TEST_P(TownHitBox, ReachesExactly24PixelsFromTheCentre) {
+    const HitCase& c = GetParam();
+    enter_fresh_town(99);
+    House& house = game.houses[8]; // the middle of the street, (240, 124)
+    ASSERT_FALSE(house.unavailable);
+    Vec2i at{house.x + c.dx, house.y + c.dy};
+
+    point_at(at);
+    EXPECT_EQ(game.hovered_house, c.inside ? &house : nullptr);
+
+    script.left = true;
+    step();
+    script.left = false;
+    if (c.inside) {
+        EXPECT_EQ(game.state.next_scene, SCENE_INTRO);
+        EXPECT_EQ(game.state.phase, PHASE_FADING_OUT);
+        EXPECT_EQ(game.state.style, FADE_NOISE);
+        EXPECT_DOUBLE_EQ(game.state.duration, 3.0);
+        EXPECT_EQ(game.current_house, &house);
+        EXPECT_EQ(game.sound.queued_music.view(), SOUND_PATHS[MUSIC_BEDROOM]);
+    } else {
+        EXPECT_EQ(game.state.phase, PHASE_IDLE);
+        EXPECT_EQ(game.state.scene, SCENE_TOWN);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, TownHitBox,
+                         testing::Values(HitCase{-24, 24, true}, HitCase{24, -24, true},
+                                         HitCase{0, 0, true}, HitCase{-25, 0, false},
+                                         HitCase{25, 0, false}, HitCase{0, -25, false},
+                                         HitCase{0, 25, false}),
+                         [](const auto& info) {
+                             auto signed_name = [](i32 v) {
+                                 return (v < 0 ? "minus" : "plus") + std::to_string(v < 0 ? -v : v);
+                             };
+                             return "x_" + signed_name(info.param.dx) + "_y_" +
+                                    signed_name(info.param.dy);
+                         });
+
+TEST(Town, ScenerySlotsAndClosedHousesCannotBeEntered) {
+    for (int slot : {12, 4}) {
+        enter_fresh_town(5);
+        if (slot == 4) {
+            game.houses[4].closed = true;
+            refresh_town();
+        }
+        point_at({game.houses[slot].x, game.houses[slot].y});
+        EXPECT_EQ(game.hovered_house, nullptr) << "slot " << slot;
+        script.left = true;
+        step();
+        script.left = false;
+        EXPECT_EQ(game.state.phase, PHASE_IDLE) << "slot " << slot;
+    }
+}
+
+struct DesertedCase {
+    int open_left; // playable houses still open
+    bool ends;
+};
+
+class TownDeserted : public testing::TestWithParam<DesertedCase> {};
+
+TEST_P(TownDeserted, StartsTheGameOverFadeOnceEveryHouseIsClosed) {
+    const DesertedCase& c = GetParam();
+    bring_up_game_for_tests();
+    reset_houses();
+    int open = 0;
+    for (int i = 0; i < HOUSE_COUNT; ++i) {
+        if (scenery(i)) continue;
+        game.houses[i].closed = open++ >= c.open_left;
+    }
+    random_seed(3);
+    refresh_town();
+    script.left = false;
+    script.mouse = {20, 250};
+    enter_scene(SCENE_TOWN);
+    step(); // entered -> fading in: no input yet
+    EXPECT_EQ(game.state.phase, PHASE_FADING_IN);
+    step(); // the first frame that accepts input
+    if (c.ends) {
+        EXPECT_EQ(game.state.next_scene, SCENE_GAMEOVER);
+        EXPECT_EQ(game.state.phase, PHASE_FADING_OUT);
+        EXPECT_EQ(game.state.style, FADE_NOISE);
+        EXPECT_DOUBLE_EQ(game.state.duration, 0.4);
+        EXPECT_TRUE(run_until_idle_in(SCENE_GAMEOVER));
+    } else {
+        step_for(1.0);
+        EXPECT_EQ(game.state.scene, SCENE_TOWN);
+        EXPECT_EQ(game.state.phase, PHASE_IDLE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenHouses, TownDeserted,
+                         testing::Values(DesertedCase{0, true}, DesertedCase{1, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.open_left) + "_open";
+                         });
+
+TEST(Town, MenuButtonWipesTheCollectionButNotTheClosedHouses) {
+    enter_fresh_town(11);
+    game.houses[3].closed = true;
+    game.houses[14].closed = true;
+    game.collected[TOOTH_GOLD] = 3;
+    game.collected[TOOTH_BABY] = 1;
+    game.kinds_collected = 2;
+    step();
+
+    Vec2i button = centre_of("go_to_menu");
+    ASSERT_NE(button.x, -1) << "no menu button in the last layout";
+    click(button);
+
+    for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) EXPECT_EQ(game.collected[kind], 0);
+    EXPECT_EQ(game.kinds_collected, 0);
+    EXPECT_EQ(game.state.next_scene, SCENE_TITLE);
+    EXPECT_EQ(game.state.style, FADE_NOISE);
+    EXPECT_DOUBLE_EQ(game.state.duration, 1.0);
+    ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
+    // The next game starts with the same houses closed.
+    refresh_town();
+    EXPECT_TRUE(game.houses[3].closed);
+    EXPECT_TRUE(game.houses[14].closed);
+    EXPECT_TRUE(game.houses[3].unavailable);
+}
+
+struct CornerCase {
+    const char* tag;
+    Scene next;
+    FadeStyle style;
+};
+
+class TownCorner : public testing::TestWithParam<CornerCase> {};
+
+TEST_P(TownCorner, ButtonLeadsToItsScene) {
+    const CornerCase& c = GetParam();
+    enter_fresh_town(21);
+    game.settings_return_scene = SCENE_TITLE;
+    Vec2i button = centre_of(c.tag);
+    ASSERT_NE(button.x, -1) << c.tag;
+    click(button);
+    EXPECT_EQ(game.state.next_scene, c.next);
+    EXPECT_EQ(game.state.style, c.style);
+    EXPECT_DOUBLE_EQ(game.state.duration, 0.4);
+    if (c.next == SCENE_SETTINGS) {
+        EXPECT_EQ(game.settings_return_scene, SCENE_TOWN);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, TownCorner,
+                         testing::Values(CornerCase{"go_to_settings", SCENE_SETTINGS, FADE_DITHER},
+                                         CornerCase{"go_to_collection", SCENE_COLLECTION,
+                                                    FADE_DITHER}),
+                         [](const auto& info) { return std::string(info.param.tag); });
+
+// The tooltip of a special sleeper lists its three traits with the rare one in rainbow colours.
+TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {
+    enter_fresh_town(8);
+    House& house = game.houses[16]; // bottom row, near the right edge
+    house.traits[0] = TRAIT_ELDER;
+    house.traits[1] = TRAIT_BRAVE;
+    house.traits[2] = TRAIT_ELDRITCH;
+    point_at({house.x + 24, house.y + 24});
+    ASSERT_EQ(game.hovered_house, &house);
+
+    // The tooltip is the last tree drawn: root, then three rows of icon and label.
+    const Element& root = LAYN.elements[0];
+    ASSERT_TRUE(root.floating);
+    ASSERT_EQ(root.children.count, 3);
+    EXPECT_LE(root.x + root.width, CANVAS_WIDTH);
+    EXPECT_LE(root.y + root.height, CANVAS_HEIGHT);
+    const u8 traits[3] = {TRAIT_ELDER, TRAIT_BRAVE, TRAIT_ELDRITCH};
+    const Element* row = root.children.first;
+    for (int t = 0; t < 3; ++t, row = row->next_sibling) {
+        ASSERT_EQ(row->children.count, 2);
+        const Element* icon = row->children.first;
+        const Element* label = icon->next_sibling;
+        EXPECT_EQ(icon->sprite, get_trait_icon(game, traits[t]));
+        EXPECT_EQ(icon->rainbow, t == 2);
+        EXPECT_EQ(label->text, TRAIT_LABELS[traits[t]]);
+    }
+}
+
+} // namespace
