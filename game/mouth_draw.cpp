@@ -1,0 +1,214 @@
+// Drawing the mouth scene: the face with gums, teeth, gore and lips, a pulled tooth rising with
+// its shadow, then the interface trees (bars, pull message, tool bar, back button, bar tooltip),
+// particles, the fade and the held tool's cursor. Reads the visit's records and changes none.
+#include "game.h"
+
+namespace {
+
+// A sprite at its own size with its top-left corner at (x, y).
+void draw_at_own_size(Sprite* s, i32 x, i32 y) {
+    if (!s) return;
+    draw_resized_sprite(game.render, s, x, y, s->src.w, s->src.h);
+}
+
+void draw_teeth() {
+    RenderContext& r = game.render;
+    Sprite* gore = spr(SPR_GORE);
+    for (int s = 0; s < SOCKET_COUNT; ++s) {
+        const Tooth& t = game.mouth.teeth[s];
+        if (t.missing) continue;
+        bool moved = t.pos.x != t.root.x || t.pos.y != t.root.y;
+        if (t.upper) {
+            // The strip of gore stretches from the socket down to the tooth being pulled.
+            if (moved)
+                draw_resized_vflip_sprite(r, gore, i32(t.root.x - 16), i32(t.root.y - 8), 32,
+                                          i32(t.pos.y - t.root.y));
+            draw_vflip_sprite(r, t.sprite, i32(t.pos.x), i32(t.pos.y), 0);
+        } else {
+            if (moved) {
+                f32 y = ((t.root.y - 16) - (t.root.y - t.pos.y)) + 24;
+                draw_resized_sprite(r, gore, i32(t.root.x - 16), i32(y), 32,
+                                    i32(t.root.y - t.pos.y));
+            }
+            draw_sprite(r, t.sprite, i32(t.pos.x), i32(t.pos.y), 0);
+        }
+    }
+}
+
+void draw_rising_tooth(const Tooth& t, i32 y) {
+    if (t.upper)
+        draw_vflip_sprite(game.render, t.sprite, i32(t.pos.x), y, t.angle);
+    else
+        draw_sprite(game.render, t.sprite, i32(t.pos.x), y, t.angle);
+}
+
+void draw_face() {
+    const Mouth& m = game.mouth;
+    draw_at_own_size(spr(SPR_GUMS), 0, 0);
+    draw_teeth();
+    draw_at_own_size(spr(SPR_GUMS_MASK), 0, 0);
+    draw_at_own_size(m.bottom_lip_sprite, i32(m.bottom_lip_pos.x), i32(m.bottom_lip_pos.y));
+    draw_at_own_size(m.top_lip_sprite, i32(m.top_lip_pos.x), i32(m.top_lip_pos.y));
+    draw_at_own_size(spr(SPR_FACE_OUTLINE), 0, 0);
+    if (const Tooth* t = game.rising_tooth) {
+        // A black shadow that trails one pixel further behind for every second of the rise.
+        set_sprite_color(game.render, 0, 0, 0);
+        draw_rising_tooth(*t, i32(t->pos.y + game.rise_time));
+        set_sprite_color(game.render, 255, 255, 255);
+        draw_rising_tooth(*t, i32(t->pos.y));
+    }
+}
+
+void declare_sprite(Sprite* picture, bool rainbow = false) {
+    sprite();
+    content(picture);
+    current().rainbow = rainbow;
+    close();
+}
+
+void declare_text(std::string_view string, Color c) {
+    text();
+    color(c);
+    content(string);
+    close();
+}
+
+void draw_bars(bool spraying_dust) {
+    const Mouth& m = game.mouth;
+    const f64 values[BAR_COUNT] = {m.lucidity, m.pain, m.fear};
+    const f64 limits[BAR_COUNT] = {m.lucidity_limit, m.pain_limit, m.fear_limit};
+    const bool lit[BAR_COUNT] = {spraying_dust, m.numbness > 0, false};
+
+    frame();
+    size(CANVAS_WIDTH, CANVAS_HEIGHT);
+    padding(22);
+    current().gap = 16;
+    align(ALIGN_CENTER, ALIGN_TOP);
+    for (int b = 0; b < BAR_COUNT; ++b) {
+        const BarInfo& bar = BARS[b];
+        frame();
+        interactive(bar.tag);
+        current().direction = DIRECTION_COLUMN;
+        current().gap = 2;
+        align(ALIGN_CENTER, ALIGN_TOP);
+
+        frame();
+        size(106, 10);
+        current().frame_sprite = spr(bar.frame);
+        padding(3);
+        i32 fill = i32(values[b] * 100 / limits[b]);
+        if (fill >= 1) {
+            frame();
+            size(fill, 4);
+            current().frame_sprite = spr(bar.fill);
+            close();
+        }
+        close();
+
+        declare_sprite(spr(lit[b] ? bar.lit_icon : bar.icon), lit[b]);
+        close();
+    }
+    close();
+    draw();
+}
+
+void draw_pull_message() {
+    frame();
+    size(CANVAS_WIDTH, CANVAS_HEIGHT);
+    align(ALIGN_CENTER, ALIGN_CENTER);
+    frame();
+    current().frame_sprite = spr(SPR_MEDIUM_FRAME_GREY_OUTLINED);
+    padding(8);
+    current().gap = 4;
+    align(ALIGN_LEFT, ALIGN_CENTER);
+    declare_sprite(spr(SPR_GET_TOOTH));
+    u8 kind = game.pull_message_kind;
+    declare_text(rarity_word(kind), RARITY_COLORS[rarity_of(kind)]);
+    declare_text(game.pull_message, CWHITE);
+    close();
+    close();
+    draw();
+}
+
+void draw_tool_bar() {
+    frame();
+    size(CANVAS_WIDTH, CANVAS_HEIGHT);
+    align(ALIGN_CENTER, ALIGN_BOTTOM);
+    padding(16);
+    current().gap = 16;
+    for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
+        frame();
+        interactive(TOOLS[t].tag);
+        bool held = game.tool == Tool(t);
+        current().frame_sprite = spr(held ? SPR_FRAME_FANCIER_SELECTED : SPR_FRAME_FANCIER_NORMAL);
+        // The pliers are useless until the tooth already pulled has gone.
+        SpriteName icon = TOOLS[t].icon;
+        if (t == TOOL_PLIERS && game.rising_tooth) icon = SPR_TOOLS_PLIERS_LOCKED;
+        declare_sprite(spr(icon));
+        close();
+    }
+    close();
+    draw();
+}
+
+void draw_back_button() {
+    frame();
+    size(CANVAS_WIDTH, CANVAS_HEIGHT);
+    padding(16);
+    frame();
+    interactive("go_back_to_town");
+    current().frame_sprite = spr(hovered() ? SPR_FRAME_SIMPLE_HOVER : SPR_FRAME_SIMPLE_NORMAL);
+    padding(4);
+    declare_sprite(spr(SPR_UI_BACK));
+    close();
+    close();
+    draw();
+}
+
+void draw_bar_tooltip(const BarInfo& bar, Vec2i mouse) {
+    frame();
+    current().frame_sprite = spr(SPR_MEDIUM_FRAME_GREY_OUTLINED);
+    width(160);
+    position(ALIGN_LEFT, ALIGN_TOP);
+    current().x = mouse.x + 10;
+    current().y = mouse.y + 10;
+    current().clamp_to_screen = true;
+    padding(8);
+    current().gap = 4;
+    current().direction = DIRECTION_COLUMN;
+    declare_text(bar.name, bar.color);
+    declare_text(bar.description, CWHITE);
+    close();
+    draw();
+}
+
+} // namespace
+
+void mouth_draw() {
+    // The previous frame's layout decides what is hovered and pressed; the trees drawn below
+    // only record where their elements are for the next frame.
+    std::string_view hovered_tag = LAYN.interaction == 2 ? std::string_view(LAYN.active_tag) : "";
+    bool nothing_pressed = get_pressed(LAYN.interaction).empty();
+    const BarInfo* tooltip = nullptr;
+    for (const BarInfo& bar : BARS)
+        if (hovered_tag == bar.tag) tooltip = &bar;
+    Vec2i mouse{game.controls.mouse[0], game.controls.mouse[1]};
+    ButtonState left = game.controls.mouse_left;
+    bool spraying_dust = (left == BUTTON_PRESSED || left == BUTTON_HELD) &&
+                         game.tool == TOOL_DUST && nothing_pressed;
+
+    begin_game_canvas();
+    sdl.SDL_RenderSetScale(game.render.renderer, 1, 1);
+    draw_face();
+
+    draw_bars(spraying_dust);
+    if (game.pull_message_timer > 0) draw_pull_message();
+    draw_tool_bar();
+    draw_back_button();
+    if (tooltip) draw_bar_tooltip(*tooltip, mouse);
+
+    draw_particles(game.render);
+    const ToolInfo& tool = TOOLS[game.tool < TOOL_COUNT ? game.tool : TOOL_NONE];
+    Vec2i offset = tool.cursor_offset;
+    finish_frame(spr(tool.cursor), Vec2i{mouse.x + offset.x, mouse.y + offset.y});
+}

@@ -1,0 +1,203 @@
+// Drawing the mouth scene, checked on the pixels of the game canvas: the bar fills, the locked
+// pliers while a tooth rises, and the rising tooth's shadow.
+#include "game_support.h"
+
+#include <vector>
+
+namespace {
+
+constexpr Vec2i REST{470, 150};
+
+// A row of canvas pixels in one read-back.
+std::vector<SDL_Color> canvas_row(int x, int y, int count) {
+    std::vector<Uint32> raw(size_t(count), 0);
+    SDL_Texture* previous = SDL_GetRenderTarget(game.render.renderer);
+    SDL_SetRenderTarget(game.render.renderer, game.render.canvases[game.game_canvas]);
+    SDL_Rect r{x, y, count, 1};
+    SDL_RenderReadPixels(game.render.renderer, &r, SDL_PIXELFORMAT_RGBA8888, raw.data(), count * 4);
+    SDL_SetRenderTarget(game.render.renderer, previous);
+    std::vector<SDL_Color> row;
+    for (Uint32 v : raw) row.push_back({Uint8(v >> 24), Uint8(v >> 16), Uint8(v >> 8), Uint8(v)});
+    return row;
+}
+
+bool same_rgb(SDL_Color a, Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+const InteractiveRecord* record_of(std::string_view tag) {
+    for (int i = 0; i < LAYN.interactive_count; ++i)
+        if (LAYN.interactive_cache[i].tag == tag) return &LAYN.interactive_cache[i];
+    return nullptr;
+}
+
+// The main sheet as the game loaded it, for comparing drawn sprites with their source pixels.
+struct Sheet {
+    SDL_Surface* surface = nullptr;
+    Sheet() {
+        SDL_Surface* loaded = IMG_Load(TEST_DIR "/assets/sheet_main.png");
+        if (loaded) surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Sheet() { SDL_FreeSurface(surface); }
+    SDL_Color at(int x, int y) const {
+        const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+class MouthDraw : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { bring_up_game_for_tests(); }
+
+    void SetUp() override {
+        House& h = game.houses[7];
+        h = House{};
+        h.traits[0] = TRAIT_ADULT;
+        random_state = RandomState{0x0123456789ABCDEFull, 0x0FEDCBA987654321ull};
+        setup_mouth(h);
+        game.rising_tooth = nullptr;
+        game.pull_message_timer = 0;
+        script.left = false;
+        script.mouse = REST;
+        enter_scene(SCENE_MOUTH);
+        ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
+        step();
+    }
+
+    void TearDown() override { game.rising_tooth = nullptr; }
+
+    // Draws the records as they are now, without a frame of play changing them.
+    void redraw() {
+        clear_interactive_cache(LAYN);
+        mouth_draw();
+    }
+};
+
+TEST_F(MouthDraw, BarFillsAreAHundredPixelsAtTheLimitAndOmittedBelowOnePercent) {
+    struct Case {
+        Bar bar;
+        f64 value, limit;
+        int width;
+    };
+    const Case cases[] = {
+        {BAR_LUCIDITY, 0.99, 100, 0},  {BAR_LUCIDITY, 1, 100, 1},  {BAR_LUCIDITY, 50, 100, 50},
+        {BAR_LUCIDITY, 100, 100, 100}, {BAR_PAIN, 99.99, 100, 99}, {BAR_PAIN, 140, 140, 100},
+        {BAR_PAIN, 35, 60, 58},        {BAR_FEAR, 10, 1000, 1},    {BAR_FEAR, 9.99, 1000, 0},
+        {BAR_FEAR, 25, 50, 50},
+    };
+    // The three bars side by side, centred along the top edge inside a padding of 22.
+    const int bar_x[BAR_COUNT] = {65, 187, 309};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << BARS[c.bar].name << " " << c.value << " of " << c.limit);
+        Mouth& m = game.mouth;
+        f64* values[BAR_COUNT] = {&m.lucidity, &m.pain, &m.fear};
+        f64* limits[BAR_COUNT] = {&m.lucidity_limit, &m.pain_limit, &m.fear_limit};
+        for (int b = 0; b < BAR_COUNT; ++b) *values[b] = 0;
+        *values[c.bar] = c.value;
+        *limits[c.bar] = c.limit;
+        redraw();
+
+        for (int b = 0; b < BAR_COUNT; ++b) {
+            const InteractiveRecord* bar = record_of(BARS[b].tag);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->x, bar_x[b]);
+            EXPECT_EQ(bar->y, 22);
+            // The fill's middle rows carry the bar colour, from inside the frame's padding of 3.
+            std::vector<SDL_Color> row = canvas_row(bar->x + 3, bar->y + 4, 104);
+            int run = 0;
+            while (run < int(row.size()) && same_rgb(row[size_t(run)], BARS[b].color)) ++run;
+            EXPECT_EQ(run, b == c.bar ? c.width : 0) << BARS[b].name;
+        }
+    }
+}
+
+TEST_F(MouthDraw, ThePliersButtonShowsTheLockWhileAToothRises) {
+    Sheet sheet;
+    ASSERT_NE(sheet.surface, nullptr);
+    const Rect open = spr(SPR_TOOLS_PLIERS)->src, locked = spr(SPR_TOOLS_PLIERS_LOCKED)->src;
+    // The two pictures must differ somewhere, or the comparison below could not tell them apart.
+    int differing = 0;
+    for (int j = 0; j < open.h; ++j)
+        for (int i = 0; i < open.w; ++i) {
+            SDL_Color a = sheet.at(open.x + i, open.y + j),
+                      b = sheet.at(locked.x + i, locked.y + j);
+            differing += (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ? 1 : 0;
+        }
+    ASSERT_GT(differing, 0);
+
+    struct Case {
+        bool rising;
+        Tool held;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {false, TOOL_NONE, open},   {false, TOOL_PLIERS, open},  {true, TOOL_NONE, locked},
+        {true, TOOL_DRILL, locked}, {true, TOOL_PLIERS, locked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rising " << c.rising << " tool " << int(c.held));
+        Tooth& t = game.mouth.teeth[0];
+        t.missing = true;
+        t.pos = {400, 60};
+        game.rising_tooth = c.rising ? &t : nullptr;
+        game.tool = c.held;
+        redraw();
+
+        const InteractiveRecord* button = record_of("tool_pliers");
+        ASSERT_NE(button, nullptr);
+        int compared = 0, wrong = 0;
+        for (int j = 0; j < c.expected.h; ++j) {
+            std::vector<SDL_Color> row = canvas_row(button->x, button->y + j, c.expected.w);
+            for (int i = 0; i < c.expected.w; ++i) {
+                SDL_Color want = sheet.at(c.expected.x + i, c.expected.y + j);
+                if (want.a != 255) continue;
+                ++compared;
+                SDL_Color got = row[size_t(i)];
+                wrong += (got.r != want.r || got.g != want.g || got.b != want.b) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(compared, 0);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(MouthDraw, ARisingToothTrailsABlackShadowOnePixelPerSecond) {
+    Sheet sheet;
+    ASSERT_NE(sheet.surface, nullptr);
+    Tooth& t = game.mouth.teeth[6]; // a lower tooth: drawn upright
+    t.missing = true;
+    t.kind = TOOTH_ADULT;
+    t.sprite = spr(SPR_TOOTH_ADULT);
+    t.pos = {400, 150};
+    t.angle = 0;
+    game.rising_tooth = &t;
+    game.rise_time = 3;
+    redraw();
+
+    // The lowest opaque pixel of the picture: three rows below it lies only its shadow.
+    const Rect src = t.sprite->src;
+    int column = -1, bottom = -1;
+    for (int j = src.h - 1; j >= 0 && column < 0; --j)
+        for (int i = 0; i < src.w; ++i)
+            if (sheet.at(src.x + i, src.y + j).a == 255) {
+                column = i;
+                bottom = j;
+                break;
+            }
+    ASSERT_GE(column, 0);
+    int left = 400 - src.w / 2, top = 150 - src.h / 2;
+    SDL_Color want = sheet.at(src.x + column, src.y + bottom);
+    SDL_Color tooth_pixel = canvas_pixel(left + column, top + bottom);
+    EXPECT_EQ(tooth_pixel.r, want.r) << "the tooth is drawn in its own colours over the shadow";
+    EXPECT_EQ(tooth_pixel.g, want.g);
+    EXPECT_EQ(tooth_pixel.b, want.b);
+    SDL_Color shadow = canvas_pixel(left + column, top + bottom + 3);
+    EXPECT_EQ(shadow.r, 0);
+    EXPECT_EQ(shadow.g, 0);
+    EXPECT_EQ(shadow.b, 0);
+    // The tint is put back before the interface: the Lucidity frame keeps its yellow ring.
+    EXPECT_TRUE(same_rgb(canvas_pixel(66, 26), BARS[BAR_LUCIDITY].color));
+}
+
+} // namespace
