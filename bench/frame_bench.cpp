@@ -23,6 +23,8 @@ static void bring_up_once() {
     auto start = std::chrono::steady_clock::now();
     if (bind_sdl() != 0) std::abort();
     bring_up_game();
+    // Measure the work, not the wait for a display.
+    sdl.SDL_RenderSetVSync(game.render.renderer, 0);
     game.dt = 1.0 / 60;
     run_frame();
     startup_ms =
@@ -37,10 +39,8 @@ static void prepare_scene(Scene scene) {
         setup_mouth(game.houses[1]);
         game.mouth.top_hooked = game.mouth.bottom_hooked = true;
     }
-    game.state.scene = scene;
-    game.state.next_scene = scene;
-    game.state.phase = PHASE_ENTERED;
-    game.state.timer = game.state.duration = 0;
+    // As if a fade-out had just ended: the first frame runs the scene's entry work.
+    change_state(game.state, scene, FADE_DITHER, 0.0);
     game.scene_time = 0;
     for (int i = 0; i < 120; ++i) run_frame();  // past the fade-in, text cache warm
 }

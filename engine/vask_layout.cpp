@@ -563,9 +563,14 @@ void scroll_to_requester(LayoutContext& g) {
 void cache_elements(LayoutContext& g, Element& e) {
     if (!e.tag.empty()) {
         if (g.interactive_count >= INTERACTIVE_CACHE_CAPACITY) {
-            report_misuse(g, MISUSE_CACHE_FULL,
-                          "the interactive cache is full; later tagged elements are not hit");
-        } else {
+            // Frames that take no input (a fade) keep appending behind the old records, which
+            // the newer ones cover anyway: forget the oldest half rather than the newest.
+            i32 keep = INTERACTIVE_CACHE_CAPACITY / 2;
+            std::copy(g.interactive_cache + g.interactive_count - keep,
+                      g.interactive_cache + g.interactive_count, g.interactive_cache);
+            g.interactive_count = keep;
+        }
+        {
             InteractiveRecord& r = g.interactive_cache[g.interactive_count++];
             r.width = e.width;
             r.height = e.height;

@@ -34,7 +34,8 @@ void process_events() {
         case SDL_QUIT: game.running = false; break;
         case SDL_KEYDOWN:
             game.input.key_pressed = true;
-            if (game.settings.rebind_target)
+            // A key still held from starting the rebind repeats; only a fresh press binds.
+            if (game.settings.rebind_target && !game.event.key.repeat)
                 pass_event_scancode(game.settings, game.input, game.sound,
                                     u32(game.event.key.keysym.scancode));
             break;

@@ -49,6 +49,8 @@ inline void bring_up_game_for_tests() {
     std::remove((base_path() + "assets/settings.qarn").c_str());
     clock_ms = scripted_clock_ms;
     bring_up_game();
+    // Steps are driven by the test's own clock: the renderer must not wait for a display.
+    sdl.SDL_RenderSetVSync(game.render.renderer, 0);
     sdl.SDL_GetMouseState = scripted_mouse_state;
     sdl.SDL_GetKeyboardState = scripted_keyboard_state;
     std::memset(&script, 0, sizeof script);
@@ -65,11 +67,11 @@ inline void step_for(f64 seconds, f64 dt = 1.0 / 60.0) {
     for (f64 t = 0; t < seconds; t += dt) step(dt);
 }
 
-// Makes a scene current as if its fade-out had just ended: phase entered, no fade running.
+// Makes a scene current at the next step() as if its fade-out had just ended: that frame's
+// scene update sees the phase entered (its entry work runs), then the scene fades in.
 inline void enter_scene(Scene scene) {
-    game.state.scene = scene;
     game.state.next_scene = scene;
-    game.state.phase = PHASE_ENTERED;
+    game.state.phase = PHASE_FADING_OUT;
     game.state.timer = 0;
     game.state.duration = 0;
 }
