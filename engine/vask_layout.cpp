@@ -303,7 +303,7 @@ void scrolls(std::string_view tag) {
     // First declaration of this list: the only allocation the layout makes after start-up.
     SDL_Texture* texture = nullptr;
     if (g.render && g.render->renderer) {
-        texture = sdl.SDL_CreateTexture(g.render->renderer, SDL_PIXELFORMAT_RGBA8888,
+        texture = sdl.SDL_CreateTexture(g.render->renderer, CANVAS_PIXEL_FORMAT,
                                         SDL_TEXTUREACCESS_TARGET, g.screen_width, g.screen_height);
         if (texture) sdl.SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }

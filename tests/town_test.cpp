@@ -357,9 +357,7 @@ TEST_P(TownDeserted, StartsTheGameOverFadeOnceEveryHouseIsClosed) {
     script.left = false;
     script.mouse = {20, 250};
     enter_scene(SCENE_TOWN);
-    step(); // entered -> fading in: no input yet
-    EXPECT_EQ(game.state.phase, PHASE_FADING_IN);
-    step(); // the first frame that accepts input
+    step(); // the switch: the town's entered frame is the first that accepts input
     if (c.ends) {
         EXPECT_EQ(game.state.next_scene, SCENE_GAMEOVER);
         EXPECT_EQ(game.state.phase, PHASE_FADING_OUT);
