@@ -120,8 +120,9 @@ class SettingsMenu : public testing::Test {
         enter_scene(SCENE_SETTINGS);
         reset_scroll("settings_scroll");
         clear_interaction(LAYN);
-        step();
-        step();
+        step(); // the switch: entered
+        step(); // fading in (of zero length)
+        step(); // idle
         ASSERT_EQ(game.state.scene, SCENE_SETTINGS);
         ASSERT_EQ(game.state.phase, PHASE_IDLE);
         step(); // a frame whose records are this page's own
