@@ -1,0 +1,372 @@
+#!/usr/bin/env bash
+# A whole game played through the real window with real mouse and keyboard input, the way a
+# player plays it: Begin, point at a house and read its occupant, sit through the bedroom, open
+# both lips with the hook, numb the gums, drill a tooth loose and pull it, read the pull message,
+# find the tooth in the collection, change the music volume in the settings, fail a visit on
+# purpose by drilling without numbness, and leave through the title's Quit button.
+# Every town is rolled from the clock, so the houses, traits, teeth and limits differ per run:
+# the script looks at the screen to choose a house and a tooth, and a visit that goes wrong by
+# bad luck is retried in another house.
+# usage: playthrough_window_test.sh BUILD_DIR SOURCE_DIR
+set -u
+wl_build=$1 wl_name=playthrough_window
+# shellcheck source-path=SCRIPTDIR source=window_lib.sh
+source "$(dirname "$0")/window_lib.sh"
+
+# Where things are on the 480 x 272 canvas.
+BEGIN_BUTTON=(66 134)
+QUIT_BUTTON=(63 212)
+TOWN_MENU=(28 28)
+TOWN_SETTINGS=(452 28)
+TOWN_COLLECTION=(240 240)
+TOWN_NOWHERE=(240 92)          # between the first two rows of houses
+COLLECTION_BACK=(28 28)
+MOUTH_BACK=(28 28)
+RETURN_TO_GAME=(156 255)
+PARK=(10 150)
+declare -A TOOL_X=([dust]=152 [hook]=195 [needle]=240 [drill]=284 [pliers]=328)
+TOOL_Y=241
+TOP_LIP=(240 60)               # inside the closed top lip
+BOTTOM_LIP=(240 200)           # inside the closed bottom lip
+GUMS=(400 80)                  # upper gums once the top lip is hooked open
+DUST_SPOT=(400 130)
+SOCKET_X=(158 190 223 257 290 322)
+UPPER_Y=(99 97 95 95 97 99)
+LOWER_Y=(172 174 176 176 174 172)
+SOCKET_ORDER=(3 2 4 1 0 5)     # middle teeth first, away from the cheeks
+# Bars: the fill row and the first pixel of each 100-pixel fill; empty fill is this colour.
+BAR_ROW=27
+declare -A BAR_X=([lucidity]=68 [pain]=190 [fear]=312)
+BAR_EMPTY=26,21,22
+PAIN_ICON=(232 32 16 14)       # lit while numbness is above 0
+BACKGROUND=14,12,12
+FEAR=144,82,188 PAIN=205,39,44 LUCIDITY=248,197,58 WHITE=255,255,255
+MESSAGE_BOX=(140 114 200 32)   # the pull message, centred on the canvas
+TOOLBAR=(140 228 200 28)
+
+house_x() { local c=$(($1 % 6)) r=$(($1 / 6)); echo $((96 * c + (r == 1 ? 48 : 0))); }
+house_y() { echo $((64 * ($1 / 6) + 60)); }
+declare -A closed=()
+
+# Percentage of a bar's fill in a shot.
+bar_fill() {
+  wl_row "$1" "$BAR_ROW" "${BAR_X[$2]}" $((BAR_X[$2] + 99)) | grep -vcx "$BAR_EMPTY"
+}
+pick_tool() { wl_press "${TOOL_X[$1]}" "$TOOL_Y"; }
+# The mouth covers the whole canvas with the face; any other scene leaves the corners dark.
+left_mouth() {
+  [ "$(wl_pixel "$1" 2 2)" = "$BACKGROUND" ] && [ "$(wl_pixel "$1" 477 269)" = "$BACKGROUND" ]
+}
+# A tooth of plain bone or enamel at a socket (not missing, not wood, gold, glass or twin).
+# Teeth hang from the upper sockets and stand on the lower ones, so the samples lean that way.
+plain_tooth() {
+  local shot=$1 x=$2 y=$3 dy c offsets=(0 7 14)
+  [ "$y" -gt 136 ] && offsets=(-14 -7 0)
+  for dy in "${offsets[@]}"; do
+    c=$(wl_pixel "$shot" "$x" $((y + dy)))
+    awk -F, -v c="$c" 'BEGIN { split(c, p, ","); exit !(p[1] >= 200 && p[2] >= 185 && p[3] >= 160) }' || return 1
+  done
+}
+# Any tooth at all: a missing socket shows the dark of the mouth.
+some_tooth() {
+  awk -F, -v c="$(wl_pixel "$1" "$2" "$3")" 'BEGIN { split(c, p, ","); exit !(p[1] + p[2] + p[3] > 300) }'
+}
+# Tools are swapped by picking the next one; a tool is never put down, since empty hands would
+# drag the lips. Sprays dust at a quiet spot until Lucidity is down to LEVEL percent (at most 9 s).
+calm_down() {
+  local level=$1 i
+  pick_tool dust
+  wl_down "${DUST_SPOT[@]}"
+  for i in $(seq 18); do
+    wl_shot dusting
+    left_mouth dusting && { wl_up; return 1; }
+    [ "$(bar_fill dusting lucidity)" -le "$level" ] && break
+    sleep 0.35
+  done
+  wl_up
+}
+# Waits for the mouth to take input after a house was clicked at time $1 (date +%s.%N); checks
+# the bedroom on the way.
+sleep_until() { local d; d=$(awk -v a="$1" -v b="$2" -v now="$(date +%s.%N)" 'BEGIN { d = a + b - now; print (d > 0 ? d : 0) }'); sleep "$d"; }
+through_the_bedroom() {
+  local t0=$1 tag=$2
+  sleep_until "$t0" 7
+  wl_shot "$tag-bedroom"
+  [ "$(wl_diff town-plain "$tag-bedroom" 0 0 480 272)" -gt 150000 ] || fail "no bedroom 7 s after clicking a house"
+  sleep_until "$t0" 11.5
+  wl_shot "$tag-hands"
+  [ "$(wl_diff "$tag-bedroom" "$tag-hands" 200 0 80 60)" -gt 1000 ] ||
+    fail "the bedroom shows no light and no hands coming down after 5 s"
+  sleep_until "$t0" 19.6
+  wl_settle "$tag-mouth" 8 "${TOOLBAR[@]}" || fail "the mouth's tool bar never settled"
+  [ "$(wl_diff "$tag-hands" "$tag-mouth" 0 0 480 272)" -gt 150000 ] || fail "the bedroom did not give way to the mouth"
+  left_mouth "$tag-mouth" && fail "the mouth scene does not cover the canvas"
+  return 0
+}
+
+# Hover a house: its tooltip must appear. Returns 0 when its traits show no Fear icon.
+hover_house() {
+  local s=$1 x y
+  x=$(house_x "$s") y=$(house_y "$s")
+  wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
+  wl_shot town-plain
+  wl_move "$x" "$y"; sleep 0.4
+  wl_shot "hover-$s"
+  # The tooltip hangs below and right of the pointer, pushed back inside the canvas near its edges.
+  local tx=$((x + 10 < 330 ? x + 10 : 330)) ty=$((y + 10 < 200 ? y + 10 : 200))
+  [ "$(wl_diff town-plain "hover-$s" "$tx" "$ty" 110 50)" -gt 8000 ] ||
+    fail "no trait tooltip beside house $s at ($x, $y)"
+  # Where it was not pushed, the icons of the second and third trait rows stand at known places.
+  [ $((x + 10 + 160)) -le 480 ] && [ "$(wl_count "hover-$s" "$FEAR" $((x + 16)) $((y + 28)) 16 30)" -lt 10 ]
+}
+
+# One visit that pulls a tooth. Returns 1 when the sleeper was lost (the visit failed by bad
+# luck); the caller is then on the failure screen.
+pull_a_tooth() {
+  local s=$1 tag=visit$1 t0 i sx sy upper
+  t0=$(date +%s.%N)
+  wl_press "$(house_x "$s")" "$(house_y "$s")"
+  through_the_bedroom "$t0" "$tag"
+
+  step "numb the closed lip three times with the needle"
+  pick_tool needle
+  for i in 1 2 3; do wl_press "${TOP_LIP[@]}"; done
+  wl_shot "$tag-numbed"
+  [ "$(wl_diff "$tag-mouth" "$tag-numbed" "${PAIN_ICON[@]}")" -gt 0 ] || fail "the Pain icon is not lit after three injections"
+
+  step "hook the top lip, calm the sleeper, hook the bottom lip"
+  pick_tool hook
+  wl_press "${TOP_LIP[@]}"
+  calm_down 8 || return 1
+  pick_tool hook
+  wl_press "${BOTTOM_LIP[@]}"
+  wl_shot "$tag-hooked"
+  left_mouth "$tag-hooked" && return 1
+  [ "$(bar_fill "$tag-hooked" lucidity)" -gt 40 ] && { calm_down 8 || return 1; }
+
+  step "numb the gums"
+  pick_tool needle
+  for i in 1 2 3; do wl_press "${GUMS[@]}"; done
+  wl_move "${PARK[@]}"; sleep 1.5
+  wl_shot "$tag-open"
+  left_mouth "$tag-open" && return 1
+  [ "$(wl_diff "$tag-mouth" "$tag-open" 140 75 200 40)" -gt 10000 ] || fail "the top lip did not open over the upper teeth"
+  [ "$(wl_diff "$tag-mouth" "$tag-open" 140 150 200 40)" -gt 10000 ] || fail "the bottom lip did not open over the lower teeth"
+  [ "$(bar_fill "$tag-open" pain)" -le 2 ] || fail "numbed hooks still hurt: Pain at $(bar_fill "$tag-open" pain)%"
+
+  step "choose a tooth"
+  # A plain tooth first (an upper one rises clear of everything); else any tooth, which the
+  # drilling below may have to work on longer.
+  sx=''
+  local test jaw
+  for test in plain_tooth some_tooth; do
+    for jaw in upper lower; do
+      for i in "${SOCKET_ORDER[@]}"; do
+        sy=${UPPER_Y[$i]}; [ $jaw = lower ] && sy=${LOWER_Y[$i]}
+        $test "$tag-open" "${SOCKET_X[$i]}" "$sy" && { sx=${SOCKET_X[$i]}; break 3; }
+      done
+    done
+  done
+  [ -n "$sx" ] || { echo "   no tooth in this mouth; another house"; wl_press "${MOUTH_BACK[@]}"; sleep 1.5; return 2; }
+  upper=$((sy < 136))
+  echo "   tooth at ($sx, $sy)"
+
+  step "drill it loose"
+  pick_tool drill
+  wl_down "$sx" "$sy"
+  for i in $(seq 9); do
+    sleep 1.8
+    wl_shot "$tag-drilling"
+    left_mouth "$tag-drilling" && { wl_up; return 1; }
+  done
+  wl_up
+  [ "$(bar_fill "$tag-drilling" pain)" -le 5 ] || fail "drilling a numbed tooth hurt: Pain at $(bar_fill "$tag-drilling" pain)%"
+  [ "$(bar_fill "$tag-drilling" lucidity)" -gt 50 ] && { calm_down 10 || return 1; }
+
+  step "pull it with the pliers"
+  local to=$((upper ? sy - 45 : sy + 42)) try
+  for try in 1 2 3; do
+    wl_move "${PARK[@]}"; sleep 0.3
+    wl_shot "$tag-before-pull"
+    [ "$(wl_count "$tag-before-pull" "$WHITE" "${MESSAGE_BOX[@]}")" -lt 20 ] || fail "the message box is already lit before the pull"
+    pick_tool pliers
+    wl_down "$sx" "$sy"
+    wl_drag_to "$sx" "$sy" "$sx" "$to" 9
+    sleep 0.2
+    wl_up
+    wl_shot "$tag-pulled"
+    left_mouth "$tag-pulled" && return 1
+    [ "$(wl_diff "$tag-before-pull" "$tag-pulled" $((sx - 8)) $((sy - 12)) 16 24)" -gt 200 ] && break
+    # A firmer tooth (wood, treasure) has not moved at all yet. Drill on.
+    [ "$try" = 3 ] && fail "the tooth at ($sx, $sy) did not leave its socket after 42 s of drilling"
+    echo "   the tooth holds fast; drilling on"
+    pick_tool drill
+    wl_down "$sx" "$sy"; sleep 12; wl_up
+  done
+
+  step "the tooth rises and the pull message shows"
+  local seen='' shown=''
+  for i in $(seq 32); do
+    sleep 0.5
+    wl_shot "$tag-rising"
+    left_mouth "$tag-rising" && return 1
+    if [ "$(wl_count "$tag-rising" "$WHITE" "${MESSAGE_BOX[@]}")" -ge 20 ]; then
+      # The message stands still; a rising tooth or flying blood would not.
+      [ -n "$seen" ] && [ "$(wl_diff "$tag-rising" "$tag-message" "${MESSAGE_BOX[@]}")" = 0 ] && { shown=1; break; }
+      cp "$wl_shots/$tag-rising.png" "$wl_shots/$tag-message.png"; seen=1
+    else
+      seen=''
+    fi
+  done
+  [ -n "$shown" ] || fail "no pull message in the centre within 16 s of pulling the tooth"
+
+  step "back to the town"
+  wl_press "${MOUTH_BACK[@]}"; sleep 1.2
+  return 0
+}
+
+# From the failure screen: its one button is the lowest thing in the middle column.
+back_from_failure() {
+  wl_move "${PARK[@]}"; sleep 0.2
+  wl_shot failure-screen
+  local bottom
+  bottom=$(wl_col failure-screen 240 100 268 | awk -v bg="$BACKGROUND" '$0 != bg { last = NR } END { print last + 99 }')
+  wl_press 240 $((bottom - 6)); sleep 1.2
+}
+
+wl_copy_game
+wl_start_display
+
+step "start: the title"
+wl_start_game
+sleep 1.2
+wl_shot title
+
+step "Begin"
+wl_press "${BEGIN_BUTTON[@]}"; sleep 2.4
+wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
+wl_shot town-first
+[ "$(wl_diff title town-first 0 0 480 272)" -gt 150000 ] || fail "Begin did not lead to the town"
+
+step "the collection is empty at first"
+wl_press "${TOWN_COLLECTION[@]}"; sleep 1.2
+wl_move "${PARK[@]}"; sleep 0.3
+wl_shot collection-empty
+[ "$(wl_diff town-first collection-empty 0 0 480 272)" -gt 100000 ] || fail "the collection button did not open the collection"
+wl_press "${COLLECTION_BACK[@]}"; sleep 1.2
+
+# Houses whose tooltip fits beside them first; Fear rises by itself, so a sleeper without a
+# Fear trait leaves the most time.
+order=(1 2 3 6 7 8 9 10 13 14 15 16 4)
+pulled=
+for attempt in 1 2 3; do
+  chosen=
+  for s in "${order[@]}"; do
+    [ -n "${closed[$s]:-}" ] && continue
+    step "point at house $s"
+    hover_house "$s" && { chosen=$s; break; }
+    [ -z "$chosen" ] && [ -z "${fallback:-}" ] && fallback=$s
+  done
+  chosen=${chosen:-$fallback}
+  wl_move "${TOWN_NOWHERE[@]}"; sleep 0.2
+  step "visit house $chosen (attempt $attempt)"
+  pull_a_tooth "$chosen"
+  case $? in
+    0) pulled=$chosen; break ;;
+    1) echo "   the sleeper in house $chosen was lost; trying another house"
+       closed[$chosen]=1; back_from_failure ;;
+    2) ;;
+  esac
+  fallback=
+done
+[ -n "$pulled" ] || fail "no tooth pulled in three visits"
+
+step "the town counts the tooth"
+wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
+wl_shot town-after-pull
+[ "$(wl_diff town-first town-after-pull 190 225 100 40)" -gt 100 ] || fail "the collection button still shows 0.0%"
+
+step "the collection shows the tooth"
+wl_press "${TOWN_COLLECTION[@]}"; sleep 1.2
+wl_move "${PARK[@]}"; sleep 0.3
+wl_shot collection-one
+[ "$(wl_diff collection-empty collection-one 300 10 170 40)" -gt 100 ] || fail "the collection's percentage still reads 0.0%"
+[ "$(wl_diff collection-empty collection-one 0 10 300 40)" -gt 100 ] || fail "the collection's title did not change"
+[ "$(wl_diff collection-empty collection-one 60 56 360 180)" -gt 500 ] || fail "every tile still shows the silhouette"
+wl_press "${COLLECTION_BACK[@]}"; sleep 1.2
+
+step "change the music volume in the settings"
+wl_press "${TOWN_SETTINGS[@]}"; sleep 1.2
+wl_scroll_panel 5
+wl_move "${PARK[@]}"; sleep 0.6
+wl_shot settings
+wl_find_slider_rows settings
+[ ${#slider_rows[@]} -ge 2 ] || fail "no volume sliders at the end of the settings"
+music_y=${slider_rows[-2]}  # music volume, then sfx volume, end the page
+wl_knob_centre settings "$music_y"
+wl_down "$knob" "$music_y"
+wl_drag_to "$knob" "$music_y" $((knob - 30)) "$music_y" 6
+sleep 0.2; wl_up
+wl_press "${RETURN_TO_GAME[@]}"; sleep 1.2
+music=$(sed -n 's/^music_volume //p' "$wl_settings")
+{ [ -n "$music" ] && [ "$music" -ge 25 ] && [ "$music" -le 35 ]; } || fail "music_volume in the file is '$music' after dragging 30 pixels down from 60"
+wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
+wl_shot town-after-settings
+[ "$(wl_diff town-after-pull town-after-settings 0 0 480 272)" -lt 20000 ] || fail "Return to game did not lead back to the same town"
+
+step "fail a visit on purpose: drill without numbness"
+victim=
+for s in "${order[@]}"; do [ -z "${closed[$s]:-}" ] && { victim=$s; break; }; done
+hover_house "$victim"
+t0=$(date +%s.%N)
+wl_press "$(house_x "$victim")" "$(house_y "$victim")"
+through_the_bedroom "$t0" fail
+pick_tool hook
+wl_press "${TOP_LIP[@]}"
+wl_move "${PARK[@]}"; sleep 1.5
+wl_shot fail-open
+sx=${SOCKET_X[3]} sy=${UPPER_Y[3]}
+for i in "${SOCKET_ORDER[@]}"; do
+  some_tooth fail-open "${SOCKET_X[$i]}" "${UPPER_Y[$i]}" && { sx=${SOCKET_X[$i]} sy=${UPPER_Y[$i]}; break; }
+done
+pick_tool drill
+wl_down "$sx" "$sy"
+failed=
+for i in $(seq 40); do
+  sleep 0.5
+  wl_shot fail-drilling
+  left_mouth fail-drilling && { failed=1; break; }
+done
+wl_up
+[ -n "$failed" ] || fail "drilling without numbness for 20 s did not end the visit"
+closed[$victim]=1
+sleep 1
+wl_shot failure
+verdicts=$(($(wl_count failure "$PAIN" 16 100 448 140) + $(wl_count failure "$LUCIDITY" 16 100 448 140)))
+[ "$verdicts" -gt 30 ] || fail "the failure screen shows no Pain or Lucidity verdict"
+[ "$(wl_count failure "$WHITE" 16 60 448 200)" -gt 100 ] || fail "the failure screen tells nothing"
+
+step "back to town: the house is closed"
+back_from_failure
+wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
+wl_shot town-after-failure
+left_mouth town-after-failure || fail "not in the town after the failure screen"
+vx=$(house_x "$victim") vy=$(house_y "$victim")
+[ "$(wl_diff town-after-settings town-after-failure $((vx - 4)) $((vy + 12)) 28 24)" -gt 100 ] ||
+  fail "house $victim shows no closed sign"
+wl_move "$vx" "$vy"; sleep 0.4
+wl_shot hover-closed
+[ "$(wl_diff town-after-failure hover-closed $((vx + 10)) $((vy + 10)) 110 50)" -lt 2000 ] ||
+  fail "a closed house still shows its occupant"
+
+step "back to the title and Quit"
+wl_press "${TOWN_MENU[@]}"; sleep 2.4
+wl_move "${PARK[@]}"; sleep 0.3
+wl_shot title-again
+[ "$(wl_diff title title-again 40 120 100 110)" -lt 2000 ] || fail "the menu button did not return to the title"
+wl_press "${QUIT_BUTTON[@]}"
+wl_wait_exit 10 || fail "the game did not end after Quit"
+[ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit"
+[ ! -s "$wl_work/game/errors.txt" ] || fail "errors.txt: $(cat "$wl_work/game/errors.txt")"
+grep -q "^music_volume $music$" "$wl_settings" || fail "the settings file lost the music volume"
+echo "playthrough window: ok"

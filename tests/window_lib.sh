@@ -1,0 +1,203 @@
+# Shared helpers for the real-window tests: a private Xvfb display, a private copy of the game
+# (so its settings file and errors.txt belong to the test), input through XTEST the way a
+# player's devices deliver it, and screenshots read on the 480 x 272 canvas grid.
+# Source it after setting wl_name (the test's name, used for the failure folder) and wl_build.
+# It sets wl_settings (the copy's settings file) and, after wl_wait_exit, wl_exit.
+# Needs xvfb, xdotool and imagemagick.
+# shellcheck disable=SC2034,SC2154  # variables shared with the sourcing test
+
+wl_work=$(mktemp -d)
+wl_shots=$wl_work/shots
+mkdir -p "$wl_shots"
+wl_xpid='' wl_game='' wl_wid='' wl_scale=2 wl_step=start
+
+# WINDOW_TEST_KEEP=1 keeps the screenshots of a passing run too, in BUILD_DIR/window-test-shots/.
+wl_cleanup() {
+  if [ "${WINDOW_TEST_KEEP:-0}" = 1 ]; then
+    rm -rf "$wl_build/window-test-shots/$wl_name" && mkdir -p "$wl_build/window-test-shots/$wl_name" &&
+      cp "$wl_shots"/*.png "$wl_build/window-test-shots/$wl_name/" 2>/dev/null
+  fi
+  [ -n "$wl_game" ] && kill -KILL "$wl_game" 2>/dev/null
+  [ -n "$wl_xpid" ] && kill "$wl_xpid" 2>/dev/null && wait "$wl_xpid" 2>/dev/null
+  rm -rf "$wl_work"
+}
+trap wl_cleanup EXIT
+
+# A failing run keeps its screenshots and the game's output for a person to look at.
+fail() {
+  local keep=$wl_build/window-test-failures/$wl_name
+  rm -rf "$keep" && mkdir -p "$keep"
+  cp "$wl_shots"/*.png "$keep/" 2>/dev/null
+  [ -n "$wl_wid" ] && import -window "$wl_wid" "$keep/at-failure.png" 2>/dev/null
+  cp "$wl_work"/game/out*.txt "$wl_work"/game/errors.txt "$wl_work"/game/assets/settings.qarn "$keep/" 2>/dev/null
+  echo "FAIL [$wl_name, step: $wl_step]: $*"
+  echo "  screenshots and logs kept in $keep"
+  exit 1
+}
+
+step() { wl_step=$1; echo "-- $1"; }
+
+for tool in Xvfb xdotool import compare convert; do
+  command -v $tool >/dev/null || { echo "FAIL [$wl_name]: $tool is missing (tools/setup.sh installs it)"; exit 1; }
+done
+
+wl_copy_game() {
+  mkdir -p "$wl_work/game"
+  if ! cp "$wl_build/gumshade" "$wl_work/game/" || ! cp -r "$wl_build/assets" "$wl_work/game/"; then
+    fail "cannot copy the game from $wl_build"
+  fi
+  rm -f "$wl_work/game/assets/settings.qarn" "$wl_work/game/errors.txt"
+}
+wl_settings=
+# Xvfb picks a free display itself and names it: two tests starting at once never share one.
+wl_start_display() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$wl_work/display" >/dev/null 2>&1 &
+  wl_xpid=$!
+  local n=''
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$wl_work/display" 2>/dev/null)
+    [ -n "$n" ] && break
+    sleep 0.1
+  done
+  [ -n "$n" ] || fail "Xvfb did not start"
+  export DISPLAY=:$n SDL_AUDIODRIVER=dummy
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb on :$n does not answer"
+}
+
+# Starts the copied game (output in out-N.txt for run N) and waits for its window.
+wl_run=0
+wl_start_game() {
+  wl_run=$((wl_run + 1))
+  "$wl_work/game/gumshade" >"$wl_work/game/out-$wl_run.txt" 2>&1 &
+  wl_game=$!
+  wl_wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
+  [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$wl_work/game/out-$wl_run.txt")"
+  local w
+  w=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+  wl_scale=$((w / 480))
+  [ "$wl_scale" -ge 1 ] || fail "window of width $w is narrower than the canvas"
+  wl_settings=$wl_work/game/assets/settings.qarn
+  # Focus once, early: the window's first focus-in and a key arriving with it could cross.
+  wl_focus
+}
+
+wl_alive() { kill -0 "$wl_game" 2>/dev/null || fail "the game ended unexpectedly: $(tail -n 5 "$wl_work/game/out-$wl_run.txt")"; }
+
+# Waits for the game to end by itself; echoes its exit status.
+wl_wait_exit() {
+  local limit=$1
+  for _ in $(seq $((limit * 10))); do kill -0 "$wl_game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$wl_game" 2>/dev/null && return 1
+  wait "$wl_game"
+  wl_exit=$?
+  wl_game='' wl_wid=''
+  return 0
+}
+
+# Input, in canvas pixels. The pointer lands on the middle of the canvas pixel.
+wl_move() {
+  xdotool mousemove --window "$wl_wid" $(($1 * wl_scale + wl_scale / 2)) $(($2 * wl_scale + wl_scale / 2))
+}
+# A press as a hand makes it: down for a tenth of a second, several frames long.
+wl_press() {
+  wl_alive
+  wl_move "$1" "$2"; sleep 0.15
+  xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.1
+}
+wl_down() { wl_alive; wl_move "$1" "$2"; sleep 0.15; xdotool mousedown 1; sleep 0.1; }
+wl_up() { xdotool mouseup 1; sleep 0.1; }
+# Moves with the button held, in N steps of 50 ms each, so each step is several frames.
+wl_drag_to() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 n=$5 i
+  for i in $(seq 1 "$n"); do
+    wl_move $((x0 + (x1 - x0) * i / n)) $((y0 + (y1 - y0) * i / n)); sleep 0.05
+  done
+}
+wl_drag() { wl_down "$1" "$2"; wl_drag_to "$@"; sleep 0.1; wl_up; }
+# Keys go through XTEST to the focused window; with --window they would be synthetic and ignored.
+# A key is held for a tenth of a second as a finger holds it: the game samples the keyboard once
+# a frame, and a press and release inside one frame would never be seen down.
+wl_focus() {
+  xdotool windowactivate --sync "$wl_wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wl_wid" >/dev/null 2>&1
+}
+wl_key() {
+  wl_alive
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wl_wid" ] || { wl_focus; sleep 0.3; }
+  xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1
+}
+
+# Screenshots: wl_shot NAME saves shots/NAME.png of the window.
+wl_shot() {
+  wl_alive
+  import -window "$wl_wid" "$wl_shots/$1.png" 2>/dev/null || fail "cannot take screenshot $1"
+}
+# Canvas rectangle X Y W H -> ImageMagick crop geometry on the window picture.
+wl_geometry() { echo "$(($3 * wl_scale))x$(($4 * wl_scale))+$(($1 * wl_scale))+$(($2 * wl_scale))"; }
+# Number of window pixels that differ between two shots inside a canvas rectangle.
+wl_diff() {
+  local g; g=$(wl_geometry "$3" "$4" "$5" "$6")
+  compare -metric AE "$wl_shots/$1.png[$g]" "$wl_shots/$2.png[$g]" null: 2>&1 |
+    awk '$1 ~ /^[0-9.e+]+$/ { printf "%d\n", $1; next } { print "compare: " $0 > "/dev/stderr"; print -1 }'
+}
+# The colour "r,g,b" of one canvas pixel of a shot.
+wl_pixel() { wl_row "$1" "$3" "$2" "$2"; }
+# Number of canvas pixels of exactly the colour "r,g,b" inside a canvas rectangle.
+wl_count() {
+  local g; g=$(wl_geometry "$3" "$4" "$5" "$6")
+  convert "$wl_shots/$1.png" -crop "$g" +repage -sample "$5x$6!" -fill black +opaque "rgb($2)" \
+    -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h+0.5)]\n" info:
+}
+# Waits until the window stops changing inside a rectangle (a fade or a slide has ended), at most
+# LIMIT seconds; the last shot is left as NAME.
+wl_settle() {
+  local name=$1 limit=$2 x=${3:-0} y=${4:-0} w=${5:-480} h=${6:-272} i
+  wl_shot "$name"
+  for i in $(seq $((limit * 4))); do
+    sleep 0.25
+    cp "$wl_shots/$name.png" "$wl_shots/$name-prev.png"
+    wl_shot "$name"
+    [ "$(wl_diff "$name" "$name-prev" "$x" "$y" "$w" "$h")" = 0 ] && { rm -f "$wl_shots/$name-prev.png"; return 0; }
+  done
+  rm -f "$wl_shots/$name-prev.png"
+  return 1
+}
+# The colours of canvas pixels X0..X1 on canvas row Y (wl_row SHOT Y X0 X1), or of canvas
+# pixels Y0..Y1 in column X (wl_col SHOT X Y0 Y1), one "r,g,b" a line.
+wl_colours() {  # SHOT CROP-GEOMETRY SAMPLE-SIZE
+  convert "$wl_shots/$1.png" -crop "$2" +repage -sample "$3!" -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+wl_row() {
+  local n=$(($4 - $3 + 1))
+  wl_colours "$1" "$((n * wl_scale))x1+$(($3 * wl_scale))+$(($2 * wl_scale + wl_scale / 2))" "${n}x1"
+}
+wl_col() {
+  local n=$(($4 - $3 + 1))
+  wl_colours "$1" "1x$((n * wl_scale))+$(($2 * wl_scale + wl_scale / 2))+$(($3 * wl_scale))" "1x${n}"
+}
+
+# The settings page. Scrolls the panel under the pointer to one end with the wheel (button 4 up,
+# 5 down).
+wl_scroll_panel() {
+  wl_move 240 150; sleep 0.1
+  for _ in $(seq 15); do xdotool click "$1"; sleep 0.05; done
+}
+# Sliders are found by the dark middle line of their track, which passes x = 252 in the column.
+wl_track=61,42,53
+# Sets slider_rows to the canvas rows of the visible sliders, top to bottom.
+wl_find_slider_rows() {
+  mapfile -t slider_rows < <(wl_col "$1" 252 120 250 | awk -v t="$wl_track" '$0 == t { print NR + 119 }')
+}
+# Sets knob to the x of the centre of the knob on slider row Y: where the track line breaks. A
+# slider is 116 pixels wide with 8 pixels of margin each side, so one pixel is one percent and
+# the pointer over the knob's centre gives the knob's value.
+wl_knob_centre() {
+  local a b
+  read -r a b < <(wl_row "$1" "$2" 200 420 | awk -v t="$wl_track" -v x0=200 '
+    $0 == t { if (start && !end) end = NR - 1; seen = 1; next }
+    seen && !start { start = NR }
+    END { if (start && end) print start + x0 - 1, end + x0 - 1 }')
+  [ -n "$b" ] || fail "no slider knob on row $2 of $1"
+  knob=$(((a + b + 1) / 2))
+}
