@@ -484,12 +484,26 @@ bool button_down(const RawInput& input, i32 button) {
                                            SDL_GameControllerButton(button)) != 0;
 }
 
+bool key_tapped(const RawInput& input, u32 scancode) {
+    return scancode != 0 && scancode < SDL_NUM_SCANCODES &&
+           (input.tapped_keys[scancode / 64] >> (scancode % 64) & 1) != 0;
+}
+
 bool binding_down(const RawInput& input, const Uint8* keys, int key_count,
                   const ActionBinding& binding) {
-    return key_down(keys, key_count, binding.scancode) || button_down(input, binding.button);
+    return key_down(keys, key_count, binding.scancode) || key_tapped(input, binding.scancode) ||
+           button_down(input, binding.button);
+}
+
+void forget_taps(RawInput& input) {
+    for (u64& word : input.tapped_keys) word = 0;
 }
 
 } // namespace
+
+void note_key_tap(RawInput& input, u32 scancode) {
+    if (scancode < SDL_NUM_SCANCODES) input.tapped_keys[scancode / 64] |= u64(1) << (scancode % 64);
+}
 
 void update_controls(Controls& controls, RawInput& input) {
     int key_count = 0;
@@ -501,10 +515,11 @@ void update_controls(Controls& controls, RawInput& input) {
         controls.mouse[1] = input.mouse[1];
         controls.wheel = input.wheel;
         controls.mouse_moved = input.mouse_moved;
-        for (const ActionBinding& binding : controls.actions) {
-            if (binding_down(input, keys, key_count, binding)) return;
-        }
-        input.input_lock = false;
+        bool held = false;
+        for (const ActionBinding& binding : controls.actions)
+            held = held || binding_down(input, keys, key_count, binding);
+        forget_taps(input);
+        if (!held) input.input_lock = false;
         return;
     }
 
@@ -512,6 +527,7 @@ void update_controls(Controls& controls, RawInput& input) {
         binding.state =
             next_button_state(binding.state, binding_down(input, keys, key_count, binding));
     }
+    forget_taps(input);
     controls.mouse[0] = input.mouse[0];
     controls.mouse[1] = input.mouse[1];
     controls.wheel = input.wheel;

@@ -46,8 +46,8 @@ inline ButtonState next_button_state(ButtonState old, bool down) {
 
 struct ActionBinding {
     ButtonState state;
-    u32 scancode;  // SDL_Scancode; 0 means no key
-    i32 button;    // SDL_GameControllerButton; -1 means no button
+    u32 scancode; // SDL_Scancode; 0 means no key
+    i32 button;   // SDL_GameControllerButton; -1 means no button
 };
 
 enum ControllerStyle : u8 {
@@ -64,8 +64,8 @@ enum ControllerStyle : u8 {
 struct Controls {
     ActionBinding actions[ACTION_COUNT];
     ButtonState mouse_left, mouse_middle, mouse_right;
-    i32 mouse[2];     // canvas pixels
-    i64 wheel;        // vertical wheel amount of this frame
+    i32 mouse[2]; // canvas pixels
+    i64 wheel;    // vertical wheel amount of this frame
     bool mouse_moved;
     f32 left_stick[2], right_stick[2];
     f64 left_trigger, right_trigger;
@@ -73,28 +73,29 @@ struct Controls {
 
 // The device state.
 struct RawInput {
-    i32 mouse[2];             // canvas pixels
-    i32 offset[2];            // subtracted from scaled window coordinates (letterbox)
+    i32 mouse[2];  // canvas pixels
+    i32 offset[2]; // subtracted from scaled window coordinates (letterbox)
     f32 left_stick[2], right_stick[2];
     f64 left_trigger, right_trigger;
     bool mouse_moved;
     i64 wheel;
-    i64 wheel_accumulator;    // the last wheel event of this frame
+    i64 wheel_accumulator; // the last wheel event of this frame
     ButtonState mouse_left, mouse_middle, mouse_right;
-    i64 scale;                // window scale for mouse coordinates
+    i64 scale; // window scale for mouse coordinates
     f64 dead_zone;
     SDL_GameController* open_controllers[CONTROLLER_CAPACITY];
     i32 open_controller_count;
     SDL_GameController* active_controller;
     i32 joystick_count;
-    ControllerStyle active_style;      // prompts shown now
-    ControllerStyle controller_style;  // family of the last controller used
-    bool key_pressed;         // a key went down this frame (cleared by controller detection)
-    bool mouse_pressed;       // a mouse button went down this frame
-    u32 clicked_buttons;      // buttons whose press event came since the last sample: a click
-                              // that begins and ends between two frames still counts once
-    bool input_lock;          // action states frozen until every bound input is released
-    bool style_lock;          // the player chose a fixed prompt style
+    ControllerStyle active_style;     // prompts shown now
+    ControllerStyle controller_style; // family of the last controller used
+    bool key_pressed;    // a key went down this frame (cleared by controller detection)
+    bool mouse_pressed;  // a mouse button went down this frame
+    u32 clicked_buttons; // buttons whose press event came since the last sample: a click
+                         // that begins and ends between two frames still counts once
+    u64 tapped_keys[SDL_NUM_SCANCODES / 64]; // likewise for keys, one bit per scancode
+    bool input_lock; // action states frozen until every bound input is released
+    bool style_lock; // the player chose a fixed prompt style
 };
 
 // One stored binding of the settings file: "bind <action> <key name> <button name>".
@@ -119,6 +120,10 @@ void update_controls_cache(const Controls& controls, ControlCache& cache);
 
 // The per-frame action update, after device sampling.
 void update_controls(Controls& controls, RawInput& input);
+
+// A key press event of this frame: the key counts as down at the next update_controls even if
+// it was released again before the keyboard state was read.
+void note_key_tap(RawInput& input, u32 scancode);
 
 // Chooses the prompt style from the active controller's name (or keyboard).
 void update_controller_style(RawInput& input, bool keyboard);

@@ -897,7 +897,15 @@ void update_mouse(LayoutContext& g, i32 x, i32 y, ButtonState left, ButtonState 
     g.left_button = left;
     g.right_button = right;
     bool buttons = left >= BUTTON_PRESSED || right >= BUTTON_PRESSED;
-    if (!buttons && !g.mouse_moved && wheel == 0) return;
+    if (!buttons && !g.mouse_moved && wheel == 0) {
+        // A press belongs to the frame the button went down. A click released in the very
+        // next frame (or a scene that took no input meanwhile) must not report it again: the
+        // element counts as held, as after any press.
+        if (g.interaction == 3 && !g.navigated) g.interaction = 4;
+        g.navigated = false;
+        return;
+    }
+    g.navigated = false;
 
     // The old tag stays in active_tag during the scan (nothing reads it meanwhile), so the
     // choice can tell "hover began" from "hovering" without copying it.
@@ -945,6 +953,7 @@ void controller_navigation(LayoutContext& g, ButtonState up, ButtonState down_st
     if (g.interactive_count == 0) return;
     Move m = navigation_move(up, down_state, left, right);
     g.interaction = accept == BUTTON_PRESSED ? 3 : 2;
+    g.navigated = true;
     if (m == MOVE_NONE) return;
     i16 containers[INTERACTIVE_CACHE_CAPACITY];
     find_containers(g, containers);

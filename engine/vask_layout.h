@@ -186,6 +186,7 @@ struct LayoutContext {
     Vec2i active_size;            // (width, height) of the active element in the last layout
     Vec2i active_position;        // (x, y) of the active element in the last layout
     bool active_no_focus, active_scrolls;
+    bool navigated; // controller_navigation set `interaction` since the last update_mouse
     i32 screen_width, screen_height; // 480 x 272
     RenderContext* render;           // for measuring and drawing
     Element* current;                // the element the property operations act on

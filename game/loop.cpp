@@ -17,7 +17,9 @@ static u64 steady_clock_ms() {
 
 u64 (*clock_ms)() = steady_clock_ms;
 
-f64 clock_seconds() { return f64(clock_ms()) / 1000.0; }
+f64 clock_seconds() {
+    return f64(clock_ms()) / 1000.0;
+}
 
 i64 target_fps_index() {
     return std::clamp<i64>(game.settings.entries[SETTING_TARGET_FPS].value, 0,
@@ -34,6 +36,8 @@ void process_events() {
         case SDL_QUIT: game.running = false; break;
         case SDL_KEYDOWN:
             game.input.key_pressed = true;
+            if (!game.event.key.repeat)
+                note_key_tap(game.input, u32(game.event.key.keysym.scancode));
             // A key still held from starting the rebind repeats; only a fresh press binds.
             if (game.settings.rebind_target && !game.event.key.repeat)
                 pass_event_scancode(game.settings, game.input, game.sound,
@@ -93,8 +97,10 @@ static void update_scene() {
     case SCENE_TITLE: title_update(); break;
     case SCENE_TOWN: town_update(dt); break;
     case SCENE_INTRO:
-        if (phase == PHASE_FADING_IN) game.scene_time += dt;
-        else intro_update();
+        if (phase == PHASE_FADING_IN)
+            game.scene_time += dt;
+        else
+            intro_update();
         break;
     case SCENE_MOUTH: mouth_update(dt); break;
     case SCENE_FAILURE: failure_update(); break;
@@ -112,7 +118,9 @@ static void update_scene() {
     }
 }
 
-static Vec2i mouse_position() { return {game.controls.mouse[0], game.controls.mouse[1]}; }
+static Vec2i mouse_position() {
+    return {game.controls.mouse[0], game.controls.mouse[1]};
+}
 
 static void draw_scene() {
     switch (game.state.scene) {
@@ -143,7 +151,7 @@ static void draw_scene() {
         begin_game_canvas();
         gameover_draw();
         break;
-    default: break;  // scene none draws nothing; the window is still presented
+    default: break; // scene none draws nothing; the window is still presented
     }
 }
 

@@ -46,6 +46,18 @@ TEST_F(ScriptedKeyboard, HeldKeyGoesPressedHeldHeldReleasedUp) {
     }
 }
 
+// A tap shorter than a frame never shows in the keyboard state; its press event still makes
+// the action pressed for one frame, then released.
+TEST_F(ScriptedKeyboard, ATapBetweenTwoFramesStillPressesOnce) {
+    note_key_tap(input, SDL_SCANCODE_RETURN);
+    frame();
+    EXPECT_EQ(state(ACTION_ACCEPT), BUTTON_PRESSED);
+    frame();
+    EXPECT_EQ(state(ACTION_ACCEPT), BUTTON_RELEASED);
+    frame();
+    EXPECT_EQ(state(ACTION_ACCEPT), BUTTON_UP);
+}
+
 TEST_F(ScriptedKeyboard, EscapeDrivesCancelAndMenuTogether) {
     held_keys[SDL_SCANCODE_ESCAPE] = 1;
     frame();

@@ -64,6 +64,30 @@ TEST_F(LayoutTest, MouseOverAButtonFrameByFrame) {
     }
 }
 
+// A click that lasts one frame (down in one sample, up in the next) is one press: the release
+// frame must not report it again, or a toggle would switch twice.
+TEST_F(LayoutTest, AOneFrameClickPressesOnce) {
+    const struct {
+        const char* what;
+        ButtonState left;
+        u8 interaction;
+        const char* pressed;
+    } frames[] = {
+        {"hover", BUTTON_UP, 1, ""},
+        {"down for a single frame", BUTTON_PRESSED, 3, "button"},
+        {"released at once, mouse still", BUTTON_RELEASED, 4, ""},
+        {"up, mouse still", BUTTON_UP, 4, ""},
+    };
+    button_scene();
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        std::string pressed = input_frame(20, 20, f.left, BUTTON_UP);
+        EXPECT_EQ(LAYN.interaction, f.interaction);
+        EXPECT_EQ(pressed, f.pressed);
+        button_scene();
+    }
+}
+
 TEST_F(LayoutTest, HitRecordsWhereTheButtonWasPressed) {
     button_scene();
     input_frame(21, 25, BUTTON_PRESSED);

@@ -561,6 +561,7 @@ TEST_F(SettingsMenu, CapturedKeyRebindsAndReachesTheFileWhenTheSceneIsLeft) {
     EXPECT_EQ(prompt->binding.scancode, SDL_SCANCODE_W) << "the page shows the new key";
     EXPECT_EQ(settings_file().find("SDL_SCANCODE_W"), std::string::npos);
 
+    step(); // W let go: the input lock opens in the first frame with nothing bound held
     tap_key(SDL_SCANCODE_ESCAPE);
     step(0.1);
     step(0.1);
