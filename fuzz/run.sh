@@ -3,7 +3,7 @@
 # bounded time. Any crash, hang or sanitizer report fails the run.
 # usage: fuzz/run.sh BUILD_DIR SECONDS
 set -euo pipefail
-build=$1 seconds=${2:-60}
+build=$(cd "$1" && pwd) seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 for target in animations settings binding_names; do
   exe=$build/fuzz/fuzz_$target
