@@ -123,6 +123,16 @@ void failure_update() {
     }
 }
 
+// The failure and game-over screens: one canvas-sized column, everything centred.
+static void open_centred_column() {
+    frame();
+    size(480, 272);
+    align();
+    current().direction = DIRECTION_COLUMN;
+    padding(16);
+    current().gap = 16;
+}
+
 void failure_draw() {
     set_scale_one();
     const Mouth& m = game.mouth;
@@ -130,12 +140,7 @@ void failure_draw() {
     const bool full[BAR_COUNT] = {m.lucidity >= m.lucidity_limit, m.pain >= m.pain_limit,
                                   m.fear >= m.fear_limit};
 
-    frame();
-    size(480, 272);
-    align();
-    current().direction = DIRECTION_COLUMN;
-    padding(16);
-    current().gap = 16;
+    open_centred_column();
     sprite();
     content(spr(SPR_CLOSED_SIGN));
     close();
@@ -177,12 +182,7 @@ void gameover_update() {
 void gameover_draw() {
     set_scale_one();
 
-    frame();
-    size(480, 272);
-    align();
-    current().direction = DIRECTION_COLUMN;
-    padding(16);
-    current().gap = 16;
+    open_centred_column();
     text();
     font(4);
     content("The Town is Deserted");
