@@ -1,9 +1,11 @@
 // Frame pacing without vertical sync: how far a paced frame's length lands from its target at
 // 60, 144 and 360 FPS, on the real clock and the real SDL_Delay. Reports the median and the
-// 99th percentile of (frame length - target) in microseconds.
+// 99th percentile of (frame length - target) in microseconds, twice: as the game's own
+// millisecond clock sees it (the next frame's dt) and as a microsecond clock measures it.
 #include "game.h"
 
 #include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -17,7 +19,8 @@ static void BM_PacingError(benchmark::State& state) {
     game.settings.entries[SETTING_VSYNC].value = 0;
     game.settings.entries[SETTING_TARGET_FPS].value = index;
     f64 target = 1.0 / f64(REFRESH_RATES[index]);
-    std::vector<f64> errors;
+    std::vector<f64> errors, wall_errors;
+    auto last = std::chrono::steady_clock::now();
     for (auto _ : state) {
         game.frame_start = clock_seconds();
         // A frame's work: a fifth of the budget.
@@ -26,10 +29,18 @@ static void BM_PacingError(benchmark::State& state) {
         }
         pace_frame();
         errors.push_back(game.dt - target);
+        auto now = std::chrono::steady_clock::now();
+        wall_errors.push_back(std::chrono::duration<f64>(now - last).count() - target);
+        last = now;
     }
-    std::sort(errors.begin(), errors.end());
-    state.counters["median_us"] = errors[errors.size() / 2] * 1e6;
-    state.counters["p99_us"] = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)] * 1e6;
+    wall_errors.erase(wall_errors.begin());  // the first interval began before the loop
+    auto report = [&](std::vector<f64>& v, const char* median, const char* p99) {
+        std::sort(v.begin(), v.end());
+        state.counters[median] = v[v.size() / 2] * 1e6;
+        state.counters[p99] = v[std::min(v.size() - 1, v.size() * 99 / 100)] * 1e6;
+    };
+    report(errors, "dt_median_us", "dt_p99_us");
+    report(wall_errors, "wall_median_us", "wall_p99_us");
     state.counters["fps"] = f64(REFRESH_RATES[index]);
 }
 BENCHMARK(BM_PacingError)->Arg(1)->Arg(3)->Arg(6)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -40,6 +40,15 @@ inline const Uint8* scripted_keyboard_state(int* count) {
 inline u64 scripted_clock = 0;
 inline u64 scripted_clock_ms() { return scripted_clock; }
 
+// The renderer never waits for a display in a test (a frame would cost a whole refresh); the
+// game's request is kept for the tests that look at it.
+inline int requested_vsync = -1;
+inline decltype(sdl.SDL_RenderSetVSync) real_render_set_vsync = nullptr;
+inline int test_render_set_vsync(SDL_Renderer* renderer, int vsync) {
+    requested_vsync = vsync;
+    return real_render_set_vsync(renderer, 0);
+}
+
 // Starts the game once per process, from a fresh settings file (the tests' own copy of the
 // assets, beside the test executable).
 inline void bring_up_game_for_tests() {
@@ -48,9 +57,9 @@ inline void bring_up_game_for_tests() {
     up = true;
     std::remove((base_path() + "assets/settings.qarn").c_str());
     clock_ms = scripted_clock_ms;
+    real_render_set_vsync = sdl.SDL_RenderSetVSync;
+    sdl.SDL_RenderSetVSync = test_render_set_vsync;
     bring_up_game();
-    // Steps are driven by the test's own clock: the renderer must not wait for a display.
-    sdl.SDL_RenderSetVSync(game.render.renderer, 0);
     sdl.SDL_GetMouseState = scripted_mouse_state;
     sdl.SDL_GetKeyboardState = scripted_keyboard_state;
     std::memset(&script, 0, sizeof script);
