@@ -42,7 +42,7 @@ static void prepare_scene(Scene scene) {
     // As if a fade-out had just ended: the first frame runs the scene's entry work.
     change_state(game.state, scene, FADE_DITHER, 0.0);
     game.scene_time = 0;
-    for (int i = 0; i < 120; ++i) run_frame();  // past the fade-in, text cache warm
+    for (int i = 0; i < 120; ++i) run_frame(); // past the fade-in, text cache warm
 }
 
 static void BM_Scene(benchmark::State& state) {

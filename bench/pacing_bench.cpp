@@ -5,8 +5,8 @@
 #include "game.h"
 
 #include <algorithm>
-#include <chrono>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <vector>
 
 static void BM_PacingError(benchmark::State& state) {
@@ -33,7 +33,7 @@ static void BM_PacingError(benchmark::State& state) {
         wall_errors.push_back(std::chrono::duration<f64>(now - last).count() - target);
         last = now;
     }
-    wall_errors.erase(wall_errors.begin());  // the first interval began before the loop
+    wall_errors.erase(wall_errors.begin()); // the first interval began before the loop
     auto report = [&](std::vector<f64>& v, const char* median, const char* p99) {
         std::sort(v.begin(), v.end());
         state.counters[median] = v[v.size() / 2] * 1e6;

@@ -23,7 +23,9 @@ std::string join_error_parts(std::initializer_list<std::string_view> parts) {
     return message;
 }
 
-std::string error_file_path() { return base_path() + "errors.txt"; }
+std::string error_file_path() {
+    return base_path() + "errors.txt";
+}
 
 void report_problem(const std::string& callsite, std::initializer_list<std::string_view> parts) {
     std::string message = join_error_parts(parts);

@@ -185,8 +185,8 @@ i64 add_canvas(RenderContext& context, i64 width, i64 height) {
         if (context.canvases[slot]) continue;
         // A failed creation leaves the slot empty; set_canvas and present_canvas skip it.
         context.canvases[slot] =
-            sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT,
-                                  SDL_TEXTUREACCESS_TARGET, int(width), int(height));
+            sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET,
+                                  int(width), int(height));
         return slot;
     }
     return -1;

@@ -74,17 +74,17 @@ enum AnimationFlag : u8 {
 
 // One animation description: a run of equally sized frames on the main sheet.
 struct AnimationInfo {
-    u16 first;      // first frame number (0 for everything read from the file)
-    u16 last;       // first + count - 1
-    u16 current;    // frame shown now
-    u8 count;       // number of frames
-    i8 step;        // +1 forwards, -1 backwards; flipped by bouncing
-    f32 timer;      // seconds since the last frame change
-    f32 duration;   // seconds for the whole run of count frames
-    u8 flags;       // AnimationFlag bits
-    u16 width;      // custom frame size when width and height are both non-zero
+    u16 first;    // first frame number (0 for everything read from the file)
+    u16 last;     // first + count - 1
+    u16 current;  // frame shown now
+    u8 count;     // number of frames
+    i8 step;      // +1 forwards, -1 backwards; flipped by bouncing
+    f32 timer;    // seconds since the last frame change
+    f32 duration; // seconds for the whole run of count frames
+    u8 flags;     // AnimationFlag bits
+    u16 width;    // custom frame size when width and height are both non-zero
     u16 height;
-    i16 x;          // top-left corner of frame 0, for custom frame sizes
+    i16 x; // top-left corner of frame 0, for custom frame sizes
     i16 y;
 };
 
@@ -97,8 +97,8 @@ struct Sprite {
 };
 
 struct SpritePool {
-    Sprite* free;  // first free sprite, null when all are handed out
-    i64 used;      // sprites handed out; they are sprites[0 .. used - 1]
+    Sprite* free; // first free sprite, null when all are handed out
+    i64 used;     // sprites handed out; they are sprites[0 .. used - 1]
     Sprite sprites[SPRITE_POOL_CAPACITY];
 };
 
@@ -127,10 +127,10 @@ struct CachedText {
 using TextCache = std::unordered_map<std::string, CachedText, StringHash, std::equal_to<>>;
 
 struct Particle {
-    Rect src;                // current frame on the main sheet
-    Rect dst;                // the frame centred on position
-    Vec2f position;          // centre, canvas pixels
-    Vec2f velocity;          // pixels per second
+    Rect src;       // current frame on the main sheet
+    Rect dst;       // the frame centred on position
+    Vec2f position; // centre, canvas pixels
+    Vec2f velocity; // pixels per second
     bool in_use;
     AnimationInfo animation; // the particle's own copy
     Particle* next;          // next free particle while in the free list
@@ -143,18 +143,18 @@ struct Particle {
 struct RenderContext {
     // Canvas and window
     SDL_Window* window;
-    i64 window_width, window_height;  // size last requested, 480 x 272 at creation
-    i64 canvas_width, canvas_height;  // the game canvas: 480 x 272
-    i64 window_scale;                 // windowed magnification, also used for mouse warping
-    i64 fullscreen_scale;             // floor(desktop height / 272), at least 1
+    i64 window_width, window_height; // size last requested, 480 x 272 at creation
+    i64 canvas_width, canvas_height; // the game canvas: 480 x 272
+    i64 window_scale;                // windowed magnification, also used for mouse warping
+    i64 fullscreen_scale;            // floor(desktop height / 272), at least 1
     bool fullscreen;
     SDL_Renderer* renderer;
     SDL_Texture* canvases[CANVAS_SLOT_COUNT];
-    SDL_Texture* target;              // texture of the current target when target_index >= 0
-    i64 target_index;                 // -1: the window
-    i64 screen_width, screen_height;  // desktop size read at creation
-    i64 screen_canvas;                // slot of the screen canvas, -1 if none
-    i32 letterbox_x, letterbox_y;     // game canvas position on the screen canvas, canvas pixels
+    SDL_Texture* target;             // texture of the current target when target_index >= 0
+    i64 target_index;                // -1: the window
+    i64 screen_width, screen_height; // desktop size read at creation
+    i64 screen_canvas;               // slot of the screen canvas, -1 if none
+    i32 letterbox_x, letterbox_y;    // game canvas position on the screen canvas, canvas pixels
 
     // Sprite sheets
     SDL_Texture* sheet_main;
@@ -171,13 +171,13 @@ struct RenderContext {
     // Fonts and text
     u8 font;
     Color text_color;
-    i64 font_size;      // 16 from creation on; part of the cache key
-    u8 alignment;       // 0 left, 1 center, 2 right
+    i64 font_size; // 16 from creation on; part of the cache key
+    u8 alignment;  // 0 left, 1 center, 2 right
     TextCache text_cache;
     TTF_Font* fonts[FONT_COUNT];
     i32 font_count;
-    std::string key_buffer;   // reused for cache keys, so a cache hit allocates nothing
-    std::string text_buffer;  // reused for the zero-terminated copy a cache miss renders
+    std::string key_buffer;  // reused for cache keys, so a cache hit allocates nothing
+    std::string text_buffer; // reused for the zero-terminated copy a cache miss renders
 
     // Particles
     Particle* particle_free;
@@ -314,7 +314,8 @@ void draw_ninepatch(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w,
 
 void init_particles(RenderContext& context);
 void clear_particles(RenderContext& context);
-void add_particle(RenderContext& context, const AnimationInfo* info, Vec2f position, Vec2f velocity);
+void add_particle(RenderContext& context, const AnimationInfo* info, Vec2f position,
+                  Vec2f velocity);
 void update_particles(RenderContext& context, f64 dt);
 void draw_particles(RenderContext& context);
 
@@ -359,13 +360,13 @@ extern const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT];
 
 struct SceneState {
     const AnimationInfo* fades[FADE_ANIMATION_COUNT];
-    RenderContext* render;  // where the fade is drawn
-    u8 scene;               // shown now (a Scene, or a settings page)
-    u8 next_scene;          // becomes current when the fade-out ends
+    RenderContext* render; // where the fade is drawn
+    u8 scene;              // shown now (a Scene, or a settings page)
+    u8 next_scene;         // becomes current when the fade-out ends
     FadePhase phase;
     FadeStyle style;
-    f64 timer;              // seconds in the current phase
-    f64 duration;           // length of each of the two phases
+    f64 timer;    // seconds in the current phase
+    f64 duration; // length of each of the two phases
 };
 
 // Zeroes the state, points it at the render context and fetches the fourteen fades.

@@ -25,8 +25,9 @@ int bind_libraries(const BindLibrary* libraries, int count) {
             std::string text = std::string("could not load: ") + library.file;
             const char* why = dlerror();
             // dlopen's wording for an object built for another machine.
-            if (why && (std::strstr(why, "wrong ELF class") || std::strstr(why, "invalid ELF header") ||
-                        std::strstr(why, "file too short")))
+            if (why &&
+                (std::strstr(why, "wrong ELF class") || std::strstr(why, "invalid ELF header") ||
+                 std::strstr(why, "file too short")))
                 text += "\n(bad format; library may be wrong architecture)";
             std::fputs(text.c_str(), stderr);
             show_message_box(text);
@@ -150,8 +151,8 @@ bool write_file_atomically(const std::string& path, std::string_view text, std::
 // ---------------------------------------------------------------------------------------------
 
 std::string unhandled_error_text(const RuntimeError& error) {
-    std::string text = std::string("Error: unhandled exception: ") + error.what() + " [" +
-                       error.kind + "]\n";
+    std::string text =
+        std::string("Error: unhandled exception: ") + error.what() + " [" + error.kind + "]\n";
     if (text.size() > 2000) text.resize(2000);
     return text;
 }
@@ -170,7 +171,9 @@ void show_message_box(const std::string& text) {
 
 RandomState random_state = RANDOM_DEFAULT_STATE;
 
-static inline u64 rotl(u64 x, int k) { return (x << k) | (x >> (64 - k)); }
+static inline u64 rotl(u64 x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 u64 random_next() {
     u64 s0 = random_state.s0;
@@ -219,7 +222,9 @@ u64 random_below_or_equal(u64 n) {
     return x % m;
 }
 
-i64 random_range(i64 lo, i64 hi) { return lo + i64(random_below_or_equal(u64(hi - lo))); }
+i64 random_range(i64 lo, i64 hi) {
+    return lo + i64(random_below_or_equal(u64(hi - lo)));
+}
 
 f64 random_real(f64 a, f64 b) {
     u64 bits = 0x3FF0000000000000ull | (random_next() >> 12);
@@ -228,4 +233,6 @@ f64 random_real(f64 a, f64 b) {
     return (u - 1.0) * (b - a) + a;
 }
 
-bool random_chance(i64 percent) { return random_range(0, 99) < percent; }
+bool random_chance(i64 percent) {
+    return random_range(0, 99) < percent;
+}

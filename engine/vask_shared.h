@@ -78,8 +78,8 @@ using f64 = double;
     X(SDL_DestroyRenderer)                                                                         \
     X(SDL_DestroyWindow)                                                                           \
     X(SDL_Quit)                                                                                    \
-    /* SDL_GetBasePath hands out memory that only SDL may free; the message box is our own */   \
-    /* report of an unhandled error. */                                                           \
+    /* SDL_GetBasePath hands out memory that only SDL may free; the message box is our own */      \
+    /* report of an unhandled error. */                                                            \
     X(SDL_free)                                                                                    \
     X(SDL_ShowSimpleMessageBox)
 

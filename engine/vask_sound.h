@@ -72,26 +72,26 @@ struct SoundKey {
 };
 
 struct LoadedChunk {
-    SoundKey path;  // as the caller gave it, before it was resolved
+    SoundKey path; // as the caller gave it, before it was resolved
     Mix_Chunk* chunk;
 };
 
 struct PlayingSound {
-    SoundKey key;   // an effect's path or a family key
+    SoundKey key; // an effect's path or a family key
     i32 channel;
 };
 
 struct SoundRegistry {
-    LoadedChunk chunks[SOUND_CHUNK_CAPACITY];  // every effect loaded so far
+    LoadedChunk chunks[SOUND_CHUNK_CAPACITY]; // every effect loaded so far
     i32 chunk_count;
-    PlayingSound playing_sounds[SOUND_PLAYING_CAPACITY];  // started and not yet found finished
+    PlayingSound playing_sounds[SOUND_PLAYING_CAPACITY]; // started and not yet found finished
     i32 playing_count;
-    Mix_Music* current_music;      // the track started last
-    SoundKey queued_music;         // requested next; empty when no change is pending
-    f64 music_fade;                // 0..1; the music plays at music_volume * music_fade
-    i32 music_volume;              // mixer units 0..128, scaled by the fade
-    i32 music_volume_gate;         // the same value; a queued track loads only while above 0
-    i32 sfx_volume;                // mixer units 0..128; 0 turns effects off
+    Mix_Music* current_music; // the track started last
+    SoundKey queued_music;    // requested next; empty when no change is pending
+    f64 music_fade;           // 0..1; the music plays at music_volume * music_fade
+    i32 music_volume;         // mixer units 0..128, scaled by the fade
+    i32 music_volume_gate;    // the same value; a queued track loads only while above 0
+    i32 sfx_volume;           // mixer units 0..128; 0 turns effects off
     bool audio_open;
 };
 

@@ -24,22 +24,22 @@ inline constexpr Color BACKGROUND_COLOR{14, 12, 12, 255};
 // ---------------------------------------------------------------------------------------------
 
 struct House {
-    i32 x, y;            // centre on the canvas
-    Sprite* sprite;      // house_a .. house_f or a special picture
-    u8 traits[3];        // traits[0] the age (1..4), then two further traits
-    bool unavailable;    // cannot be pointed at or entered; no sleeping sign
-    bool closed;         // a visit here failed; stays closed for the rest of the run
+    i32 x, y;         // centre on the canvas
+    Sprite* sprite;   // house_a .. house_f or a special picture
+    u8 traits[3];     // traits[0] the age (1..4), then two further traits
+    bool unavailable; // cannot be pointed at or entered; no sleeping sign
+    bool closed;      // a visit here failed; stays closed for the rest of the run
 };
 
 struct Tooth {
-    Vec2f pos;       // where it is drawn now (centre)
-    Vec2f root;      // the socket
-    Sprite* sprite;  // tooth_ + label of its first kind
-    f64 angle;       // degrees, while a pulled tooth rises
-    f64 hold;        // how firmly it sits; the drill lowers it, the pliers fight it
-    u8 kind;         // ToothKind
-    bool missing;    // the socket is empty
-    bool upper;      // sockets 0..5
+    Vec2f pos;      // where it is drawn now (centre)
+    Vec2f root;     // the socket
+    Sprite* sprite; // tooth_ + label of its first kind
+    f64 angle;      // degrees, while a pulled tooth rises
+    f64 hold;       // how firmly it sits; the drill lowers it, the pliers fight it
+    u8 kind;        // ToothKind
+    bool missing;   // the socket is empty
+    bool upper;     // sockets 0..5
 };
 
 // The patient of the current visit.
@@ -48,10 +48,10 @@ struct Mouth {
     f64 lucidity_limit, lucidity;
     f64 pain_limit, pain;
     f64 fear_limit, fear;
-    f64 numbness;                 // 0..100
-    Vec2f top_lip_pos, bottom_lip_pos;  // top-left corners of the lip sprites
+    f64 numbness;                      // 0..100
+    Vec2f top_lip_pos, bottom_lip_pos; // top-left corners of the lip sprites
     bool top_hooked, bottom_hooked;
-    Vec2i last_mouse;             // where the button went down, then every held frame
+    Vec2i last_mouse; // where the button went down, then every held frame
     Sprite* top_lip_sprite;
     Sprite* bottom_lip_sprite;
 };
@@ -61,21 +61,21 @@ struct Mouth {
 // ---------------------------------------------------------------------------------------------
 
 struct Game {
-    SDL_Event event;              // what SDL_PollEvent fills
-    SceneState state;             // current scene and the fade between scenes
+    SDL_Event event;  // what SDL_PollEvent fills
+    SceneState state; // current scene and the fade between scenes
     SoundRegistry sound;
     RenderContext render;
     RawInput input;
     Controls default_controls;
-    Controls controls;            // live bindings and this frame's action states
+    Controls controls; // live bindings and this frame's action states
     Settings settings;
     LayoutContext* layout;
-    f64 dt;                       // this frame's time step, seconds
-    f64 frame_start;              // clock at the top of the frame
+    f64 dt;          // this frame's time step, seconds
+    f64 frame_start; // clock at the top of the frame
     bool running;
-    f64 scene_time;               // seconds in the current scene (reset by the scenes that use it)
-    bool accept_input;            // false while a fade runs
-    i64 game_canvas;              // the 480 x 272 canvas, -1 when none
+    f64 scene_time;    // seconds in the current scene (reset by the scenes that use it)
+    bool accept_input; // false while a fade runs
+    i64 game_canvas;   // the 480 x 272 canvas, -1 when none
     Scene settings_return_scene;
     SpritePool* sprite_pool;
     Sprite* sprites[SPRITE_NAME_COUNT];
@@ -84,8 +84,8 @@ struct Game {
 
     // Town
     House houses[HOUSE_COUNT];
-    House* current_house;         // the house being visited
-    House* hovered_house;         // under the mouse this frame
+    House* current_house; // the house being visited
+    House* hovered_house; // under the mouse this frame
 
     // The visit
     Mouth mouth;
@@ -93,7 +93,7 @@ struct Game {
     Tooth* grabbed_tooth;
     Tooth* rising_tooth;
     f64 rise_time;
-    std::string pull_message;     // "<label> tooth"
+    std::string pull_message; // "<label> tooth"
     u8 pull_message_kind;
     f64 pull_message_timer;
 
@@ -107,7 +107,9 @@ struct Game {
 extern Game game;
 
 // Shorthand for a named sprite.
-inline Sprite* spr(SpriteName name) { return game.sprites[name]; }
+inline Sprite* spr(SpriteName name) {
+    return game.sprites[name];
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start-up, loop, frame helpers (startup.cpp, loop.cpp)

@@ -123,37 +123,22 @@ const char* const SPRITE_NAMES[SPRITE_NAME_COUNT] = {
 };
 
 const char* const PARTICLE_NAMES[PARTICLE_NAME_COUNT] = {
-    "player_hit",
-    "blood_splatter",
-    "ana_a",
-    "ana_b",
-    "blood_speck_b",
-    "ana_c",
-    "ana_d",
-    "blood_speck_a",
-    "tooth_chip",
-    "glitter_a",
-    "glitter_b",
-    "glitter_c",
-    "glitter_d",
-    "glitter_e",
-    "glitter_f",
-    "glitter_g",
-    "glitter_h",
+    "player_hit", "blood_splatter", "ana_a",      "ana_b",     "blood_speck_b", "ana_c",
+    "ana_d",      "blood_speck_a",  "tooth_chip", "glitter_a", "glitter_b",     "glitter_c",
+    "glitter_d",  "glitter_e",      "glitter_f",  "glitter_g", "glitter_h",
 };
 
 const char* const TRAIT_LABELS[TRAIT_COUNT] = {
-    "none",         "child",        "teen",          "adult",        "elder",
-    "heavy sleeper", "drinker",     "lethargic",     "insomniac",    "coffee addict",
-    "night owl",    "masochist",    "numb",          "tough",        "fragile",
-    "doesn't brush", "brittle",     "brave",         "horror fan",   "works nights",
-    "cowardly",     "romcom fan",   "scaredy cat",   "tuckered out", "sick",
-    "vampire",      "ancient",      "eldritch",
+    "none",       "child",        "teen",      "adult",         "elder",       "heavy sleeper",
+    "drinker",    "lethargic",    "insomniac", "coffee addict", "night owl",   "masochist",
+    "numb",       "tough",        "fragile",   "doesn't brush", "brittle",     "brave",
+    "horror fan", "works nights", "cowardly",  "romcom fan",    "scaredy cat", "tuckered out",
+    "sick",       "vampire",      "ancient",   "eldritch",
 };
 
 const char* const TOOTH_LABELS[TOOTH_KIND_COUNT] = {
-    "cracked",   "dirty", "decayed", "wooden", "adult",  "baby",   "crowned", "aged",
-    "sparkling", "glass", "silver",  "gold",   "sharp",  "gemini", "watcher", "key",
+    "cracked",   "dirty", "decayed", "wooden", "adult", "baby",   "crowned", "aged",
+    "sparkling", "glass", "silver",  "gold",   "sharp", "gemini", "watcher", "key",
 };
 
 // Two descriptions keep a carriage return between their pieces; the text renderer breaks the
@@ -178,9 +163,9 @@ const char* const TOOTH_DESCRIPTIONS[TOOTH_KIND_COUNT] = {
 };
 
 const SpriteName TOOTH_SPRITES[TOOTH_KIND_COUNT] = {
-    SPR_TOOTH_CRACKED,   SPR_TOOTH_DIRTY, SPR_TOOTH_DECAYED, SPR_TOOTH_WOODEN,
-    SPR_TOOTH_ADULT,     SPR_TOOTH_BABY,  SPR_TOOTH_CROWNED, SPR_TOOTH_AGED,
-    SPR_TOOTH_SPARKLING, SPR_TOOTH_GLASS, SPR_TOOTH_SILVER,  SPR_TOOTH_GOLD,
+    SPR_TOOTH_CRACKED,   SPR_TOOTH_DIRTY,  SPR_TOOTH_DECAYED, SPR_TOOTH_WOODEN,
+    SPR_TOOTH_ADULT,     SPR_TOOTH_BABY,   SPR_TOOTH_CROWNED, SPR_TOOTH_AGED,
+    SPR_TOOTH_SPARKLING, SPR_TOOTH_GLASS,  SPR_TOOTH_SILVER,  SPR_TOOTH_GOLD,
     SPR_TOOTH_SHARP,     SPR_TOOTH_GEMINI, SPR_TOOTH_WATCHER, SPR_TOOTH_KEY,
 };
 
@@ -196,7 +181,9 @@ const SpriteName RARITY_TROPHY_FRAMES[RARITY_COUNT] = {
     SPR_FRAME_SIMPLE_NORMAL, SPR_FRAME_SIMPLE_NORMAL, SPR_FRAME_FANCIER_NORMAL,
     SPR_FRAME_FANCIEST_NORMAL};
 
-Rarity rarity_of(u8 kind) { return Rarity(kind / 4); }
+Rarity rarity_of(u8 kind) {
+    return Rarity(kind / 4);
+}
 
 const char* rarity_word(u8 kind) {
     if (kind > 11) return RARITY_WORDS[0];
@@ -206,15 +193,33 @@ const char* rarity_word(u8 kind) {
 }
 
 const BarInfo BARS[BAR_COUNT] = {
-    {"bar_lucidity", "Lucidity",
+    {"bar_lucidity",
+     "Lucidity",
      "How awake a human is. The queen does not allow the waking to see you.",
-     {248, 197, 58, 255}, 100, SPR_FRAME_LUCIDITY, SPR_FILL_LUCIDITY, SPR_ICON_LUCIDITY,
+     {248, 197, 58, 255},
+     100,
+     SPR_FRAME_LUCIDITY,
+     SPR_FILL_LUCIDITY,
+     SPR_ICON_LUCIDITY,
      SPR_ICON_LUCIDITY_WHITE},
-    {"bar_pain", "Pain", "How much pain a donor is in. The fragile things may die of shock.",
-     {205, 39, 44, 255}, 100, SPR_FRAME_PAIN, SPR_FILL_PAIN, SPR_ICON_PAIN, SPR_ICON_PAIN_WHITE},
-    {"bar_fear", "Fear",
+    {"bar_pain",
+     "Pain",
+     "How much pain a donor is in. The fragile things may die of shock.",
+     {205, 39, 44, 255},
+     100,
+     SPR_FRAME_PAIN,
+     SPR_FILL_PAIN,
+     SPR_ICON_PAIN,
+     SPR_ICON_PAIN_WHITE},
+    {"bar_fear",
+     "Fear",
      "How frightened a frail thing is. Sleep does not save them from terrors.",
-     {144, 82, 188, 255}, 50, SPR_FRAME_FEAR, SPR_FILL_FEAR, SPR_ICON_FEAR, SPR_ICON_FEAR},
+     {144, 82, 188, 255},
+     50,
+     SPR_FRAME_FEAR,
+     SPR_FILL_FEAR,
+     SPR_ICON_FEAR,
+     SPR_ICON_FEAR},
 };
 
 const ToolInfo TOOLS[TOOL_COUNT] = {

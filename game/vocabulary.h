@@ -242,12 +242,12 @@ enum Bar : u8 {
 };
 
 struct BarInfo {
-    const char* tag;          // "bar_lucidity"
-    const char* name;         // "Lucidity"
+    const char* tag;  // "bar_lucidity"
+    const char* name; // "Lucidity"
     const char* description;
     Color color;
-    f64 base_limit;           // limit before traits
-    SpriteName frame, fill, icon, lit_icon;  // lit_icon == icon when the bar has none
+    f64 base_limit;                         // limit before traits
+    SpriteName frame, fill, icon, lit_icon; // lit_icon == icon when the bar has none
 };
 extern const BarInfo BARS[BAR_COUNT];
 
@@ -262,10 +262,10 @@ enum Tool : u8 {
 };
 
 struct ToolInfo {
-    const char* tag;         // button tag, "" for none
-    SpriteName icon;         // tool-bar icon (pliers: the unlocked one)
+    const char* tag; // button tag, "" for none
+    SpriteName icon; // tool-bar icon (pliers: the unlocked one)
     SpriteName cursor;
-    Vec2i cursor_offset;     // added to the mouse position passed to draw_cursor
+    Vec2i cursor_offset; // added to the mouse position passed to draw_cursor
 };
 extern const ToolInfo TOOLS[TOOL_COUNT];
 

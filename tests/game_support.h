@@ -15,9 +15,9 @@
 #include <string>
 
 struct InputScript {
-    Vec2i mouse;                    // canvas pixels
-    bool left, middle, right;       // buttons held
-    Uint8 keys[SDL_NUM_SCANCODES];  // 1 while a key is held
+    Vec2i mouse;                   // canvas pixels
+    bool left, middle, right;      // buttons held
+    Uint8 keys[SDL_NUM_SCANCODES]; // 1 while a key is held
 };
 
 inline InputScript script;
@@ -38,7 +38,9 @@ inline const Uint8* scripted_keyboard_state(int* count) {
 
 // The test clock: advanced by step(), so frame_start and pacing see the scripted time.
 inline u64 scripted_clock = 0;
-inline u64 scripted_clock_ms() { return scripted_clock; }
+inline u64 scripted_clock_ms() {
+    return scripted_clock;
+}
 
 // The renderer never waits for a display in a test (a frame would cost a whole refresh); the
 // game's request is kept for the tests that look at it.

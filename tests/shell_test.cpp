@@ -43,11 +43,10 @@ static std::string not_an_object() {
 
 INSTANTIATE_TEST_SUITE_P(
     Binding, BinderTest,
-    testing::Values(
-        BindCase{"missing_entry", "libSDL2-2.0.so.0", "SDL_NoSuchEntryPoint",
-                 "could not import: SDL_NoSuchEntryPoint\n"},
-        BindCase{"missing_library", "libSDL2_nonexistent-2.0.so.0", "SDL_Init",
-                 "could not load: libSDL2_nonexistent-2.0.so.0"}),
+    testing::Values(BindCase{"missing_entry", "libSDL2-2.0.so.0", "SDL_NoSuchEntryPoint",
+                             "could not import: SDL_NoSuchEntryPoint\n"},
+                    BindCase{"missing_library", "libSDL2_nonexistent-2.0.so.0", "SDL_Init",
+                             "could not load: libSDL2_nonexistent-2.0.so.0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
@@ -61,9 +60,9 @@ TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
     EXPECT_EQ(bind_libraries(&library, 1), 1);
     std::string err = testing::internal::GetCapturedStderr();
     sdl.SDL_ShowSimpleMessageBox = box;
-    EXPECT_NE(err.find("could not load: " + path +
-                       "\n(bad format; library may be wrong architecture)"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("could not load: " + path + "\n(bad format; library may be wrong architecture)"),
+        std::string::npos)
         << err;
 }
 
@@ -136,7 +135,7 @@ TEST(Random, IntegerDrawsStayInRangeAndUnbiased) {
 static u64 fake_micros = 0;
 static int delays = 0;
 static u64 fake_clock() {
-    fake_micros += 100;  // every reading costs a little time, as spinning does
+    fake_micros += 100; // every reading costs a little time, as spinning does
     return fake_micros / 1000;
 }
 static void fake_delay(Uint32 ms) {
@@ -148,8 +147,8 @@ struct PacingCase {
     const char* name;
     bool vsync;
     i64 fps_index;
-    u64 frame_ms;        // how long the frame's work took
-    f64 expected_dt;     // seconds
+    u64 frame_ms;    // how long the frame's work took
+    f64 expected_dt; // seconds
     int min_delays, max_delays;
 };
 

@@ -72,12 +72,11 @@ TEST(Soak, HundredThousandFramesOfRandomInput) {
 
     std::mt19937 rng(20261218);
     auto chance = [&](int per_thousand) { return int(rng() % 1000) < per_thousand; };
-    const u8 keys[] = {SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,  SDL_SCANCODE_LEFT,
-                       SDL_SCANCODE_RIGHT,  SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE,
-                       SDL_SCANCODE_R,      SDL_SCANCODE_W,     SDL_SCANCODE_SPACE};
-    const Scene scenes[] = {SCENE_TITLE,      SCENE_TOWN,     SCENE_INTRO,
-                            SCENE_MOUTH,      SCENE_FAILURE,  SCENE_COLLECTION,
-                            SCENE_SETTINGS,   SCENE_GAMEOVER};
+    const u8 keys[] = {SDL_SCANCODE_UP,    SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,
+                       SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE,
+                       SDL_SCANCODE_R,     SDL_SCANCODE_W,      SDL_SCANCODE_SPACE};
+    const Scene scenes[] = {SCENE_TITLE,   SCENE_TOWN,       SCENE_INTRO,    SCENE_MOUTH,
+                            SCENE_FAILURE, SCENE_COLLECTION, SCENE_SETTINGS, SCENE_GAMEOVER};
     bool seen[10] = {};
     const i64 frames = 100000;
     long warm_kib = 0;
@@ -101,8 +100,11 @@ TEST(Soak, HundredThousandFramesOfRandomInput) {
             enter_scene(s);
         }
         // The mouse wanders, sometimes jumps, and presses; sometimes it leaves the canvas.
-        if (chance(50)) script.mouse = {int(rng() % 520) - 20, int(rng() % 300) - 14};
-        else script.mouse = {script.mouse.x + int(rng() % 9) - 4, script.mouse.y + int(rng() % 9) - 4};
+        if (chance(50))
+            script.mouse = {int(rng() % 520) - 20, int(rng() % 300) - 14};
+        else
+            script.mouse = {script.mouse.x + int(rng() % 9) - 4,
+                            script.mouse.y + int(rng() % 9) - 4};
         if (chance(60)) script.left = !script.left;
         if (chance(5)) script.right = !script.right;
         for (u8 k : keys)
@@ -125,8 +127,8 @@ TEST(Soak, HundredThousandFramesOfRandomInput) {
         if (joystick && chance(15))
             SDL_JoystickSetVirtualButton(joystick, int(rng() % SDL_CONTROLLER_BUTTON_MAX),
                                          chance(500) ? 1 : 0);
-        step(chance(5) ? 0.25 : 1.0 / 60);  // now and then a slow frame
-        game.running = true;                // "Quit" on the title must not end the soak
+        step(chance(5) ? 0.25 : 1.0 / 60); // now and then a slow frame
+        game.running = true;               // "Quit" on the title must not end the soak
         seen[game.state.scene] = true;
         check_invariants(frame);
         if (HasFatalFailure()) return;

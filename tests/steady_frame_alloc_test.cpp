@@ -16,16 +16,26 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 struct SceneCase {
     const char* name;
     Scene scene;
-    Vec2i mouse;  // where the pointer rests (over a button where that matters)
+    Vec2i mouse; // where the pointer rests (over a button where that matters)
 };
 
 class SteadyFrame : public testing::TestWithParam<SceneCase> {};
@@ -51,14 +61,13 @@ TEST_P(SteadyFrame, AllocatesNothing) {
     EXPECT_EQ(allocations.load(), 0) << "allocations in 120 steady frames of " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, SteadyFrame,
-    testing::Values(SceneCase{"title", SCENE_TITLE, {60, 140}},
-                    SceneCase{"town", SCENE_TOWN, {96, 60}},
-                    SceneCase{"intro", SCENE_INTRO, {240, 136}},
-                    SceneCase{"mouth", SCENE_MOUTH, {240, 20}},
-                    SceneCase{"failure", SCENE_FAILURE, {240, 200}},
-                    SceneCase{"collection", SCENE_COLLECTION, {120, 120}},
-                    SceneCase{"settings", SCENE_SETTINGS, {240, 80}},
-                    SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, SteadyFrame,
+                         testing::Values(SceneCase{"title", SCENE_TITLE, {60, 140}},
+                                         SceneCase{"town", SCENE_TOWN, {96, 60}},
+                                         SceneCase{"intro", SCENE_INTRO, {240, 136}},
+                                         SceneCase{"mouth", SCENE_MOUTH, {240, 20}},
+                                         SceneCase{"failure", SCENE_FAILURE, {240, 200}},
+                                         SceneCase{"collection", SCENE_COLLECTION, {120, 120}},
+                                         SceneCase{"settings", SCENE_SETTINGS, {240, 80}},
+                                         SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}}),
+                         [](const auto& info) { return std::string(info.param.name); });

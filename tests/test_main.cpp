@@ -34,8 +34,10 @@ static void make_private_folder() {
     for (const auto& entry : fs::recursive_directory_iterator(source, error)) {
         fs::path relative = fs::relative(entry.path(), source);
         if (relative.filename() == "settings.qarn") continue;
-        if (entry.is_directory()) fs::create_directories(private_folder / "assets" / relative, error);
-        else fs::create_symlink(entry.path(), private_folder / "assets" / relative, error);
+        if (entry.is_directory())
+            fs::create_directories(private_folder / "assets" / relative, error);
+        else
+            fs::create_symlink(entry.path(), private_folder / "assets" / relative, error);
     }
     set_base_path(private_folder.string() + "/");
     std::atexit(remove_private_folder);
