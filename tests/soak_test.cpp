@@ -136,9 +136,16 @@ TEST(Soak, HundredThousandFramesOfRandomInput) {
     }
     for (Scene s : scenes) EXPECT_TRUE(seen[s]) << "scene " << int(s) << " never ran";
     long end_kib = resident_kib();
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory measures its
+    // bookkeeping rather than the game; in that build LeakSanitizer checks for leaks at exit.
+    (void)warm_kib;
+    (void)end_kib;
+#else
     // Flat: allow a little for allocator slack, nothing like a per-frame leak (which would be
     // tens of megabytes over 50,000 frames).
     EXPECT_LT(end_kib - warm_kib, 4096) << "resident memory grew from " << warm_kib << " KiB to "
                                         << end_kib << " KiB after warm-up";
+#endif
     SDL_JoystickDetachVirtual(pad);
 }
