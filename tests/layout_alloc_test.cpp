@@ -1,37 +1,7 @@
 // A steady frame of the layout allocates nothing once the text cache is warm: declaring,
 // measuring, laying out, drawing, the interactive cache, the mouse and navigation.
+#include "counting_allocator.h"
 #include "layout_support.h"
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-bool counting = false;
-long allocations = 0;
-} // namespace
-
-// The counting allocator pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -110,8 +80,8 @@ TEST_F(LayoutTest, SteadyFramesDoNotAllocate) {
         page();
     }
     ASSERT_GT(LAYN.interactive_count, 12);
-    allocations = 0;
-    counting = true;
+    allocation_count = 0;
+    counting_allocations = true;
     frame_of_input(30, 60, BUTTON_PRESSED, 0, BUTTON_UP);
     page();
     frame_of_input(30, 60, BUTTON_HELD, 0, BUTTON_UP);
@@ -120,8 +90,8 @@ TEST_F(LayoutTest, SteadyFramesDoNotAllocate) {
     page();
     frame_of_input(30, 60, BUTTON_UP, 0, BUTTON_UP);
     page();
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    counting_allocations = false;
+    EXPECT_EQ(allocation_count, 0);
 }
 
 } // namespace

@@ -1,36 +1,7 @@
 // A steady frame of every scene performs no heap allocation once the text cache is warm: the
 // program's own allocations are counted through the global operator new.
+#include "counting_allocator.h"
 #include "game_support.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-static std::atomic<long> allocations{0};
-static std::atomic<bool> counting{false};
-
-// The counting allocator pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 struct SceneCase {
     const char* name;
@@ -54,11 +25,10 @@ TEST_P(SteadyFrame, AllocatesNothing) {
     // Past the fade-in, every text drawn once, every scroll state created.
     for (int i = 0; i < 240; ++i) step();
     ASSERT_EQ(game.state.scene, c.scene);
-    allocations = 0;
-    counting = true;
-    for (int i = 0; i < 120; ++i) step();
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0) << "allocations in 120 steady frames of " << c.name;
+    long allocations = allocations_during([] {
+        for (int i = 0; i < 120; ++i) step();
+    });
+    EXPECT_EQ(allocations, 0) << "allocations in 120 steady frames of " << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SteadyFrame,

@@ -1,6 +1,7 @@
 // Fonts and the text cache: one rendered texture per look, what changes the look, empty
 // strings, clearing, no allocation on a hit, measurements and ink against the real fonts, and
 // the fatal reports for badly named font files.
+#include "counting_allocator.h"
 #include "render_support.h"
 #include "vask_render.h"
 
@@ -10,26 +11,6 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Counts heap allocations while `counting` is set (this executable's own operator new).
-namespace {
-bool counting = false;
-int allocations = 0;
-} // namespace
-
-// The counting allocator pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -157,14 +138,14 @@ TEST_F(Text, ACacheHitDoesNotAllocate) {
     const std::string long_text(300, 'w'); // longer than any small-string buffer
     text(context, long_text, 0, 0, 0);
     text(context, "short", 0, 0, 120);
-    allocations = 0;
-    counting = true;
+    allocation_count = 0;
+    counting_allocations = true;
     text(context, long_text, 0, 0, 0);
     text(context, "short", 0, 0, 120);
     i32 width = get_text_width(context, long_text);
     i32 height = get_text_height(context, "short", 120);
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    counting_allocations = false;
+    EXPECT_EQ(allocation_count, 0);
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
 }
