@@ -484,9 +484,13 @@ bool button_down(const RawInput& input, i32 button) {
                                            SDL_GameControllerButton(button)) != 0;
 }
 
-bool key_tapped(const RawInput& input, u32 scancode) {
+bool tap_bit(const u64* taps, u32 scancode) {
     return scancode != 0 && scancode < SDL_NUM_SCANCODES &&
-           (input.tapped_keys[scancode / 64] >> (scancode % 64) & 1) != 0;
+           (taps[scancode / 64] >> (scancode % 64) & 1) != 0;
+}
+
+bool key_tapped(const RawInput& input, u32 scancode) {
+    return tap_bit(input.tapped_keys, scancode);
 }
 
 bool binding_down(const RawInput& input, const Uint8* keys, int key_count,
@@ -500,6 +504,16 @@ void forget_taps(RawInput& input) {
 }
 
 } // namespace
+
+bool key_tapped(const Controls& controls, u32 scancode) {
+    return tap_bit(controls.tapped_keys, scancode);
+}
+
+bool any_key_tapped(const Controls& controls) {
+    for (u64 word : controls.tapped_keys)
+        if (word != 0) return true;
+    return false;
+}
 
 void note_key_tap(RawInput& input, u32 scancode) {
     if (scancode < SDL_NUM_SCANCODES) input.tapped_keys[scancode / 64] |= u64(1) << (scancode % 64);
@@ -518,6 +532,7 @@ void update_controls(Controls& controls, RawInput& input) {
         bool held = false;
         for (const ActionBinding& binding : controls.actions)
             held = held || binding_down(input, keys, key_count, binding);
+        for (u64& word : controls.tapped_keys) word = 0;
         forget_taps(input);
         if (!held) input.input_lock = false;
         return;
@@ -527,6 +542,7 @@ void update_controls(Controls& controls, RawInput& input) {
         binding.state =
             next_button_state(binding.state, binding_down(input, keys, key_count, binding));
     }
+    for (int w = 0; w < SDL_NUM_SCANCODES / 64; ++w) controls.tapped_keys[w] = input.tapped_keys[w];
     forget_taps(input);
     controls.mouse[0] = input.mouse[0];
     controls.mouse[1] = input.mouse[1];

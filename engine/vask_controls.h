@@ -69,7 +69,12 @@ struct Controls {
     bool mouse_moved;
     f32 left_stick[2], right_stick[2];
     f64 left_trigger, right_trigger;
+    u64 tapped_keys[SDL_NUM_SCANCODES / 64]; // keys that went down since the last update
 };
+
+// Whether a key went down since the last update_controls (a press, never a repeat).
+bool key_tapped(const Controls& controls, u32 scancode);
+bool any_key_tapped(const Controls& controls);
 
 // The device state.
 struct RawInput {

@@ -118,7 +118,11 @@ using f64 = double;
     X(Mix_PlayMusic)                                                                               \
     X(Mix_FreeChunk)                                                                               \
     X(Mix_FreeMusic)                                                                               \
-    X(Mix_CloseAudio)
+    X(Mix_CloseAudio)                                                                              \
+    X(Mix_Pause)                                                                                   \
+    X(Mix_Resume)                                                                                  \
+    X(Mix_PauseMusic)                                                                              \
+    X(Mix_ResumeMusic)
 
 struct SdlTable {
 #define VASK_SDL_MEMBER(name) decltype(&::name) name;

@@ -186,6 +186,18 @@ void stop_sfx(SoundRegistry& sound, std::string_view path) {
     remove_playing(sound, index);
 }
 
+void pause_sounds(SoundRegistry& sound) {
+    if (!sound.audio_open) return;
+    sdl.Mix_Pause(-1);
+    sdl.Mix_PauseMusic();
+}
+
+void resume_sounds(SoundRegistry& sound) {
+    if (!sound.audio_open) return;
+    sdl.Mix_Resume(-1);
+    sdl.Mix_ResumeMusic();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Music
 // ---------------------------------------------------------------------------------------------

@@ -108,6 +108,11 @@ void play_sfx(SoundRegistry& sound, const SoundFamily& family);
 void continue_sfx(SoundRegistry& sound, std::string_view path);
 void stop_sfx(SoundRegistry& sound, std::string_view path);
 
+// Holds every effect where it is, and the music, until resume_sounds; a held effect still counts
+// as playing. Effects started meanwhile play as usual.
+void pause_sounds(SoundRegistry& sound);
+void resume_sounds(SoundRegistry& sound);
+
 // Whether an effect (or family key) counts as playing.
 bool contains(const SoundRegistry& sound, std::string_view key);
 

@@ -96,6 +96,13 @@ struct Game {
     std::string pull_message; // "<label> tooth"
     u8 pull_message_kind;
     f64 pull_message_timer;
+    bool paused; // the visit's clock stands still behind the pause menu
+    // A pointer steered by stick, D-pad or arrow keys takes the mouse's place until the mouse
+    // moves again.
+    Vec2f pointer;
+    bool pointer_steered;
+    f64 nudge_held[4];     // seconds each of up, down, left, right has been held
+    bool shoulder_down[2]; // left and right shoulder buttons, last frame
 
     // Collection
     i64 collected[TOOTH_KIND_COUNT];
@@ -173,6 +180,25 @@ void town_draw();
 void setup_mouth(House& house);
 void mouth_update(f64 dt);
 void mouth_draw();
+// Takes the tool in hand, or puts it down when it is the one held, with the select sound.
+void pick_tool(Tool tool);
+// The pointer of the mouth: the mouse, or the stick (past the dead zone), the D-pad and the
+// arrow keys; accept counts as the left mouse button (mouth_input.cpp).
+void steer_pointer(f64 dt);
+void accept_as_left_button();
+void pick_tool_by_keys_and_shoulders();
+// How a tooth shows its firmness while the pliers hover it: a red glow that fades as it loosens
+// and a sideways wobble that grows (mouth_draw.cpp).
+struct ToothLook {
+    i32 wobble;  // pixels added to x this frame
+    u8 red_glow; // 0 (none) .. 105: green and blue are drawn this much darker
+};
+ToothLook tooth_look(const Tooth& tooth, bool under_pliers, f64 time);
+// The pause menu over a visit (mouth_pause.cpp).
+void pause_visit();
+void resume_visit();
+void pause_update();
+void pause_draw();
 
 // Collection (collection.cpp)
 void collection_update(f64 dt);

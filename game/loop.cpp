@@ -96,12 +96,7 @@ static void update_scene() {
     switch (game.state.scene) {
     case SCENE_TITLE: title_update(); break;
     case SCENE_TOWN: town_update(dt); break;
-    case SCENE_INTRO:
-        if (phase == PHASE_FADING_IN)
-            game.scene_time += dt;
-        else
-            intro_update();
-        break;
+    case SCENE_INTRO: intro_update(); break; // it may be skipped while it fades in
     case SCENE_MOUTH: mouth_update(dt); break;
     case SCENE_FAILURE: failure_update(); break;
     case SCENE_COLLECTION: collection_update(dt); break;

@@ -3,6 +3,9 @@
 // particles, the fade and the held tool's cursor. Reads the visit's records and changes none.
 #include "game.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A sprite at its own size with its top-left corner at (x, y).
@@ -11,27 +14,57 @@ void draw_at_own_size(Sprite* s, i32 x, i32 y) {
     draw_resized_sprite(game.render, s, x, y, s->src.w, s->src.h);
 }
 
+bool lip_over(const Mouth& m, Vec2i p) {
+    return (p.x >= 0 && p.x <= 480 && p.y >= i32(m.top_lip_pos.y) &&
+            p.y <= i32(m.top_lip_pos.y) + 144) ||
+           (p.x >= 0 && p.x <= 480 && p.y >= i32(m.bottom_lip_pos.y) &&
+            p.y <= i32(m.bottom_lip_pos.y) + 128);
+}
+
+// The tooth the pliers would take: the one they hold, else the last socket whose box is under
+// the pointer (as a press chooses), when no lip is in the way.
+const Tooth* tooth_under_pliers() {
+    if (game.tool != TOOL_PLIERS || game.rising_tooth || game.paused) return nullptr;
+    if (game.grabbed_tooth) return game.grabbed_tooth;
+    const Mouth& m = game.mouth;
+    Vec2i p{game.controls.mouse[0], game.controls.mouse[1]};
+    if (lip_over(m, p)) return nullptr;
+    const Tooth* under = nullptr;
+    for (const Tooth& t : m.teeth) {
+        if (t.missing) continue;
+        i32 left = i32(t.pos.x - 16), top = i32(t.pos.y - 24);
+        if (p.x >= left && p.x <= left + 32 && p.y >= top && p.y <= top + 48) under = &t;
+    }
+    return under;
+}
+
 void draw_teeth() {
     RenderContext& r = game.render;
     Sprite* gore = spr(SPR_GORE);
+    const Tooth* hovered_tooth = tooth_under_pliers();
     for (int s = 0; s < SOCKET_COUNT; ++s) {
         const Tooth& t = game.mouth.teeth[s];
         if (t.missing) continue;
         bool moved = t.pos.x != t.root.x || t.pos.y != t.root.y;
+        ToothLook look = tooth_look(t, &t == hovered_tooth, game.scene_time);
+        i32 x = i32(t.pos.x) + look.wobble;
+        u8 tint = u8(255 - look.red_glow);
+        set_sprite_color(r, 255, tint, tint);
         if (t.upper) {
             // The strip of gore stretches from the socket down to the tooth being pulled.
             if (moved)
                 draw_resized_vflip_sprite(r, gore, i32(t.root.x - 16), i32(t.root.y - 8), 32,
                                           i32(t.pos.y - t.root.y));
-            draw_vflip_sprite(r, t.sprite, i32(t.pos.x), i32(t.pos.y), 0);
+            draw_vflip_sprite(r, t.sprite, x, i32(t.pos.y), 0);
         } else {
             if (moved) {
                 f32 y = ((t.root.y - 16) - (t.root.y - t.pos.y)) + 24;
                 draw_resized_sprite(r, gore, i32(t.root.x - 16), i32(y), 32,
                                     i32(t.root.y - t.pos.y));
             }
-            draw_sprite(r, t.sprite, i32(t.pos.x), i32(t.pos.y), 0);
+            draw_sprite(r, t.sprite, x, i32(t.pos.y), 0);
         }
+        set_sprite_color(r, 255, 255, 255);
     }
 }
 
@@ -73,6 +106,24 @@ void declare_text(std::string_view string, Color c) {
     close();
 }
 
+// A thin grey line under the Pain icon, as long as the gums are numb.
+void numbness_meter(f64 numbness) {
+    constexpr i32 INNER = 18;
+    frame();
+    size(INNER + 2, 4);
+    color(RBLACK);
+    padding(1);
+    align(ALIGN_LEFT, ALIGN_CENTER);
+    i32 fill = i32(std::clamp(numbness, 0.0, 100.0) * INNER / 100);
+    if (fill >= 1) {
+        frame();
+        size(fill, 2);
+        color(RGREY);
+        close();
+    }
+    close();
+}
+
 void draw_bars(bool spraying_dust) {
     const Mouth& m = game.mouth;
     const f64 values[BAR_COUNT] = {m.lucidity, m.pain, m.fear};
@@ -106,6 +157,7 @@ void draw_bars(bool spraying_dust) {
         close();
 
         declare_sprite(spr(lit[b] ? bar.lit_icon : bar.icon), lit[b]);
+        if (b == BAR_PAIN) numbness_meter(m.numbness);
         close();
     }
     close();
@@ -184,6 +236,16 @@ void draw_bar_tooltip(const BarInfo& bar, Vec2i mouse) {
 
 } // namespace
 
+ToothLook tooth_look(const Tooth& tooth, bool under_pliers, f64 time) {
+    if (!under_pliers) return {0, 0};
+    // Below this hold a tooth follows the pliers fully; above the full-resistance hold not at all.
+    constexpr f64 FULL_RESISTANCE_HOLD = 25;
+    f64 loose = std::clamp(1 - tooth.hold / FULL_RESISTANCE_HOLD, 0.0, 1.0);
+    constexpr f64 WOBBLE_HZ = 5;
+    f64 swing = std::sin(time * 2 * 3.14159265358979 * WOBBLE_HZ);
+    return {i32(std::lround(2 * loose * swing)), u8(std::lround(105 * (1 - loose)))};
+}
+
 void mouth_draw() {
     // The previous frame's layout decides what is hovered and pressed; the trees drawn below
     // only record where their elements are for the next frame.
@@ -208,6 +270,11 @@ void mouth_draw() {
     if (tooltip) draw_bar_tooltip(*tooltip, mouse);
 
     draw_particles(game.render);
+    if (game.paused) {
+        pause_draw();
+        finish_frame(spr(SPR_CURSOR), mouse);
+        return;
+    }
     const ToolInfo& tool = TOOLS[game.tool < TOOL_COUNT ? game.tool : TOOL_NONE];
     Vec2i offset = tool.cursor_offset;
     finish_frame(spr(tool.cursor), Vec2i{mouse.x + offset.x, mouse.y + offset.y});

@@ -108,7 +108,7 @@ struct FrameInput {
 void press_tag(std::string_view tag) {
     for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
         if (tag != TOOLS[t].tag) continue;
-        game.tool = game.tool == Tool(t) ? TOOL_NONE : Tool(t);
+        pick_tool(Tool(t));
         return;
     }
     if (tag == "go_back_to_town") {
@@ -171,8 +171,12 @@ void use_drill(const FrameInput& in, f64 dt) {
             m.pain += random_real(5, 15) * dt;
             m.lucidity += random_real(10, 30) * dt;
         }
-        // It still looks like its first kind; the collection shows what it has become.
-        if (t.hold <= 0) t.kind = TOOTH_CRACKED;
+        // The crack shows and sounds the moment it happens, not only in the collection.
+        if (t.hold <= 0 && t.kind != TOOTH_CRACKED) {
+            t.kind = TOOTH_CRACKED;
+            t.sprite = spr(SPR_TOOTH_CRACKED);
+            play_sfx(game.sound, CRACK_FAMILY);
+        }
     }
 }
 
@@ -325,16 +329,35 @@ void rise(f64 dt) {
 
 } // namespace
 
+void pick_tool(Tool tool) {
+    game.tool = game.tool == tool ? TOOL_NONE : tool;
+    play_sfx(game.sound, SOUND_PATHS[SOUND_UI_SELECT]);
+}
+
 void mouth_update(f64 dt) {
     Mouth& m = game.mouth;
     if (game.state.phase == PHASE_ENTERED) {
         clear_particles(game.render);
         queue_music(game.sound, SOUND_PATHS[MUSIC_MOUTH]);
+        // Back from the settings opened by the pause menu: the visit is still held.
+        if (game.paused) pause_sounds(game.sound);
+    }
+    steer_pointer(dt);
+    if (game.paused) {
+        // Nothing of the visit moves: no clock, no particles, no bars, no failure.
+        pause_update();
+        return;
     }
     game.scene_time += dt;
     update_particles(game.render, dt);
     game.hovered_house = nullptr;
     if (!game.accept_input) return;
+    if (game.controls.actions[ACTION_MENU].state == BUTTON_PRESSED) {
+        pause_visit();
+        return;
+    }
+    accept_as_left_button();
+    pick_tool_by_keys_and_shoulders();
 
     std::string_view tag = scene_press();
     FrameInput in{};

@@ -205,6 +205,13 @@ void gameover_draw() {
 inline constexpr f64 INTRO_LIGHT_TIME = 5.0; // the light comes on, the hands start to slide
 inline constexpr f64 INTRO_END_TIME = 10.0;  // the fade to the mouth begins
 
+// A click, accept or any key: the player has seen the bedroom before.
+static bool asked_to_skip() {
+    const Controls& c = game.controls;
+    return c.mouse_left == BUTTON_PRESSED || c.actions[ACTION_ACCEPT].state == BUTTON_PRESSED ||
+           any_key_tapped(c);
+}
+
 void intro_update() {
     if (game.state.phase == PHASE_ENTERED)
         game.scene_time = game.dt;
@@ -214,10 +221,19 @@ void intro_update() {
 
     // The sting starts with the light and starts again whenever it has ended, until the fade.
     std::string_view sting = SOUND_PATHS[SOUND_BEDROOM_STING];
-    if (game.scene_time >= INTRO_LIGHT_TIME && game.sound.sfx_volume > 0 &&
-        get_sound(game.sound, sting) && !contains(game.sound, sting))
-        play_sfx(game.sound, sting);
+    bool sting_ready =
+        game.sound.sfx_volume > 0 && get_sound(game.sound, sting) && !contains(game.sound, sting);
+    if (game.scene_time >= INTRO_LIGHT_TIME && sting_ready) play_sfx(game.sound, sting);
 
+    if (game.scene_time < INTRO_END_TIME && asked_to_skip()) {
+        // Skipped before the light: the light comes on and the sting plays once, under the fade.
+        if (game.scene_time < INTRO_LIGHT_TIME) {
+            game.scene_time = INTRO_LIGHT_TIME;
+            if (sting_ready) play_sfx(game.sound, sting);
+        }
+        change_state(game.state, SCENE_MOUTH, FADE_NOISE, 3.0);
+        return;
+    }
     if (game.scene_time >= INTRO_END_TIME) change_state(game.state, SCENE_MOUTH, FADE_NOISE, 3.0);
 }
 

@@ -268,7 +268,7 @@ TEST_F(MouthPlay, TheDrillLoosensNumbTeethCracksThemAtZeroAndHurtsWithoutNumbnes
     }
     EXPECT_LE(tooth(2).hold, 0.0);
     EXPECT_EQ(tooth(2).kind, TOOTH_CRACKED);
-    EXPECT_EQ(tooth(2).sprite, spr(SPR_TOOTH_ADULT)) << "it still looks like its first kind";
+    EXPECT_EQ(tooth(2).sprite, spr(SPR_TOOTH_CRACKED)) << "a drilled-out tooth looks cracked";
     EXPECT_EQ(mouth().pain, pain);
     release();
     EXPECT_FALSE(contains(game.sound, DRILL_SOUND)) << "release stops the drill";

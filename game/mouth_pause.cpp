@@ -1,0 +1,122 @@
+// The pause menu of a visit: Resume, Settings and Leave the visit over the frozen mouth,
+// chosen by mouse, by keys or by pad. While it is open the visit's clock stands still, so no
+// bar fills and no failure can come; the effects and the music hold where they were.
+#include "game.h"
+
+namespace {
+
+constexpr std::string_view RESUME_TAG = "pause_resume";
+constexpr std::string_view SETTINGS_TAG = "pause_settings";
+constexpr std::string_view LEAVE_TAG = "pause_leave";
+
+bool action_pressed(Action action) {
+    return game.controls.actions[action].state == BUTTON_PRESSED;
+}
+
+// With nothing under the pointer or chosen yet, the focus rests on Resume, so accept at once
+// goes back to the visit.
+void focus_resume_when_unfocused() {
+    if (!LAYN.active_tag.empty()) return;
+    for (i32 i = 0; i < LAYN.interactive_count; ++i) {
+        const InteractiveRecord& r = LAYN.interactive_cache[i];
+        if (r.tag != RESUME_TAG) continue;
+        set_interaction(LAYN, r);
+        LAYN.interaction = 2;
+        return;
+    }
+}
+
+void leave_visit() {
+    resume_visit();
+    // A drill or pull held when the menu opened must not follow the player into the town.
+    stop_sfx(game.sound, SOUND_PATHS[SOUND_DRILL]);
+    stop_sfx(game.sound, SOUND_PATHS[SOUND_PULL]);
+    game.grabbed_tooth = nullptr;
+    change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
+    play_sfx(game.sound, TAP_FAMILY);
+    queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
+    refresh_town();
+}
+
+// The settings menu's focus look: the chosen entry sits on a dark grey frame.
+void menu_entry(std::string_view tag, std::string_view label) {
+    frame();
+    interactive(tag);
+    size(160, 20);
+    align();
+    u8 i = LAYN.interaction;
+    if ((i == 2 || i == 3 || i == 4) && LAYN.active_tag == tag)
+        current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
+    text();
+    content(label);
+    color(CWHITE);
+    close();
+    close();
+}
+
+} // namespace
+
+void pause_visit() {
+    game.paused = true;
+    pause_sounds(game.sound);
+    clear_interaction(LAYN);
+    play_sfx(game.sound, SOUND_PATHS[SOUND_UI_CONFIRM]);
+}
+
+void resume_visit() {
+    game.paused = false;
+    resume_sounds(game.sound);
+    clear_interaction(LAYN);
+}
+
+void pause_update() {
+    if (!game.accept_input) return;
+    const Controls& c = game.controls;
+    controller_navigation(LAYN, c.actions[ACTION_UP].state, c.actions[ACTION_DOWN].state,
+                          c.actions[ACTION_LEFT].state, c.actions[ACTION_RIGHT].state,
+                          c.actions[ACTION_ACCEPT].state);
+    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
+    focus_resume_when_unfocused();
+    clear_interactive_cache(LAYN);
+    std::string_view pressed = get_pressed(LAYN.interaction);
+
+    if (pressed == RESUME_TAG || action_pressed(ACTION_CANCEL) || action_pressed(ACTION_MENU)) {
+        resume_visit();
+        play_sfx(game.sound, SOUND_PATHS[SOUND_UI_BACK]);
+    } else if (pressed == SETTINGS_TAG) {
+        game.settings_return_scene = SCENE_MOUTH;
+        // The music plays on in the settings, where its volume is set.
+        if (game.sound.audio_open) sdl.Mix_ResumeMusic();
+        clear_interaction(LAYN);
+        change_state(game.state, SCENE_SETTINGS, FADE_NOISE, 0.4);
+        play_sfx(game.sound, TAP_FAMILY);
+    } else if (pressed == LEAVE_TAG) {
+        leave_visit();
+    }
+}
+
+void pause_draw() {
+    // Only the menu answers the pointer and the focus: the mouth's own elements drawn under it
+    // are forgotten.
+    clear_interactive_cache(LAYN);
+    frame();
+    size(CANVAS_WIDTH, CANVAS_HEIGHT);
+    align();
+    frame();
+    current().frame_sprite = spr(SPR_MEDIUM_FRAME_BLACK);
+    current().direction = DIRECTION_COLUMN;
+    padding(12);
+    current().gap = 4;
+    align(ALIGN_CENTER, ALIGN_TOP);
+    text();
+    content("Paused");
+    font(4);
+    color(CWHITE);
+    close();
+    menu_entry(RESUME_TAG, "Resume");
+    menu_entry(SETTINGS_TAG, "Settings");
+    menu_entry(LEAVE_TAG, "Leave the visit");
+    close();
+    close();
+    draw();
+}
