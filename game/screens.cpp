@@ -231,7 +231,14 @@ void intro_update() {
             game.scene_time = INTRO_LIGHT_TIME;
             if (sting_ready) play_sfx(game.sound, sting);
         }
-        change_state(game.state, SCENE_MOUTH, FADE_NOISE, 3.0);
+        SceneState& state = game.state;
+        // Skipped while still fading in: the fade out starts as covered as the screen is now
+        // (its frames are the fade in's, run backwards), so nothing flashes.
+        f64 covered = state.phase == PHASE_FADING_IN && state.duration > 0
+                          ? 1 - state.timer / state.duration
+                          : 0;
+        change_state(state, SCENE_MOUTH, FADE_NOISE, 3.0);
+        state.timer = covered * state.duration;
         return;
     }
     if (game.scene_time >= INTRO_END_TIME) change_state(game.state, SCENE_MOUTH, FADE_NOISE, 3.0);

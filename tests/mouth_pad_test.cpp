@@ -471,8 +471,8 @@ TEST_F(MouthPad, AnyKeyClickOrAcceptSkipsTheBedroomAndTheStingPlaysOnce) {
         f64 not_before;
     };
     const Case cases[] = {
-        {CLICK, 1.0, 10.5, 9.5},       // during the bedroom's fade-in
-        {KEY, 4.0, 13.5, 12.5},        // before the light
+        {CLICK, 1.0, 8.5, 7.5}, // a third into the fade-in: the fade-out starts two thirds covered
+        {KEY, 4.0, 13.5, 12.5}, // before the light
         {PAD_ACCEPT, 7.0, 16.5, 15.5}, // after the sting began
         {WAIT, 0, 19.5, 18.5},         // untouched: the whole approach
     };
