@@ -28,10 +28,6 @@ void focus_resume_when_unfocused() {
 
 void leave_visit() {
     resume_visit();
-    // A drill or pull held when the menu opened must not follow the player into the town.
-    stop_sfx(game.sound, SOUND_PATHS[SOUND_DRILL]);
-    stop_sfx(game.sound, SOUND_PATHS[SOUND_PULL]);
-    game.grabbed_tooth = nullptr;
     change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
     play_sfx(game.sound, TAP_FAMILY);
     queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
@@ -66,6 +62,12 @@ void pause_visit() {
 void resume_visit() {
     game.paused = false;
     resume_sounds(game.sound);
+    // The button that held the drill or a tooth may have let go behind the menu, where the
+    // visit could not see it: the drill and the pull stop and the tooth is let go. A drill
+    // still held starts again on the next frame; a tooth is taken again with a fresh press.
+    stop_sfx(game.sound, SOUND_PATHS[SOUND_DRILL]);
+    stop_sfx(game.sound, SOUND_PATHS[SOUND_PULL]);
+    game.grabbed_tooth = nullptr;
     clear_interaction(LAYN);
 }
 

@@ -365,6 +365,8 @@ TEST_F(MouthPad, StartPausesTheVisitAndNothingMovesUntilResume) {
     Mouth& m = game.mouth;
     m.fear = m.fear_limit - 0.5; // a few frames from failure
     f64 time = game.scene_time;
+    play_sfx(game.sound, SOUND_PATHS[SOUND_DUST]); // something to hold
+    ASSERT_TRUE(contains(game.sound, SOUND_PATHS[SOUND_DUST]));
     tap_button(SDL_CONTROLLER_BUTTON_START);
     ASSERT_TRUE(game.paused);
     f64 fear = m.fear, lucidity = m.lucidity, pain = m.pain;
@@ -375,7 +377,7 @@ TEST_F(MouthPad, StartPausesTheVisitAndNothingMovesUntilResume) {
     EXPECT_EQ(m.lucidity, lucidity);
     EXPECT_EQ(m.pain, pain);
     EXPECT_EQ(game.scene_time, time);
-    EXPECT_GT(Mix_PausedMusic() + Mix_Paused(-1), 0) << "the sounds hold";
+    EXPECT_GE(Mix_Paused(-1), 1) << "the sounds hold";
 
     // The focus starts on Resume; accept resumes, and the visit's clock runs again.
     ASSERT_NE(record_of("pause_resume"), nullptr);
@@ -441,6 +443,31 @@ TEST_F(MouthPad, ThePauseMenuAnswersKeysPadAndMouse) {
         ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
         EXPECT_FALSE(game.houses[VISITED].closed) << "leaving is no failure";
     }
+}
+
+TEST_F(MouthPad, AToothLetGoBehindThePauseMenuStaysLetGo) {
+    visit();
+    set_tooth(2, TOOTH_ADULT, 0);
+    open_top_lip_by_pad();
+    tap_key(SDL_SCANCODE_5);
+    steer_to({i32(tooth(2).root.x), i32(tooth(2).root.y)});
+    hold_button(SDL_CONTROLLER_BUTTON_A, true);
+    step(DT);
+    ASSERT_EQ(game.grabbed_tooth, &tooth(2));
+    tap_button(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(game.paused);
+    hold_button(SDL_CONTROLLER_BUTTON_A, false); // let go behind the menu
+    step_for(0.5);
+    tap_button(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_FALSE(game.paused);
+    EXPECT_EQ(game.grabbed_tooth, nullptr);
+    // Moving on with the button up drags nothing.
+    f32 y = tooth(2).pos.y;
+    tilt(SDL_CONTROLLER_AXIS_LEFTY, 0.6);
+    step_for(0.5);
+    centre_stick();
+    EXPECT_EQ(tooth(2).pos.y, y);
+    EXPECT_FALSE(contains(game.sound, SOUND_PATHS[SOUND_PULL]));
 }
 
 TEST_F(MouthPad, EscapeAgainOrBResumes) {
