@@ -34,15 +34,22 @@ void leave_visit() {
     refresh_town();
 }
 
-// The settings menu's focus look: the chosen entry sits on a dark grey frame.
-void menu_entry(std::string_view tag, std::string_view label) {
+// The settings menu's focus look: the chosen entry sits on a dark grey frame. With a pad in
+// use, Resume shows the button that also resumes, in the pad's own prompts.
+void menu_entry(std::string_view tag, std::string_view label, const ActionBinding* prompt) {
     frame();
     interactive(tag);
     size(160, 20);
     align();
+    current().gap = 6;
     u8 i = LAYN.interaction;
     if ((i == 2 || i == 3 || i == 4) && LAYN.active_tag == tag)
         current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
+    ControllerStyle style = game.input.active_style;
+    if (prompt && style != STYLE_KEYBOARD) {
+        control(*prompt, style);
+        close();
+    }
     text();
     content(label);
     color(CWHITE);
@@ -115,9 +122,9 @@ void pause_draw() {
     font(4);
     color(CWHITE);
     close();
-    menu_entry(RESUME_TAG, "Resume");
-    menu_entry(SETTINGS_TAG, "Settings");
-    menu_entry(LEAVE_TAG, "Leave the visit");
+    menu_entry(RESUME_TAG, "Resume", &game.controls.actions[ACTION_CANCEL]);
+    menu_entry(SETTINGS_TAG, "Settings", nullptr);
+    menu_entry(LEAVE_TAG, "Leave the visit", nullptr);
     close();
     close();
     draw();
