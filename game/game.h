@@ -142,7 +142,8 @@ inline constexpr f64 MAX_FRAME_STEP = 0.1;
 // reports one), otherwise the target frame rate.
 f64 frame_target_seconds();
 // Waits out the rest of the frame and sets the next time step: the frame's measured length,
-// at most MAX_FRAME_STEP. Without vertical sync no frame ends before its target.
+// at most MAX_FRAME_STEP. Without vertical sync no frame ends more than a quarter of a
+// millisecond before its target.
 void pace_frame();
 
 // Elapsed wall-clock time in seconds from SDL's performance counter (so tests substitute the

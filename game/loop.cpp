@@ -167,9 +167,12 @@ void run_frame() {
     sdl.SDL_RenderPresent(game.render.renderer);
 }
 
-// Sleeping hands the core back but wakes late by a fraction of a millisecond; only this last
-// stretch before the deadline is spent spinning on the clock.
-constexpr f64 SPIN_WINDOW = 0.0015;
+// Sleeping hands the core back but only in whole milliseconds, and wakes a little late; only
+// this last stretch before the deadline is spent spinning on the clock.
+constexpr f64 SPIN_WINDOW = 0.0011;
+// A frame may end this much before its target: a frame rate a hair above the target is not
+// seen, while the spinning it saves is a share of a core on an idle title.
+constexpr f64 EARLY_END = 0.00025;
 
 static void wait_until(f64 deadline) {
     for (;;) {
@@ -200,7 +203,7 @@ void pace_frame() {
         // out. The slack covers a display a little faster than the whole rate it reports.
         wait_until(game.frame_start + target - VSYNC_SLACK);
     } else {
-        wait_until(game.frame_start + target);
+        wait_until(game.frame_start + target - EARLY_END);
     }
     // The step is the time that really passed, so game time follows the wall clock at any
     // rate; a stall (a suspended machine, a dragged window) is taken as one short step.

@@ -187,12 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
     Pacing, PacingTest,
     testing::Values(
         // 60 FPS without vertical sync: a 5 ms frame sleeps most of the rest away in a few long
-        // sleeps, spins only the last stretch, and never ends before its target.
-        PacingCase{"sleep_then_spin_60", false, 1, 60, 5, 1.0 / 60, 1.0 / 60 + 0.0003, 1, 3},
+        // sleeps, spins only the last stretch, and ends within a quarter of a millisecond of
+        // its target, never more than 1 ms short of it.
+        PacingCase{"sleep_then_spin_60", false, 1, 60, 5, 1.0 / 60 - 0.00025, 1.0 / 60 + 0.0003, 1,
+                   3},
         // A slow frame is followed by a correspondingly large step, without waiting.
         PacingCase{"slow_frame", false, 1, 60, 40, 0.040, 0.0405, 0, 0},
         // 360 FPS: 2.78 ms per frame, too little left after a 2 ms frame to sleep at all.
-        PacingCase{"spin_only_360", false, 6, 60, 2, 1.0 / 360, 1.0 / 360 + 0.0003, 0, 0},
+        PacingCase{"spin_only_360", false, 6, 60, 2, 1.0 / 360 - 0.00025, 1.0 / 360 + 0.0003, 0, 0},
         // A stall (a suspended machine, a dragged window) is one step of at most 0.1 s.
         PacingCase{"stall_is_clamped", false, 1, 60, 3000, 0.1, 0.1, 0, 0},
         PacingCase{"stall_with_vsync", true, 1, 60, 800, 0.1, 0.1, 0, 0},
