@@ -10,7 +10,7 @@ build=$1
 fail() { echo "FAIL: $*"; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir -p "$work/game"
 cp "$build/gumshade" "$work/game/"
