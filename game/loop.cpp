@@ -171,7 +171,8 @@ void run_frame() {
 // this last stretch before the deadline is spent spinning on the clock.
 constexpr f64 SPIN_WINDOW = 0.0011;
 // A frame may end this much before its target: a frame rate a hair above the target is not
-// seen, while the spinning it saves is a share of a core on an idle title.
+// seen, the spinning it saves is a share of a core on an idle title, and with vertical sync it
+// covers a display a little faster than the whole rate it reports.
 constexpr f64 EARLY_END = 0.00025;
 
 static void wait_until(f64 deadline) {
@@ -185,8 +186,6 @@ static void wait_until(f64 deadline) {
     }
 }
 
-constexpr f64 VSYNC_SLACK = 0.00025;
-
 f64 frame_target_seconds() {
     bool vsync = game.settings.entries[SETTING_VSYNC].value != 0;
     i64 rate =
@@ -195,16 +194,11 @@ f64 frame_target_seconds() {
 }
 
 void pace_frame() {
-    f64 target = frame_target_seconds();
-    if (game.settings.entries[SETTING_VSYNC].value != 0) {
-        // Where presenting really waited for the display the frame is already this long and
-        // nothing more is waited; where it returned at once (a virtual display, some drivers, a
-        // hidden window) the loop still keeps to the display's rate instead of running flat
-        // out. The slack covers a display a little faster than the whole rate it reports.
-        wait_until(game.frame_start + target - VSYNC_SLACK);
-    } else {
-        wait_until(game.frame_start + target - EARLY_END);
-    }
+    // With vertical sync, where presenting really waited for the display the frame is already
+    // this long and nothing more is waited; where it returned at once (a virtual display, some
+    // drivers, a hidden window) the loop still keeps to the display's rate instead of running
+    // flat out.
+    wait_until(game.frame_start + frame_target_seconds() - EARLY_END);
     // The step is the time that really passed, so game time follows the wall clock at any
     // rate; a stall (a suspended machine, a dragged window) is taken as one short step.
     game.dt = std::min(clock_seconds() - game.frame_start, MAX_FRAME_STEP);
