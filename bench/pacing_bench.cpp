@@ -1,7 +1,9 @@
 // Frame pacing without vertical sync: how far a paced frame's length lands from its target at
 // 60, 144 and 360 FPS, on the real clock and the real SDL_Delay. Reports the median and the
-// 99th percentile of (frame length - target) in microseconds, twice: as the game's own
-// millisecond clock sees it (the next frame's dt) and as a microsecond clock measures it.
+// 99th percentile of (frame length - target) in microseconds, twice: as the game's own clock
+// sees it (the next frame's dt) and as an independent microsecond clock measures it; and the
+// late tail on that independent clock: the share of frames longer than the target by more
+// than 0.5 ms, and the 99th percentile of the frame length itself.
 #include "game.h"
 
 #include <algorithm>
@@ -41,6 +43,13 @@ static void BM_PacingError(benchmark::State& state) {
     };
     report(errors, "dt_median_us", "dt_p99_us");
     report(wall_errors, "wall_median_us", "wall_p99_us");
+    // wall_errors is sorted now: the late tail is its top.
+    size_t late = size_t(
+        std::count_if(wall_errors.begin(), wall_errors.end(), [](f64 e) { return e > 0.0005; }));
+    state.counters["late_over_0.5ms_pct"] = 100.0 * f64(late) / f64(wall_errors.size());
+    state.counters["frame_p99_ms"] =
+        (wall_errors[std::min(wall_errors.size() - 1, wall_errors.size() * 99 / 100)] + target) *
+        1e3;
     state.counters["fps"] = f64(REFRESH_RATES[index]);
 }
 BENCHMARK(BM_PacingError)->Arg(1)->Arg(3)->Arg(6)->Iterations(300)->Unit(benchmark::kMillisecond);

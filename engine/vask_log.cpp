@@ -24,7 +24,13 @@ std::string join_error_parts(std::initializer_list<std::string_view> parts) {
 }
 
 std::string error_file_path() {
-    return base_path() + "errors.txt";
+    // An installed copy cannot write beside itself: its reports go to the player's state folder.
+    const std::string& base = base_path();
+    if (!folder_writable(base)) {
+        std::string folder = user_folder("XDG_STATE_HOME", ".local/state");
+        if (!folder.empty()) return folder + "errors.txt";
+    }
+    return base + "errors.txt";
 }
 
 void report_problem(const std::string& callsite, std::initializer_list<std::string_view> parts) {

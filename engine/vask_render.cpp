@@ -108,7 +108,9 @@ Vec2i letterbox_offset_for(i64 scale, i64 desktop_width, i64 desktop_height, i64
 }
 
 void init_vaskrender(RenderContext& context, const char* title) {
-    if (sdl.SDL_Init(0xFFFF) != 0) log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
+    // Audio is left to the sound module: a driver that cannot start must not stop the game.
+    if (sdl.SDL_Init(0xFFFF & ~SDL_INIT_AUDIO) != 0)
+        log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
     reset_context(context);
     if (sdl.TTF_Init() != 0) log_error("There was a problem initializing TTF:", sdl.SDL_GetError());
 
@@ -123,6 +125,10 @@ void init_vaskrender(RenderContext& context, const char* title) {
     context.renderer = sdl.SDL_CreateRenderer(context.window, -1,
                                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
+    // A machine without GPU drivers still has SDL's own software renderer; it does not promise
+    // vertical sync, which the settings ask for again once they are applied.
+    if (!context.renderer)
+        context.renderer = sdl.SDL_CreateRenderer(context.window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!context.renderer) log_error("Couldn't create renderer:", sdl.SDL_GetError());
 
     sdl.SDL_SetRenderTarget(context.renderer, nullptr);

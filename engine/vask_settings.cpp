@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <sys/stat.h>
 
 const char* const SETTING_KEYS[SETTING_COUNT] = {
     "button_style", "analog_deadzone", "rebind_controls", "r_display",
@@ -16,6 +17,8 @@ const char* const SETTING_KEYS[SETTING_COUNT] = {
 
 namespace {
 
+constexpr const char* SETTINGS_FOLDER = "assets";
+constexpr const char* SETTINGS_FILE_NAME = "settings.qarn";
 constexpr const char* SETTINGS_RELATIVE_PATH = "assets/settings.qarn";
 constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
 
@@ -195,11 +198,27 @@ void set_vsync(Settings& settings, i64 value) {
 // The file
 // ---------------------------------------------------------------------------------------------
 
+static bool is_folder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string settings_file_path() {
+    // The file lives with the assets: beside the executable, or in the working directory when
+    // that is the only place the assets were found.
     const std::string& base = base_path();
-    if (base.empty()) return SETTINGS_RELATIVE_PATH;
     std::string path = base + SETTINGS_RELATIVE_PATH;
-    if (!file_exists(path) && file_exists(SETTINGS_RELATIVE_PATH)) return SETTINGS_RELATIVE_PATH;
+    if (!base.empty() && !file_exists(path) &&
+        (file_exists(SETTINGS_RELATIVE_PATH) ||
+         (!is_folder(base + SETTINGS_FOLDER) && is_folder(SETTINGS_FOLDER))))
+        path = SETTINGS_RELATIVE_PATH;
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    // An installed copy cannot keep it there; the player's own config folder holds it instead,
+    // and it is read back from there at the next start.
+    if (!folder_writable(folder)) {
+        std::string user = user_folder("XDG_CONFIG_HOME", ".config");
+        if (!user.empty()) return user + SETTINGS_FILE_NAME;
+    }
     return path;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -102,6 +103,37 @@ std::string check_file_path(std::string_view path) {
     std::string relative(path);
     if (file_exists(relative)) return relative;
     log_error("Couldn't find file", relative);
+}
+
+bool folder_writable(const std::string& folder) {
+    return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// mkdir -p: every missing folder along the path, each for the player alone.
+static bool make_folders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string prefix = path.substr(0, i);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+std::string user_folder(const char* xdg_variable, const char* home_default) {
+    std::string root;
+    const char* xdg = std::getenv(xdg_variable);
+    // The base directory specification ignores relative paths.
+    if (xdg && xdg[0] == '/') {
+        root = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        root = std::string(home) + "/" + home_default;
+    } else {
+        return "";
+    }
+    if (root.back() != '/') root += '/';
+    root += "gumshade/";
+    make_folders(root);
+    return root;
 }
 
 bool read_whole_file(const std::string& path, std::string& out) {

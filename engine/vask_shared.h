@@ -81,7 +81,12 @@ using f64 = double;
     /* SDL_GetBasePath hands out memory that only SDL may free; the message box is our own */      \
     /* report of an unhandled error. */                                                            \
     X(SDL_free)                                                                                    \
-    X(SDL_ShowSimpleMessageBox)
+    X(SDL_ShowSimpleMessageBox)                                                                    \
+    /* Audio comes up on its own so that a machine without sound still plays; the frame loop */    \
+    /* paces itself on the sub-millisecond counter. */                                             \
+    X(SDL_InitSubSystem)                                                                           \
+    X(SDL_GetPerformanceCounter)                                                                   \
+    X(SDL_GetPerformanceFrequency)
 
 #define VASK_SDL2_JOYSTICK_ENTRIES(X) X(SDL_NumJoysticks)
 
@@ -177,6 +182,15 @@ std::string check_file_path(std::string_view path);
 
 // True when path names an existing entry that is not a directory (the file is not opened).
 bool file_exists(const std::string& path);
+
+// True when the game may create files in `folder` ("" is the working directory).
+bool folder_writable(const std::string& folder);
+
+// Where a player's file goes when the folder the game would use cannot be written (an
+// installed copy): the folder named by the environment variable `xdg_variable` when it holds an
+// absolute path, else `home_default` under $HOME, each with "gumshade/" added and the folders
+// created as needed. Ends with a separator; "" when neither variable gives a place.
+std::string user_folder(const char* xdg_variable, const char* home_default);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool read_whole_file(const std::string& path, std::string& out);

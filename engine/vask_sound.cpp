@@ -101,7 +101,9 @@ SoundKey family_key(std::string_view member_path) {
 
 void init_vasksound(SoundRegistry& sound) {
     sound = SoundRegistry{};
-    // A machine without a sound card still plays the game, silently: no report.
+    // A machine without a sound card, or with an audio driver that cannot start, still plays
+    // the game, silently: no report. Audio is the one subsystem brought up apart for that.
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     if (sdl.Mix_OpenAudio(DEVICE_FREQUENCY, DEVICE_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK_SAMPLES) <
         0)
         return;
@@ -244,10 +246,15 @@ void update_sounds(SoundRegistry& sound, f64 dt) {
             send_music_volume(sound);
         }
         if (sound.music_fade <= 0) {
-            // At music volume 0 the request is dropped and whatever played goes on, inaudibly.
-            if (sound.audio_open && sound.music_volume_gate > 0)
+            // At music volume 0 nothing is loaded, but the request waits: raising the volume
+            // later plays the scene's own track, not the one a muted change left behind.
+            if (!sound.audio_open) {
+                sound.queued_music = SoundKey{};
+            } else if (sound.music_volume_gate > 0) {
                 play_music(sound, sound.queued_music.view());
-            sound.queued_music = SoundKey{};
+                sound.queued_music = SoundKey{};
+                send_music_volume(sound); // the new track starts silent and fades in
+            }
         }
     } else if (sound.music_fade < 1) {
         sound.music_fade = std::min(sound.music_fade + dt, 1.0);
@@ -267,8 +274,13 @@ void update_sounds(SoundRegistry& sound, f64 dt) {
 void set_music_volume(SoundRegistry& sound, i32 volume) {
     sound.music_volume = volume;
     sound.music_volume_gate = volume;
-    // Heard at once, even mid-fade; the next step sends the faded value again.
-    if (sound.audio_open) sdl.Mix_VolumeMusic(volume);
+    // Heard at once, even mid-fade; the next step sends the faded value again. While a change
+    // waits, the old track must not come back for a frame before the new one starts.
+    if (!sound.audio_open) return;
+    if (sound.queued_music.length > 0)
+        send_music_volume(sound);
+    else
+        sdl.Mix_VolumeMusic(volume);
 }
 
 void set_sfx_volume(SoundRegistry& sound, i32 volume) {

@@ -52,6 +52,7 @@ struct Mouth {
     Vec2f top_lip_pos, bottom_lip_pos; // top-left corners of the lip sprites
     bool top_hooked, bottom_hooked;
     Vec2i last_mouse; // where the button went down, then every held frame
+    f64 pull_time;    // seconds the pliers have been held since the pointer last moved
     Sprite* top_lip_sprite;
     Sprite* bottom_lip_sprite;
 };
@@ -70,8 +71,10 @@ struct Game {
     Controls controls; // live bindings and this frame's action states
     Settings settings;
     LayoutContext* layout;
-    f64 dt;          // this frame's time step, seconds
-    f64 frame_start; // clock at the top of the frame
+    f64 dt;                        // this frame's time step, seconds
+    f64 frame_start;               // clock at the top of the frame
+    i64 refresh_rate;              // the display's reported rate in Hz, 0 when it reports none
+    std::string settings_at_start; // the settings file's text as start-up left it
     bool running;
     f64 scene_time;    // seconds in the current scene (reset by the scenes that use it)
     bool accept_input; // false while a fade runs
@@ -127,7 +130,9 @@ void about();
 
 // Steps 1 to 26 of start-up: every subsystem up, the first transition started.
 void bring_up_game();
-// The shutdown order: sound, render, SDL.
+// Writes the settings file when the settings differ from what start-up read.
+void save_changed_settings();
+// The shutdown order: changed settings saved, then sound, render, SDL.
 void shut_down_game();
 // Brings the game up, runs frames while game.running, shuts down.
 void start_game();
@@ -138,12 +143,18 @@ void run_frame();
 // The target-frame-rate setting as an index into REFRESH_RATES (clamped).
 i64 target_fps_index();
 void process_events();
-// The frame's time step from the pacing rules (waits without vertical sync).
+// The longest time step a frame may take: a longer stall is taken as this.
+inline constexpr f64 MAX_FRAME_STEP = 0.1;
+// The length a frame is paced to: the display's refresh with vertical sync on (when the display
+// reports one), otherwise the target frame rate.
+f64 frame_target_seconds();
+// Waits out the rest of the frame and sets the next time step: the frame's measured length,
+// at most MAX_FRAME_STEP. Without vertical sync no frame ends more than a quarter of a
+// millisecond before its target.
 void pace_frame();
 
-// The millisecond clock of the frame loop, elapsed wall-clock time since start. Replaceable by
-// tests; the default reads a steady clock.
-extern u64 (*clock_ms)();
+// Elapsed wall-clock time in seconds from SDL's performance counter (so tests substitute the
+// counter in the SDL table).
 f64 clock_seconds();
 
 // Begins the game canvas: target it, clear to the background colour, draw colour white.

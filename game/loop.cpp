@@ -3,22 +3,14 @@
 #include "game.h"
 
 #include <algorithm>
-#include <chrono>
 
 // ---------------------------------------------------------------------------------------------
 // Clock
 // ---------------------------------------------------------------------------------------------
 
-static u64 steady_clock_ms() {
-    using namespace std::chrono;
-    static const steady_clock::time_point start = steady_clock::now();
-    return u64(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
-
-u64 (*clock_ms)() = steady_clock_ms;
-
+// The performance counter measures wall-clock time across sleeps, well below a millisecond.
 f64 clock_seconds() {
-    return f64(clock_ms()) / 1000.0;
+    return f64(sdl.SDL_GetPerformanceCounter()) / f64(sdl.SDL_GetPerformanceFrequency());
 }
 
 i64 target_fps_index() {
@@ -170,21 +162,41 @@ void run_frame() {
     sdl.SDL_RenderPresent(game.render.renderer);
 }
 
+// Sleeping hands the core back but only in whole milliseconds, and wakes a little late; only
+// this last stretch before the deadline is spent spinning on the clock.
+constexpr f64 SPIN_WINDOW = 0.0011;
+// A frame may end this much before its target: a frame rate a hair above the target is not
+// seen, the spinning it saves is a share of a core on an idle title, and with vertical sync it
+// covers a display a little faster than the whole rate it reports.
+constexpr f64 EARLY_END = 0.00025;
+
+static void wait_until(f64 deadline) {
+    for (;;) {
+        f64 remaining = deadline - clock_seconds();
+        if (remaining <= SPIN_WINDOW) break;
+        u32 ms = u32((remaining - SPIN_WINDOW) * 1000.0);
+        sdl.SDL_Delay(ms == 0 ? 1 : ms);
+    }
+    while (clock_seconds() < deadline) {
+    }
+}
+
+f64 frame_target_seconds() {
+    bool vsync = game.settings.entries[SETTING_VSYNC].value != 0;
+    i64 rate =
+        vsync && game.refresh_rate > 0 ? game.refresh_rate : REFRESH_RATES[target_fps_index()];
+    return 1.0 / f64(rate);
+}
+
 void pace_frame() {
-    f64 target = 1.0 / f64(REFRESH_RATES[target_fps_index()]);
-    if (game.settings.entries[SETTING_VSYNC].value != 0) {
-        // The renderer waits for the display; never step less than the chosen rate.
-        game.dt = std::max(clock_seconds() - game.frame_start, target);
-        return;
-    }
-    f64 remaining = target - (clock_seconds() - game.frame_start);
-    while (remaining > 0.003) {
-        sdl.SDL_Delay(1);
-        remaining = target - (clock_seconds() - game.frame_start);
-    }
-    do {
-        game.dt = clock_seconds() - game.frame_start;
-    } while (game.dt + 0.001 < target);
+    // With vertical sync, where presenting really waited for the display the frame is already
+    // this long and nothing more is waited; where it returned at once (a virtual display, some
+    // drivers, a hidden window) the loop still keeps to the display's rate instead of running
+    // flat out.
+    wait_until(game.frame_start + frame_target_seconds() - EARLY_END);
+    // The step is the time that really passed, so game time follows the wall clock at any
+    // rate; a stall (a suspended machine, a dragged window) is taken as one short step.
+    game.dt = std::min(clock_seconds() - game.frame_start, MAX_FRAME_STEP);
 }
 
 void main_loop() {

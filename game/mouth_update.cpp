@@ -198,12 +198,25 @@ void extract(Tooth& t) {
     game.tool = TOOL_NONE;
 }
 
-void use_pliers(const FrameInput& in) {
+// Pulling hurts by the hand's movement, not by the frames that sample it: each pixel dragged
+// costs what one moving frame at 60 FPS costs, but no more than one such frame's worth for each
+// sixtieth of a second the drag took. At 60 FPS that is exactly one cost per moving frame; at
+// any other rate the same drag costs the same.
+constexpr f64 PULL_COST_FRAME = 1.0 / 60.0;
+
+f64 pull_cost_weight(i32 drag, f64 time_since_last_move, f64 dt) {
+    f64 span = std::min(time_since_last_move, std::max(dt, PULL_COST_FRAME));
+    return std::min(f64(std::abs(drag)), span / PULL_COST_FRAME);
+}
+
+void use_pliers(const FrameInput& in, f64 dt) {
     Mouth& m = game.mouth;
     if (!in.held) {
         if (in.released) stop_sfx(game.sound, PULL_SOUND);
+        m.pull_time = 0;
         return;
     }
+    m.pull_time += dt;
     if (in.element_pressed || in_top_lip(in.mouse) || in_bottom_lip(in.mouse)) return;
     if (!game.grabbed_tooth || game.rising_tooth) return;
     Tooth& t = *game.grabbed_tooth;
@@ -217,8 +230,10 @@ void use_pliers(const FrameInput& in) {
     i32 drag = in.mouse.y - m.last_mouse.y;
     t.pos.y = f32(t.pos.y + follow * drag);
     if (drag != 0) {
-        m.pain += random_real(1, 2) * std::max(strain, 0.12);
-        m.lucidity += random_real(2, 3) * std::max(strain, 0.14);
+        f64 weight = pull_cost_weight(drag, m.pull_time, dt);
+        m.pull_time = 0;
+        m.pain += random_real(1, 2) * std::max(strain, 0.12) * weight;
+        m.lucidity += random_real(2, 3) * std::max(strain, 0.14) * weight;
         if (sound_on()) continue_sfx(game.sound, PULL_SOUND);
     } else {
         stop_sfx(game.sound, PULL_SOUND);
@@ -388,7 +403,7 @@ void mouth_update(f64 dt) {
         if (in.pressed && !in.element_pressed) inject_gums(in);
         break;
     case TOOL_DRILL: use_drill(in, dt); break;
-    case TOOL_PLIERS: use_pliers(in); break;
+    case TOOL_PLIERS: use_pliers(in, dt); break;
     default: break;
     }
 

@@ -60,11 +60,22 @@ void bring_up_game() {
     // with the device closed the names are empty and the registry answers none.
     for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) get_sound(game.sound, game.sound_names[i]);
 
+    SDL_DisplayMode mode{};
+    game.refresh_rate = sdl.SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+    game.settings_at_start = settings_text(game.settings);
+
     game.dt = 1.0 / f64(REFRESH_RATES[target_fps_index()]);
     game.frame_start = clock_seconds();
 }
 
+void save_changed_settings() {
+    // Closing the window (or a TERM from the desktop's logout) with the settings menu still open
+    // must not lose what the player just set.
+    if (settings_text(game.settings) != game.settings_at_start) write_settings(game.settings);
+}
+
 void shut_down_game() {
+    save_changed_settings();
     quit_vasksound(game.sound);
     quit_vaskrender(game.render);
     sdl.SDL_Quit();

@@ -36,10 +36,14 @@ inline const Uint8* scripted_keyboard_state(int* count) {
     return script.keys;
 }
 
-// The test clock: advanced by step(), so frame_start and pacing see the scripted time.
+// The test clock, in milliseconds: advanced by step(), so frame_start and pacing see the
+// scripted time. It stands in for SDL's performance counter, ticking at 1000 Hz.
 inline u64 scripted_clock = 0;
-inline u64 scripted_clock_ms() {
+inline Uint64 scripted_counter() {
     return scripted_clock;
+}
+inline Uint64 scripted_counter_frequency() {
+    return 1000;
 }
 
 // The renderer never waits for a display in a test (a frame would cost a whole refresh); the
@@ -58,7 +62,8 @@ inline void bring_up_game_for_tests() {
     if (up) return;
     up = true;
     std::remove((base_path() + "assets/settings.qarn").c_str());
-    clock_ms = scripted_clock_ms;
+    sdl.SDL_GetPerformanceCounter = scripted_counter;
+    sdl.SDL_GetPerformanceFrequency = scripted_counter_frequency;
     real_render_set_vsync = sdl.SDL_RenderSetVSync;
     sdl.SDL_RenderSetVSync = test_render_set_vsync;
     bring_up_game();

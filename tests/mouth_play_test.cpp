@@ -359,6 +359,59 @@ TEST_F(MouthPlay, AStiffToothGivesOnlyOnceDrilledBelow25) {
     release();
 }
 
+// What one hand movement on a tooth that does not give (full strain) cost, replayed at a frame
+// rate: the pointer goes up and down over 16 pixels at `speed` pixels per second for 6 s,
+// sampled on the whole-pixel grid a mouse reports; and how many frames saw the pointer move.
+struct DragCost {
+    f64 pain, lucidity;
+    int moving_frames;
+};
+
+TEST_F(MouthPlay, TheSameDragCostsTheSameAtEveryFrameRate) {
+    auto replay = [&](int speed, int fps) {
+        visit_sleeper();
+        set_tooth(2, TOOTH_ADULT, 50);
+        open_top_lip();
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(2);
+        press(grip);
+        // Limits out of reach: the whole drag is measured, not a failure half-way.
+        mouth().pain_limit = mouth().lucidity_limit = mouth().fear_limit = 1e12;
+        DragCost cost{mouth().pain, mouth().lucidity, 0};
+        const int span = 16, seconds = 6;
+        int last_y = grip.y;
+        for (int k = 1; k <= seconds * fps; ++k) {
+            int travelled = speed * k / fps % (2 * span);
+            int y = grip.y + (travelled < span ? travelled : 2 * span - travelled);
+            cost.moving_frames += y != last_y;
+            last_y = y;
+            script.mouse = {grip.x, y};
+            script.left = true;
+            step(1.0 / fps);
+        }
+        EXPECT_EQ(tooth(2).pos.y, tooth(2).root.y) << "the tooth must not give";
+        cost.pain = mouth().pain - cost.pain;
+        cost.lucidity = mouth().lucidity - cost.lucidity;
+        release();
+        return cost;
+    };
+    for (int speed : {30, 240}) {
+        SCOPED_TRACE(testing::Message() << speed << " pixels per second");
+        DragCost at60 = replay(speed, 60);
+        // At 60 FPS each moving frame costs what it always has: Pain uniform in [1, 2) and
+        // Lucidity in [2, 3) at full strain, 1.5 and 2.5 on average.
+        ASSERT_GE(at60.moving_frames, 180);
+        EXPECT_NEAR(at60.pain / at60.moving_frames, 1.5, 1.5 * 0.05);
+        EXPECT_NEAR(at60.lucidity / at60.moving_frames, 2.5, 2.5 * 0.05);
+        for (int fps : {30, 144, 360}) {
+            SCOPED_TRACE(testing::Message() << fps << " FPS");
+            DragCost other = replay(speed, fps);
+            EXPECT_NEAR(other.pain / at60.pain, 1.0, 0.05);
+            EXPECT_NEAR(other.lucidity / at60.lucidity, 1.0, 0.05);
+        }
+    }
+}
+
 TEST_F(MouthPlay, SidewaysDragsCostNothingAndStillnessStopsThePullSound) {
     for (f64 hold : {50.0, 0.0}) {
         SCOPED_TRACE(testing::Message() << "hold " << hold);

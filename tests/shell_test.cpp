@@ -134,12 +134,15 @@ TEST(Random, IntegerDrawsStayInRangeAndUnbiased) {
 
 static u64 fake_micros = 0;
 static int delays = 0;
-static u64 fake_clock() {
+static Uint64 fake_counter() {
     fake_micros += 100; // every reading costs a little time, as spinning does
-    return fake_micros / 1000;
+    return fake_micros;
+}
+static Uint64 fake_frequency() {
+    return 1000000;
 }
 static void fake_delay(Uint32 ms) {
-    fake_micros += u64(ms) * 1000;
+    fake_micros += u64(ms) * 1000 + 80; // a sleep wakes a little late
     ++delays;
 }
 
@@ -147,8 +150,9 @@ struct PacingCase {
     const char* name;
     bool vsync;
     i64 fps_index;
-    u64 frame_ms;    // how long the frame's work took
-    f64 expected_dt; // seconds
+    i64 refresh_rate;   // what the display reports
+    u64 frame_ms;       // how long the frame's work took
+    f64 min_dt, max_dt; // seconds
     int min_delays, max_delays;
 };
 
@@ -156,20 +160,25 @@ class PacingTest : public testing::TestWithParam<PacingCase> {};
 
 TEST_P(PacingTest, SetsTheNextTimeStep) {
     const PacingCase& c = GetParam();
-    auto old_clock = clock_ms;
+    auto old_counter = sdl.SDL_GetPerformanceCounter;
+    auto old_frequency = sdl.SDL_GetPerformanceFrequency;
     auto old_delay = sdl.SDL_Delay;
-    clock_ms = fake_clock;
+    sdl.SDL_GetPerformanceCounter = fake_counter;
+    sdl.SDL_GetPerformanceFrequency = fake_frequency;
     sdl.SDL_Delay = fake_delay;
     game.settings.entries[SETTING_VSYNC].value = c.vsync;
     game.settings.entries[SETTING_TARGET_FPS].value = c.fps_index;
+    game.refresh_rate = c.refresh_rate;
     fake_micros = 1000000;
     game.frame_start = 1.0;
     fake_micros += c.frame_ms * 1000;
     delays = 0;
     pace_frame();
-    clock_ms = old_clock;
+    sdl.SDL_GetPerformanceCounter = old_counter;
+    sdl.SDL_GetPerformanceFrequency = old_frequency;
     sdl.SDL_Delay = old_delay;
-    EXPECT_NEAR(game.dt, c.expected_dt, 1e-9);
+    EXPECT_GE(game.dt, c.min_dt);
+    EXPECT_LE(game.dt, c.max_dt);
     EXPECT_GE(delays, c.min_delays);
     EXPECT_LE(delays, c.max_delays);
 }
@@ -177,16 +186,28 @@ TEST_P(PacingTest, SetsTheNextTimeStep) {
 INSTANTIATE_TEST_SUITE_P(
     Pacing, PacingTest,
     testing::Values(
-        // 60 FPS without vertical sync: a 5 ms frame sleeps in 1 ms steps while more than 3 ms
-        // remain, then spins until at least 15.67 ms have passed.
-        PacingCase{"sleep_then_spin_60", false, 1, 5, 0.016, 8, 10},
+        // 60 FPS without vertical sync: a 5 ms frame sleeps most of the rest away in a few long
+        // sleeps, spins only the last stretch, and ends within a quarter of a millisecond of
+        // its target, never more than 1 ms short of it.
+        PacingCase{"sleep_then_spin_60", false, 1, 60, 5, 1.0 / 60 - 0.00025, 1.0 / 60 + 0.0003, 1,
+                   3},
         // A slow frame is followed by a correspondingly large step, without waiting.
-        PacingCase{"slow_frame", false, 1, 40, 0.040, 0, 0},
-        // 360 FPS: 2.78 ms per frame, nothing left to sleep after a 1 ms frame.
-        PacingCase{"spin_only_360", false, 6, 1, 0.002, 0, 0},
-        // With vertical sync the loop never waits and never steps below the chosen rate.
-        PacingCase{"vsync_fast_frame", true, 3, 2, 1.0 / 144, 0, 0},
-        PacingCase{"vsync_display_rate", true, 3, 17, 0.017, 0, 0}),
+        PacingCase{"slow_frame", false, 1, 60, 40, 0.040, 0.0405, 0, 0},
+        // 360 FPS: 2.78 ms per frame, too little left after a 2 ms frame to sleep at all.
+        PacingCase{"spin_only_360", false, 6, 60, 2, 1.0 / 360 - 0.00025, 1.0 / 360 + 0.0003, 0, 0},
+        // A stall (a suspended machine, a dragged window) is one step of at most 0.1 s.
+        PacingCase{"stall_is_clamped", false, 1, 60, 3000, 0.1, 0.1, 0, 0},
+        PacingCase{"stall_with_vsync", true, 1, 60, 800, 0.1, 0.1, 0, 0},
+        // With vertical sync a frame that presenting already held to the refresh waits no
+        // more: the step is the measured length, even when that is below the target rate.
+        PacingCase{"vsync_display_rate", true, 1, 60, 17, 0.017, 0.0175, 0, 0},
+        PacingCase{"vsync_faster_display", true, 1, 144, 7, 0.007, 0.0075, 0, 0},
+        // Presenting that does not wait (a virtual display): the loop still keeps to the
+        // display's refresh, or to the target rate when the display reports none.
+        PacingCase{"vsync_nonblocking_75", true, 1, 75, 1, 1.0 / 75 - 0.0003, 1.0 / 75 + 0.0003, 1,
+                   3},
+        PacingCase{"vsync_nonblocking_0hz", true, 1, 0, 1, 1.0 / 60 - 0.0003, 1.0 / 60 + 0.0003, 1,
+                   3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pacing, FrameRateIndexIsClampedToTheTable) {

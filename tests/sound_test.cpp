@@ -557,25 +557,38 @@ TEST_F(SoundTest, RequestingThePlayingTrackStartsItOverFromAFreshLoad) {
     EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
 
-TEST_F(SoundTest, AtMusicVolumeZeroARequestIsDroppedWhenTheFadeEnds) {
+TEST_F(SoundTest, AtMusicVolumeZeroARequestWaitsAndPlaysWhenTheVolumeRises) {
     run_music_script(sound, change_to(track_a));
     run_music_script(sound, FADE_IN);
     Mix_Music* playing = sound.current_music;
 
     set_music_volume(sound, 0);
     EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    // Muted: the old track fades out and nothing new loads, however long the player waits.
     run_music_script(sound, {{&track_b, 0.75, 0, nullptr},
                              {nullptr, 0.5, 0, nullptr},
                              {nullptr, 0.25, 0, nullptr},
+                             {nullptr, 0.0, 0, nullptr},
+                             {nullptr, 0.0, 0, nullptr},
                              {nullptr, 0.0, 0, nullptr}});
-    EXPECT_EQ(sound.queued_music.length, 0);
+    EXPECT_EQ(sound.queued_music.view(), track_b);
     EXPECT_EQ(sound.current_music, playing);
-    EXPECT_EQ(Mix_PlayingMusic(), 1); // the old track goes on, unheard
 
-    // Raising the volume is heard at once, and the following steps fade the old track in.
+    // Raising the volume does not bring the old scene's track back, not even for a frame: the
+    // requested one loads at the next step and fades in at the new volume.
     set_music_volume(sound, 80);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 80);
-    run_music_script(sound, {{nullptr, 0.25, 20, nullptr}, {nullptr, 0.5, 40, nullptr}});
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    run_music_script(
+        sound,
+        {{nullptr, 0.0, 0, &track_b}, {nullptr, 0.25, 20, nullptr}, {nullptr, 0.5, 40, nullptr}});
+    EXPECT_NE(sound.current_music, playing);
+}
+
+TEST_F(SoundTest, WithNoChangePendingAVolumeChangeIsHeardAtOnce) {
+    run_music_script(sound, change_to(track_a));
+    run_music_script(sound, FADE_IN);
+    set_music_volume(sound, 40);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 40);
 }
 
 TEST_F(SoundTest, ATrackThatDoesNotLoadLeavesNoMusicPlaying) {
