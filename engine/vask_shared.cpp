@@ -107,6 +107,7 @@ std::string check_file_path(std::string_view path) {
 }
 
 bool read_whole_file(const std::string& path, std::string& out, std::string& reason) {
+    out.clear();
     // Non-blocking, so a named pipe with no writer cannot hold start-up; it is refused below.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -124,7 +125,6 @@ bool read_whole_file(const std::string& path, std::string& out, std::string& rea
         ok = false;
         reason = "larger than " + std::to_string(TEXT_FILE_LIMIT / (1024 * 1024)) + " MB";
     }
-    out.clear();
     if (ok) out.reserve(size_t(info.st_size));
     char buffer[65536];
     while (ok) {
