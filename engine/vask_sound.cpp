@@ -121,7 +121,10 @@ Mix_Chunk* get_sound(SoundRegistry& sound, std::string_view path) {
     std::string resolved = check_file_path(path);
     SDL_RWops* stream = sdl.SDL_RWFromFile(resolved.c_str(), "rb");
     if (!stream) log_error("Couldn't open sound", resolved, ":", sdl.SDL_GetError());
-    Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(stream, 1);
+    // The stream is closed here, not by the mixer: SDL_mixer 2.6 forgets to close it when the
+    // file is shorter than its 12-byte header check, and the report below ends the program.
+    Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(stream, 0);
+    stream->close(stream);
     // A damaged effect is reported like a missing one, never a silent hole in the game.
     if (!chunk) log_error("Couldn't load sound", resolved, ":", sdl.SDL_GetError());
 
