@@ -254,6 +254,9 @@ bool load_settings_file(Settings& settings, const std::string& path) {
         load_settings_text(settings, text);
         return true;
     }
+    // No file at all (one that could not be created): the defaults, and the next write tries
+    // again.
+    if (!file_exists(path)) return false;
     // Whatever is there belongs to the player: it is kept as it is for the whole run.
     settings.unreadable_file = path;
     log_problem("Couldn't read settings file", path, ":", reason,

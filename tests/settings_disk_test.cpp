@@ -204,6 +204,15 @@ TEST(SettingsDisk, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
         }
     }
     EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+
+    // No file at all is no reason to hold back: the next write creates it.
+    Settings settings = fresh_settings();
+    const std::string missing = folder / "missing.qarn";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(load_settings_file(settings, missing));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(write_settings_to(settings, missing));
+    EXPECT_EQ(get(missing), settings_text(settings));
 }
 
 // ---------------------------------------------------------------------------------------------
