@@ -98,11 +98,20 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+// The libraries open an asset with a blocking read: a named pipe or a device in its place would
+// hold start-up for ever or feed it without end.
+static const std::string& regular_or_fatal(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        log_error("Couldn't open file", path, ": not a regular file");
+    return path;
+}
+
 std::string check_file_path(std::string_view path) {
     std::string candidate = base_path() + std::string(path);
-    if (file_exists(candidate)) return candidate;
+    if (file_exists(candidate)) return regular_or_fatal(candidate);
     std::string relative(path);
-    if (file_exists(relative)) return relative;
+    if (file_exists(relative)) return regular_or_fatal(relative);
     log_error("Couldn't find file", relative);
 }
 
