@@ -2,6 +2,8 @@
 // hot-plug and the prompt style.
 #include "vask_controls.h"
 
+#include "vask_log.h"
+
 #include "vask_settings.h"
 #include "vask_sound.h"
 
@@ -428,7 +430,7 @@ ControlCacheEntry* find_cache_entry(ControlCache& cache, std::string_view action
 
 [[noreturn]] void invalid_name(std::string_view name, std::string_view file) {
     std::string message = "Invalid enum value: ";
-    message += name;
+    message += quote_value(name);
     message += " (in ";
     message += file;
     message += ")";

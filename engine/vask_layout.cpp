@@ -1031,7 +1031,8 @@ void control(const ActionBinding& binding, ControllerStyle style) {
 
 i32 slider_knob_offset(i64 value) {
     // Two multiplications in double, as the track was tuned with: 29 and 58 land one short.
-    return i32(std::trunc(f64(value) * 0.01 * 100.0));
+    // The knob never leaves the track, whatever the value.
+    return i32(std::trunc(f64(std::clamp<i64>(value, 0, 100)) * 0.01 * 100.0));
 }
 
 i32 control_width(const ActionBinding& binding, ControllerStyle style) {

@@ -23,6 +23,66 @@ std::string join_error_parts(std::initializer_list<std::string_view> parts) {
     return message;
 }
 
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i] that is not a C1 control (those steer a
+// terminal as surely as ESC does), or 0.
+size_t printable_sequence(std::string_view text, size_t i) {
+    unsigned char c = text[i];
+    if (c >= 0x20 && c < 0x7f) return 1;
+    size_t length = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    if (c >= 0xf5 || length == 0 || i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
+    }
+    if (length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) return 0;
+    return length;
+}
+
+void append_hex(std::string& out, unsigned char c) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    out += "\\x";
+    out += DIGITS[c >> 4];
+    out += DIGITS[c & 15];
+}
+
+} // namespace
+
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t length = printable_sequence(text, i);
+        if (length == 0) {
+            append_hex(out, static_cast<unsigned char>(text[i++]));
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+std::string quote_value(std::string_view value) {
+    std::string out = "\"";
+    size_t shown = 0;
+    size_t i = 0;
+    while (i < value.size() && shown < VALUE_ECHO_LIMIT) {
+        size_t length = printable_sequence(value, i);
+        if (length == 0) {
+            append_hex(out, static_cast<unsigned char>(value[i++]));
+        } else {
+            if (value[i] == '"' || value[i] == '\\') out += '\\';
+            out.append(value.substr(i, length));
+            i += length;
+        }
+        ++shown;
+    }
+    out += '"';
+    if (i < value.size()) out += "...";
+    return out;
+}
+
 std::string error_file_path() {
     // An installed copy cannot write beside itself: its reports go to the player's state folder.
     const std::string& base = base_path();
@@ -34,13 +94,14 @@ std::string error_file_path() {
 }
 
 void report_problem(const std::string& callsite, std::initializer_list<std::string_view> parts) {
-    std::string message = join_error_parts(parts);
+    // Nothing read from outside may steer the terminal or split the log's line.
+    std::string message = escape_controls(join_error_parts(parts));
     // Colours only for a person at a terminal; a log file or a test reads plain text.
     bool colour = isatty(STDOUT_FILENO);
     std::fputs(colour ? "\x1b[31mError: \x1b[37m" : "Error: ", stdout);
     std::fputs(callsite.c_str(), stdout);
     std::fputs(" - ", stdout);
-    std::fputs(message.c_str(), stdout);
+    std::fwrite(message.data(), 1, message.size(), stdout);
     if (colour) std::fputs("\x1b[39m", stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);

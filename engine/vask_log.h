@@ -16,6 +16,16 @@ std::string get_callsite(const char* file, int line);
 // The message of a report: each part followed by one space.
 std::string join_error_parts(std::initializer_list<std::string_view> parts);
 
+// A value taken from a file or the system, fit to echo in a report: in double quotes, control
+// characters (and bytes that are not UTF-8) written as \xNN, a quote or backslash escaped, cut
+// to VALUE_ECHO_LIMIT characters with "..." when longer.
+inline constexpr size_t VALUE_ECHO_LIMIT = 80;
+std::string quote_value(std::string_view value);
+
+// Control characters and stray bytes written as \xNN, everything else unchanged: the last guard
+// before a message reaches a terminal or errors.txt.
+std::string escape_controls(std::string_view text);
+
 // Writes the report and exits with -1.
 [[noreturn]] void report_error(const std::string& callsite,
                                std::initializer_list<std::string_view> parts);

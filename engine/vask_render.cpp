@@ -10,8 +10,10 @@
 #include "vask_log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 const Color RAINBOW_COLORS[RAINBOW_COLOR_COUNT] = {
@@ -107,10 +109,114 @@ Vec2i letterbox_offset_for(i64 scale, i64 desktop_width, i64 desktop_height, i64
                  i32((f64(desktop_height) - f * f64(canvas_height)) * 0.5 / f)};
 }
 
+namespace {
+
+// No sheet of the game comes near this; a picture beyond it would take gigabytes to decode or
+// exceed what a renderer can hold, so its header alone is enough to refuse it.
+constexpr u32 SHEET_SIDE_LIMIT = 8192;
+
+// The width and height a PNG's header claims, when the file starts like a PNG.
+bool png_header_size(const std::string& path, u32& width, u32& height) {
+    unsigned char header[24];
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    size_t n = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n < sizeof header || std::memcmp(header, SIGNATURE, 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    auto word = [&](int at) {
+        return u32(header[at]) << 24 | u32(header[at + 1]) << 16 | u32(header[at + 2]) << 8 |
+               u32(header[at + 3]);
+    };
+    width = word(16);
+    height = word(20);
+    return true;
+}
+
+SDL_Texture* load_sheet(RenderContext& context, std::string_view path, i32& width, i32& height) {
+    std::string resolved = check_file_path(path);
+    u32 claimed_w = 0, claimed_h = 0;
+    if (png_header_size(resolved, claimed_w, claimed_h) &&
+        (claimed_w > SHEET_SIDE_LIMIT || claimed_h > SHEET_SIDE_LIMIT)) {
+        std::string size = std::to_string(claimed_w) + " x " + std::to_string(claimed_h);
+        std::string limit = std::to_string(SHEET_SIDE_LIMIT);
+        log_error("Couldn't create surface for", resolved, ": the picture claims", size,
+                  "pixels, more than", limit, "x", limit);
+    }
+    SDL_Surface* surface = sdl.IMG_Load(resolved.c_str());
+    if (!surface) log_error("Couldn't create surface for", resolved, ":", sdl.SDL_GetError());
+    width = surface->w;
+    height = surface->h;
+    SDL_Texture* texture = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    if (!texture) log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
+    sdl.SDL_FreeSurface(surface);
+    return texture;
+}
+
+// How far right and down the fixed rectangles of the controls sheet reach: the key captions end
+// at x 416, the last pad's button row at y 512.
+constexpr Vec2i CONTROLS_SHEET_REACH{416, 512};
+
+[[noreturn]] void sheet_too_small(std::string_view path, i32 width, i32 height, Vec2i reach,
+                                  std::string_view user) {
+    std::string have = std::to_string(width) + " x " + std::to_string(height);
+    std::string need = std::to_string(reach.x) + " x " + std::to_string(reach.y);
+    log_error("Sheet", check_file_path(path), "is", have, "pixels, too small for", user,
+              "which reaches", need);
+}
+
+// Every frame of every animation must lie on the main sheet, or sprites would show nothing.
+void check_main_sheet(const RenderContext& context, std::string_view path, i32 width, i32 height) {
+    for (const auto& [name, info] : context.animations) {
+        AnimationInfo frame = info;
+        Vec2i reach{0, 0};
+        for (u32 f = info.first; f <= info.last; ++f) {
+            frame.current = u16(f);
+            Rect r = animation_frame_rect(frame);
+            reach.x = std::max(reach.x, r.x + r.w);
+            reach.y = std::max(reach.y, r.y + r.h);
+        }
+        if (reach.x > width || reach.y > height)
+            sheet_too_small(path, width, height, reach, "animation " + quote_value(name));
+    }
+}
+
+} // namespace
+
+// SDL's drivers that show nothing. When nobody named one, SDL fell back to it for want of a
+// display, and the game would run unseen, burning a core until killed.
+static bool video_driver_shows_nothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+// True when SDL_VIDEODRIVER (a comma-separated list) names the driver: a test or a server asked
+// for it on purpose.
+static bool video_driver_requested(std::string_view driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string_view list = asked ? asked : "";
+    while (!list.empty()) {
+        size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        if (name.size() == driver.size() &&
+            std::equal(name.begin(), name.end(), driver.begin(),
+                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
 void init_vaskrender(RenderContext& context, const char* title) {
     // Audio is left to the sound module: a driver that cannot start must not stop the game.
     if (sdl.SDL_Init(0xFFFF & ~SDL_INIT_AUDIO) != 0)
         log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
+    const char* driver = sdl.SDL_GetCurrentVideoDriver();
+    if (driver && video_driver_shows_nothing(driver) && !video_driver_requested(driver))
+        log_error("No display: SDL found no screen to open a window on and fell back to its",
+                  quote_value(driver), "video driver, which shows nothing");
     reset_context(context);
     if (sdl.TTF_Init() != 0) log_error("There was a problem initializing TTF:", sdl.SDL_GetError());
 
@@ -149,10 +255,17 @@ void init_vaskrender(RenderContext& context, const char* title) {
     for (const char* path : FONT_PATHS) load_font(context, path);
     sdl.SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
 
-    context.sheet_controls = create_texture(context, "assets/sheet_colors_controls.png");
-    context.sheet_main = create_texture(context, "assets/sheet_main.png");
-    context.sheet_dialog = create_texture(context, "assets/sheet_dialog.png");
+    constexpr const char* CONTROLS_SHEET = "assets/sheet_colors_controls.png";
+    constexpr const char* MAIN_SHEET = "assets/sheet_main.png";
+    i32 w = 0, h = 0;
+    context.sheet_controls = load_sheet(context, CONTROLS_SHEET, w, h);
+    if (w < CONTROLS_SHEET_REACH.x || h < CONTROLS_SHEET_REACH.y)
+        sheet_too_small(CONTROLS_SHEET, w, h, CONTROLS_SHEET_REACH, "the menus' fixed rectangles");
+    i32 main_w = 0, main_h = 0;
+    context.sheet_main = load_sheet(context, MAIN_SHEET, main_w, main_h);
+    context.sheet_dialog = load_sheet(context, "assets/sheet_dialog.png", w, h);
     parse_animations_file(context, "assets/animations.qarn");
+    check_main_sheet(context, MAIN_SHEET, main_w, main_h);
 }
 
 void quit_vaskrender(RenderContext& context) {
@@ -321,13 +434,8 @@ void set_mouse_position(RenderContext& context, i32 x, i32 y) {
 // ---------------------------------------------------------------------------------------------
 
 SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
-    std::string resolved = check_file_path(path);
-    SDL_Surface* surface = sdl.IMG_Load(resolved.c_str());
-    if (!surface) log_error("Couldn't create surface for", resolved, ":", sdl.SDL_GetError());
-    SDL_Texture* texture = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
-    if (!texture) log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
-    sdl.SDL_FreeSurface(surface);
-    return texture;
+    i32 width = 0, height = 0;
+    return load_sheet(context, path, width, height);
 }
 
 static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle,
@@ -434,10 +542,7 @@ NumberStatus parse_decimal(std::string_view text, f64& value) {
 }
 
 std::string quoted(std::string_view text) {
-    std::string result = "\"";
-    result += text;
-    result += '"';
-    return result;
+    return quote_value(text);
 }
 
 AnimationInfo fresh_animation() {
@@ -561,7 +666,9 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
 void parse_animations_file(RenderContext& context, std::string_view path) {
     std::string resolved = check_file_path(path);
     std::string text;
-    if (!read_whole_file(resolved, text)) log_error("Couldn't read file", resolved);
+    std::string reason;
+    if (!read_whole_file(resolved, text, reason))
+        log_error("Couldn't read file", resolved, ":", reason);
     AnimationParseError error{};
     if (!parse_animations(text, context.animations, error)) {
         std::string line = "line " + std::to_string(error.line) + ":";

@@ -86,13 +86,15 @@ void load_font(RenderContext& context, std::string_view path) {
     i64 size = 0;
     if (parse_whole_number(size_piece, size) != NumberStatus::ok || size < INT32_MIN ||
         size > INT32_MAX) {
-        std::string quoted(1, '"');
-        quoted.append(size_piece).push_back('"');
-        log_error("Font size", quoted, "in the name of", resolved, "is not a whole number");
+        log_error("Font size", quote_value(size_piece), "in the name of", resolved,
+                  "is not a whole number");
     }
 
     if (context.font_count >= FONT_COUNT) log_error("Too many fonts; cannot open", resolved);
-    context.fonts[context.font_count++] = sdl.TTF_OpenFont(resolved.c_str(), int(size));
+    TTF_Font* font = sdl.TTF_OpenFont(resolved.c_str(), int(size));
+    // A damaged font would leave every text set in it silently missing.
+    if (!font) log_error("Couldn't open font", resolved, ":", sdl.SDL_GetError());
+    context.fonts[context.font_count++] = font;
 }
 
 void set_font(RenderContext& context, u8 index) {

@@ -122,6 +122,21 @@ int split_tokens(std::string_view line, std::string_view (&tokens)[TOKEN_CAPACIT
     return count;
 }
 
+// A hand-edited value is brought inside what its widget can show and what the menu offers on
+// this desktop, so nothing later meets a number it was not built for.
+i64 clamp_to_widget(const Setting& setting, i64 value) {
+    switch (setting.kind) {
+    case SETTING_KIND_CHECKBOX: return std::clamp<i64>(value, 0, 1);
+    case SETTING_KIND_SLIDER: return std::clamp<i64>(value, 0, 100);
+    case SETTING_KIND_MULTICHOICE:
+        // A display with no usable rate offers no frame-rate label: the table still bounds it.
+        if (setting.choices[0].empty()) return std::clamp<i64>(value, 0, REFRESH_RATE_COUNT - 1);
+        return std::clamp<i64>(value, 0, setting.max_choice);
+    case SETTING_KIND_BUTTON: return 0;
+    }
+    return 0;
+}
+
 void load_line(Settings& settings, std::string_view raw) {
     if (raw.empty() || raw.front() == '#') return;
     std::string_view line = strip(raw);
@@ -137,12 +152,7 @@ void load_line(Settings& settings, std::string_view raw) {
     if (count < 2) return;
     for (int id = 0; id < SETTING_COUNT; ++id) {
         if (tokens[0] != SETTING_KEYS[id]) continue;
-        i64 value = parse_value(tokens[1]);
-        // Indices into fixed tables must stay inside them, whatever the file says.
-        if (id == SETTING_TARGET_FPS) value = std::clamp<i64>(value, 0, REFRESH_RATE_COUNT - 1);
-        if (id == SETTING_WINDOW_SCALE) value = std::clamp<i64>(value, 0, 6);
-        if (id == SETTING_BUTTON_STYLE) value = std::clamp<i64>(value, 0, SETTING_CHOICE_COUNT - 1);
-        settings.entries[id].value = value;
+        settings.entries[id].value = clamp_to_widget(settings.entries[id], parse_value(tokens[1]));
         return;
     }
 }
@@ -174,22 +184,22 @@ void warp_to(Settings& settings, MousePosition m) {
 void apply_scale_choice(Settings& settings, MousePosition m) {
     RenderContext& render = *settings.render;
     i64 full = render.fullscreen_scale;
-    i64 scale = value_of(settings, SETTING_WINDOW_SCALE) + 1;
+    i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
     if (full < 1) {
         value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
         settings.controls->scale = full - 1;
         warp_to(settings, m);
         return;
     }
-    if (scale > full) scale = 1;
-    if (scale < 1) scale = full;
+    // Compared before adding one, so no stored value can overflow.
+    i64 scale = choice >= full ? 1 : choice < 0 ? full : choice + 1;
     set_window_scale(render, scale);
     settings.controls->scale = scale;
     warp_to(settings, m);
 }
 
 void set_vsync(Settings& settings, i64 value) {
-    sdl.SDL_RenderSetVSync(settings.render->renderer, int(value));
+    sdl.SDL_RenderSetVSync(settings.render->renderer, value != 0 ? 1 : 0);
 }
 
 } // namespace
@@ -256,8 +266,29 @@ std::string settings_text(const Settings& settings) {
     return text;
 }
 
+bool load_settings_file(Settings& settings, const std::string& path) {
+    std::string text;
+    std::string reason;
+    if (read_whole_file(path, text, reason)) {
+        load_settings_text(settings, text);
+        return true;
+    }
+    // No file at all (one that could not be created): the defaults, and the next write tries
+    // again.
+    if (!file_exists(path)) return false;
+    // Whatever is there belongs to the player: it is kept as it is for the whole run.
+    settings.unreadable_file = path;
+    log_problem("Couldn't read settings file", path, ":", reason,
+                "- playing with the defaults and leaving the file as it is");
+    return false;
+}
+
 bool write_settings_to(Settings& settings, const std::string& path) {
     settings.file_path = path;
+    if (!settings.unreadable_file.empty() && settings.unreadable_file == path) {
+        log_problem("Not writing settings file", path, ": it could not be read at start-up");
+        return false;
+    }
     std::string reason;
     if (!write_file_atomically(path, settings_text(settings), reason)) {
         // Losing the player's run over an options file would be worse than not saving it.
@@ -296,8 +327,7 @@ void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext&
 
     settings.file_path = settings_file_path();
     if (!file_exists(settings.file_path)) write_settings(settings);
-    std::string text;
-    if (read_whole_file(settings.file_path, text)) load_settings_text(settings, text);
+    load_settings_file(settings, settings.file_path);
     apply_all(settings);
 }
 
@@ -398,7 +428,8 @@ void apply_button_style(Settings& settings) {
         return;
     }
     input.style_lock = true;
-    input.active_style = ControllerStyle(std::clamp<i64>(value - 1, STYLE_KEYBOARD, STYLE_MISC));
+    input.active_style =
+        ControllerStyle(std::clamp<i64>(value, STYLE_KEYBOARD + 1, STYLE_MISC + 1) - 1);
     // Keyboard prompts leave the controls page's controller column on the last pad's family.
     if (value != 1) input.controller_style = input.active_style;
 }

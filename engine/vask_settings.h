@@ -78,6 +78,8 @@ struct Settings {
     bool reset_controls_pending;  // the controls page asked for the default bindings
     bool rebind_cancelled;        // Escape cancelled a rebind this frame
     std::string file_path;        // where the file was last read or written, for messages
+    std::string unreadable_file;  // a settings file that exists but could not be read: never
+                                  // written over
 };
 
 // Fills the record from scratch, prunes the display's choices, reads the file (creating it with
@@ -90,6 +92,10 @@ void provide_assets_to_settings(Settings& settings, Sprite** sprites, const Soun
 // Replaces the file atomically. False when it could not be written; the problem has then been
 // reported (console and errors.txt) and the settings stay in memory.
 bool write_settings(Settings& settings);
+
+// Reads the file at path into the record (no apply). A file that cannot be read, is not a
+// regular file or is too large is reported and remembered, and no write replaces it.
+bool load_settings_file(Settings& settings, const std::string& path);
 
 // The same, to a path of the caller's choosing (write_settings passes settings_file_path()).
 bool write_settings_to(Settings& settings, const std::string& path);
@@ -117,7 +123,8 @@ void apply_music_volume(Settings& settings);
 void apply_sfx_volume(Settings& settings);
 
 // Reads values and bind lines from the file's text into the record: no SDL, no apply, and no
-// bytes can make it fail. "target_fps" and "window_scale" are clamped to their tables.
+// bytes can make it fail. Every value is clamped to its widget: check boxes to 0 or 1, sliders
+// to 0..100, choices to the labels offered (so call it after build_settings_defaults).
 void load_settings_text(Settings& settings, std::string_view text);
 
 // The text write_settings writes.

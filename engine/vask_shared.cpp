@@ -30,9 +30,11 @@ int bind_libraries(const BindLibrary* libraries, int count) {
                 (std::strstr(why, "wrong ELF class") || std::strstr(why, "invalid ELF header") ||
                  std::strstr(why, "file too short")))
                 text += "\n(bad format; library may be wrong architecture)";
+            // Once on standard error, and in a box only where one can really be shown.
             std::fputs(text.c_str(), stderr);
-            show_message_box(text);
             std::fputs("\n", stderr);
+            if (sdl.SDL_ShowSimpleMessageBox)
+                sdl.SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", text.c_str(), nullptr);
             return 1;
         }
         for (int e = 0; e < library.count; ++e) {
@@ -97,11 +99,20 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+// The libraries open an asset with a blocking read: a named pipe or a device in its place would
+// hold start-up for ever or feed it without end.
+static const std::string& regular_or_fatal(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        log_error("Couldn't open file", path, ": not a regular file");
+    return path;
+}
+
 std::string check_file_path(std::string_view path) {
     std::string candidate = base_path() + std::string(path);
-    if (file_exists(candidate)) return candidate;
+    if (file_exists(candidate)) return regular_or_fatal(candidate);
     std::string relative(path);
-    if (file_exists(relative)) return relative;
+    if (file_exists(relative)) return regular_or_fatal(relative);
     log_error("Couldn't find file", relative);
 }
 
@@ -136,46 +147,131 @@ std::string user_folder(const char* xdg_variable, const char* home_default) {
     return root;
 }
 
-bool read_whole_file(const std::string& path, std::string& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+bool read_whole_file(const std::string& path, std::string& out, std::string& reason) {
     out.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
-bool write_file_atomically(const std::string& path, std::string_view text, std::string& reason) {
-    std::string temporary = path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Non-blocking, so a named pipe with no writer cannot hold start-up; it is refused below.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0;
+    if (!ok) reason = std::strerror(errno);
+    if (ok && !S_ISREG(info.st_mode)) {
+        ok = false;
+        reason = "not a regular file";
+    }
+    if (ok && u64(info.st_size) > TEXT_FILE_LIMIT) {
+        ok = false;
+        reason = "larger than " + std::to_string(TEXT_FILE_LIMIT / (1024 * 1024)) + " MB";
+    }
+    if (ok) out.reserve(size_t(info.st_size));
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            if (errno == EINTR) continue;
+            ok = false;
+            reason = std::strerror(errno);
+        } else if (n == 0) {
             break;
+        } else if (out.size() + size_t(n) > TEXT_FILE_LIMIT) {
+            // A file that grows while it is read is held to the same bound.
+            ok = false;
+            reason = "larger than " + std::to_string(TEXT_FILE_LIMIT / (1024 * 1024)) + " MB";
+        } else {
+            out.append(buffer, size_t(n));
         }
-        written += size_t(n);
     }
-    bool ok = written == text.size() && fsync(fd) == 0;
-    if (!ok) reason = std::strerror(errno ? errno : EIO);
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (!ok) unlink(temporary.c_str());
+    close(fd);
+    if (!ok) out.clear();
     return ok;
+}
+
+bool read_whole_file(const std::string& path, std::string& out) {
+    std::string reason;
+    return read_whole_file(path, out, reason);
+}
+
+void (*file_write_step_hook)(FileWriteStep step) = nullptr;
+
+static void write_step(FileWriteStep step) {
+    if (file_write_step_hook) file_write_step_hook(step);
+}
+
+static std::string folder_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
+// link names the file to create.
+static bool follow_links(const std::string& path, std::string& target, std::string& reason) {
+    target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char buffer[4096];
+        ssize_t n = readlink(target.c_str(), buffer, sizeof buffer);
+        if (n < 0 || size_t(n) >= sizeof buffer) {
+            reason = n < 0 ? std::strerror(errno) : std::strerror(ENAMETOOLONG);
+            return false;
+        }
+        std::string next(buffer, size_t(n));
+        target = next.front() == '/' ? next : folder_of(target) + "/" + next;
+    }
+    reason = std::strerror(ELOOP);
+    return false;
+}
+
+bool write_file_atomically(const std::string& path, std::string_view text, std::string& reason) {
+    std::string target;
+    if (!follow_links(path, target, reason)) return false;
+    // A fresh name that cannot exist yet: a link planted beside the file is never followed,
+    // and two copies of the game never share one temporary file.
+    std::string temporary = target + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    write_step(FILE_WRITE_OPENED);
+    struct stat old_info;
+    // The replaced file keeps its permissions; a new one gets what the player's umask allows.
+    mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = stat(target.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0666 & ~mask;
+    int error = fchmod(fd, mode) == 0 ? 0 : errno;
+    size_t written = 0;
+    while (error == 0 && written < text.size()) {
+        ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing would be tried for ever.
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        if (n > 0) written += size_t(n);
+        write_step(FILE_WRITE_WROTE);
+    }
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (error == 0) write_step(FILE_WRITE_SYNCED);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) write_step(FILE_WRITE_CLOSED);
+    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        reason = std::strerror(error);
+        unlink(temporary.c_str());
+        return false;
+    }
+    write_step(FILE_WRITE_RENAMED);
+    // The rename itself reaches the disk only with its folder.
+    int folder = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    write_step(FILE_WRITE_FOLDER_SYNCED);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,8 +279,8 @@ bool write_file_atomically(const std::string& path, std::string_view text, std::
 // ---------------------------------------------------------------------------------------------
 
 std::string unhandled_error_text(const RuntimeError& error) {
-    std::string text =
-        std::string("Error: unhandled exception: ") + error.what() + " [" + error.kind + "]\n";
+    std::string text = std::string("Error: unhandled exception: ") + escape_controls(error.what()) +
+                       " [" + error.kind + "]\n";
     if (text.size() > 2000) text.resize(2000);
     return text;
 }

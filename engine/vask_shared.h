@@ -86,7 +86,9 @@ using f64 = double;
     /* paces itself on the sub-millisecond counter. */                                             \
     X(SDL_InitSubSystem)                                                                           \
     X(SDL_GetPerformanceCounter)                                                                   \
-    X(SDL_GetPerformanceFrequency)
+    X(SDL_GetPerformanceFrequency)                                                                 \
+    /* Which video driver SDL settled on: one that shows nothing is reported, not run blind. */    \
+    X(SDL_GetCurrentVideoDriver)
 
 #define VASK_SDL2_JOYSTICK_ENTRIES(X) X(SDL_NumJoysticks)
 
@@ -192,13 +194,36 @@ bool folder_writable(const std::string& folder);
 // created as needed. Ends with a separator; "" when neither variable gives a place.
 std::string user_folder(const char* xdg_variable, const char* home_default);
 
+// The largest text file the game reads (its own data files are a few kilobytes).
+inline constexpr size_t TEXT_FILE_LIMIT = 4 * 1024 * 1024;
+
+// Reads a whole regular file of at most TEXT_FILE_LIMIT bytes; false when it cannot be opened or
+// read, is not a regular file (a pipe, a device, a folder) or is larger, with the reason in
+// `reason`. It never waits for a writer and never reads without end.
+bool read_whole_file(const std::string& path, std::string& out, std::string& reason);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool read_whole_file(const std::string& path, std::string& out);
 
-// Replaces a file atomically: the text goes to a temporary file in the same folder, which is
-// then renamed over the target, so a crash or a full disk never leaves half a file. On failure
-// `reason` receives the system's explanation and the old file is untouched.
+// Replaces a file atomically: the text goes to a new temporary file of a unique name in the same
+// folder, which is flushed to disk and then renamed over the target, and the folder is flushed
+// too, so a crash or a full disk never leaves half a file. A symbolic link is written through:
+// the file it names is replaced and the link stays. On failure `reason` receives the system's
+// explanation and the old file is untouched.
 bool write_file_atomically(const std::string& path, std::string_view text, std::string& reason);
+
+// The steps of write_file_atomically, in order, as passed to `file_write_step_hook`.
+enum FileWriteStep : u8 {
+    FILE_WRITE_OPENED = 0,
+    FILE_WRITE_WROTE = 1, // after each write call
+    FILE_WRITE_SYNCED = 2,
+    FILE_WRITE_CLOSED = 3,
+    FILE_WRITE_RENAMED = 4,
+    FILE_WRITE_FOLDER_SYNCED = 5,
+};
+
+// Null in the game. The kill test sets it to end the process after a chosen system call.
+extern void (*file_write_step_hook)(FileWriteStep step);
 
 // ---------------------------------------------------------------------------------------------
 // Run-time errors that nothing handles: they end the program through a message box with

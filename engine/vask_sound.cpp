@@ -122,10 +122,13 @@ Mix_Chunk* get_sound(SoundRegistry& sound, std::string_view path) {
 
     std::string resolved = check_file_path(path);
     SDL_RWops* stream = sdl.SDL_RWFromFile(resolved.c_str(), "rb");
-    if (!stream) return nullptr;
-    Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(stream, 1);
-    // A file that does not decode is not kept, so the next request tries it again.
-    if (!chunk) return nullptr;
+    if (!stream) log_error("Couldn't open sound", resolved, ":", sdl.SDL_GetError());
+    // The stream is closed here, not by the mixer: SDL_mixer 2.6 forgets to close it when the
+    // file is shorter than its 12-byte header check, and the report below ends the program.
+    Mix_Chunk* chunk = sdl.Mix_LoadWAV_RW(stream, 0);
+    stream->close(stream);
+    // A damaged effect is reported like a missing one, never a silent hole in the game.
+    if (!chunk) log_error("Couldn't load sound", resolved, ":", sdl.SDL_GetError());
 
     LoadedChunk& entry = sound.chunks[sound.chunk_count++];
     set_key(entry.path, path);
@@ -214,8 +217,8 @@ void play_music(SoundRegistry& sound, std::string_view path) {
     std::string resolved = check_file_path(path);
     Mix_Music* previous = sound.current_music;
     sound.current_music = sdl.Mix_LoadMUS(resolved.c_str());
-    // Starting the new track stops the old one; only then may its decoder go. Freeing also halts
-    // the old track when the new one did not load, so no music plays until the next change.
+    if (!sound.current_music) log_error("Couldn't load music", resolved, ":", sdl.SDL_GetError());
+    // Starting the new track stops the old one; only then may its decoder go.
     if (sound.current_music) sdl.Mix_PlayMusic(sound.current_music, -1);
     if (previous) sdl.Mix_FreeMusic(previous);
 }

@@ -5,9 +5,9 @@
 set -euo pipefail
 build=$(cd "$1" && pwd) seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-for target in animations settings binding_names; do
+for target in animations settings binding_names settings_game; do
   exe=$build/fuzz/fuzz_$target
-  corpus=$here/corpus/$target
+  corpus=$here/corpus/${target%_game}
   work=$(mktemp -d)
   echo "-- $target: seed corpus"
   "$exe" -runs=0 "$corpus"

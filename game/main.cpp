@@ -1,6 +1,11 @@
 // Program entry: bind SDL, print the banner, run the game. An error that nothing handled ends
-// the program through a message box with exit code 1.
+// the program through a message box with exit code 1; any other exception (memory exhausted,
+// a library's own error) becomes the error report, never an abort.
 #include "game.h"
+
+#include "vask_log.h"
+
+#include <exception>
 
 int main() {
     if (int code = bind_sdl(); code != 0) return code;
@@ -10,6 +15,8 @@ int main() {
     } catch (const RuntimeError& error) {
         show_message_box(unhandled_error_text(error));
         return 1;
+    } catch (const std::exception& error) {
+        log_error("Unexpected error:", error.what());
     }
     return 0;
 }

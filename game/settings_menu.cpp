@@ -110,18 +110,17 @@ void restore_default_bindings() {
 }
 
 // Both directions wrap; a value outside the choices lands on 0 or max_choice.
+// The value is compared before one is added or taken, so any 64-bit value is safe.
 i64 previous_choice(const Setting& setting) {
-    i64 r = setting.value - 1;
-    if (r < 0) return setting.max_choice;
-    if (r > setting.max_choice) return 0;
-    return r;
+    if (setting.value <= 0) return setting.max_choice;
+    if (setting.value - 1 > setting.max_choice) return 0;
+    return setting.value - 1;
 }
 
 i64 next_choice(const Setting& setting) {
-    i64 r = setting.value + 1;
-    if (r < 0) return setting.max_choice;
-    if (r > setting.max_choice) return 0;
-    return r;
+    if (setting.value < -1) return setting.max_choice;
+    if (setting.value >= setting.max_choice) return 0;
+    return setting.value + 1;
 }
 
 // A display without a usable refresh rate leaves "target_fps" with no label at all: there is
@@ -131,7 +130,10 @@ bool has_choices(const Setting& setting) {
 }
 
 i64 slider_step(i64 value, i64 delta) {
-    i64 v = std::clamp<i64>(value + delta, 0, 100);
+    i64 sum = 0;
+    // Saturating: a value at the edge of the 64-bit range still lands on 0 or 100.
+    if (__builtin_add_overflow(value, delta, &sum)) sum = delta > 0 ? INT64_MAX : INT64_MIN;
+    i64 v = std::clamp<i64>(sum, 0, 100);
     return v - v % 5;
 }
 

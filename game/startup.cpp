@@ -35,8 +35,8 @@ void bring_up_game() {
 
     // The mouse follows the scale actually in effect: a hand-edited scale beyond what the
     // desktop allows has already fallen back to 1 when the settings were applied.
-    i64 scale = game.settings.entries[SETTING_WINDOW_SCALE].value + 1;
-    if (scale < 1 || scale > game.render.fullscreen_scale) scale = 1;
+    i64 choice = game.settings.entries[SETTING_WINDOW_SCALE].value;
+    i64 scale = choice < 0 || choice >= game.render.fullscreen_scale ? 1 : choice + 1;
     if (game.render.fullscreen) scale = game.render.fullscreen_scale;
     game.input.scale = scale;
     set_window_size(game.render, CANVAS_WIDTH * scale, CANVAS_HEIGHT * scale);

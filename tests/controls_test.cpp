@@ -326,8 +326,8 @@ TEST(StartupBindings, InvalidNameNamesItselfAndTheFile) {
             update_bindings(live, cache, "/games/assets/settings.qarn");
             ADD_FAILURE() << "no error for " << c.bad;
         } catch (const ValueError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("Invalid enum value: ") + c.bad +
-                                                     " (in /games/assets/settings.qarn)");
+            EXPECT_EQ(std::string(error.what()), std::string("Invalid enum value: \"") + c.bad +
+                                                     "\" (in /games/assets/settings.qarn)");
             EXPECT_STREQ(error.kind, "ValueError");
         }
     }

@@ -171,6 +171,10 @@ TEST_F(DrawTest, SliderKnobSitsAtTheTruncatedValue) {
     }
     for (i64 v = 0; v <= 100; ++v)
         EXPECT_EQ(slider_knob_offset(v), (v == 29 || v == 58) ? v - 1 : v) << v;
+    // Beyond the track the knob stays at its ends, for any 64-bit value.
+    const std::pair<i64, i32> beyond[] = {
+        {101, 100}, {i64(1e18), 100}, {INT64_MAX, 100}, {-1, 0}, {INT64_MIN, 0}};
+    for (auto [v, offset] : beyond) EXPECT_EQ(slider_knob_offset(v), offset) << v;
 }
 
 TEST_F(DrawTest, ControlPromptDrawsItsGlyphAtTheLeftOfItsWidth) {

@@ -34,7 +34,7 @@ TEST(SettingsFile, MalformedLinesAndTheirValues) {
         {"not an integer", "sfx_volume abc\n", SETTING_SFX_VOLUME, 0},
         {"integer then junk", "sfx_volume 12abc\n", SETTING_SFX_VOLUME, 0},
         {"beyond 64 bits", "sfx_volume 99999999999999999999\n", SETTING_SFX_VOLUME, 0},
-        {"negative", "analog_deadzone -5\n", SETTING_ANALOG_DEADZONE, -5},
+        {"slider below its track", "analog_deadzone -5\n", SETTING_ANALOG_DEADZONE, 0},
         {"key only", "sfx_volume\n", SETTING_SFX_VOLUME, 60},
         {"two spaces give an empty token", "music_volume  40\n", SETTING_MUSIC_VOLUME, 0},
         {"tabs separate too", "\tmusic_volume\t40\t\n", SETTING_MUSIC_VOLUME, 40},
@@ -51,10 +51,20 @@ TEST(SettingsFile, MalformedLinesAndTheirValues) {
         {"binary junk", BYTES("\x01\xff\xfe\0 9\nvsync \x80\n"), SETTING_VSYNC, 0},
         {"zero byte inside the value", BYTES("vsync 1\0\n"), SETTING_VSYNC, 0},
         {"rules are read", "r_display 1\n", SETTING_R_DISPLAY, 1},
-        {"volume kept beyond 100", "music_volume 150\n", SETTING_MUSIC_VOLUME, 150},
+        {"slider beyond its track", "music_volume 150\n", SETTING_MUSIC_VOLUME, 100},
+        {"largest 64-bit value on a slider", "analog_deadzone 9223372036854775807\n",
+         SETTING_ANALOG_DEADZONE, 100},
+        {"smallest 64-bit value on a slider", "sfx_volume -9223372036854775808\n",
+         SETTING_SFX_VOLUME, 0},
+        {"check box above 1", "fullscreen 2\n", SETTING_FULLSCREEN, 1},
+        {"check box below 0", "vsync -7\n", SETTING_VSYNC, 0},
+        {"rule beyond a check box", "r_sound 9223372036854775807\n", SETTING_R_SOUND, 1},
+        {"a button holds no value", "rebind_controls 5\n", SETTING_REBIND_CONTROLS, 0},
         {"frame rate beyond the table", "target_fps 99\n", SETTING_TARGET_FPS, 6},
         {"frame rate below the table", "target_fps -3\n", SETTING_TARGET_FPS, 0},
-        {"scale beyond the table", "window_scale 12\n", SETTING_WINDOW_SCALE, 6},
+        // A desktop that fits 2x offers "1x scale" and "2x scale" only.
+        {"scale beyond what the desktop offers", "window_scale 12\n", SETTING_WINDOW_SCALE, 1},
+        {"scale one beyond what the desktop offers", "window_scale 2\n", SETTING_WINDOW_SCALE, 1},
         {"scale below the table", "window_scale -1\n", SETTING_WINDOW_SCALE, 0},
         {"button style beyond its labels", "button_style 40\n", SETTING_BUTTON_STYLE, 7},
         {"no final line end", "music_volume 33", SETTING_MUSIC_VOLUME, 33},
@@ -64,6 +74,23 @@ TEST(SettingsFile, MalformedLinesAndTheirValues) {
         load_settings_text(settings, c.text);
         EXPECT_EQ(settings.entries[c.id].value, c.expected) << c.name;
         EXPECT_TRUE(settings.control_cache.empty()) << c.name;
+    }
+}
+
+TEST(SettingsFile, ChoicesAreClampedToWhatThisDesktopOffers) {
+    // A 60 Hz desktop that fits a 3x window offers 30 and 60 FPS and scales 1x to 3x.
+    const ValueCase cases[] = {
+        {"frame rate the display cannot show", "target_fps 5\n", SETTING_TARGET_FPS, 1},
+        {"frame rate offered", "target_fps 0\n", SETTING_TARGET_FPS, 0},
+        {"scale beyond the desktop", "window_scale 6\n", SETTING_WINDOW_SCALE, 2},
+        {"largest scale offered", "window_scale 2\n", SETTING_WINDOW_SCALE, 2},
+        {"largest 64-bit choice", "button_style 9223372036854775807\n", SETTING_BUTTON_STYLE, 7},
+        {"smallest 64-bit choice", "window_scale -9223372036854775808\n", SETTING_WINDOW_SCALE, 0},
+    };
+    for (const ValueCase& c : cases) {
+        Settings settings = fresh_settings(60, 3);
+        load_settings_text(settings, c.text);
+        EXPECT_EQ(settings.entries[c.id].value, c.expected) << c.name;
     }
 }
 

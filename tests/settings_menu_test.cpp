@@ -232,6 +232,12 @@ TEST_F(SettingsMenu, LeftAndRightStepSlidersToMultiplesOfFive) {
         {"music_volume", SDL_SCANCODE_RIGHT, 100, 100},
         {"analog_deadzone", SDL_SCANCODE_RIGHT, 20, 25},
         {"analog_deadzone", SDL_SCANCODE_LEFT, 21, 15},
+        // A value from anywhere in the 64-bit range still steps onto the track.
+        {"music_volume", SDL_SCANCODE_RIGHT, INT64_MAX, 100},
+        {"music_volume", SDL_SCANCODE_LEFT, INT64_MAX, 100},
+        {"music_volume", SDL_SCANCODE_LEFT, INT64_MIN, 0},
+        {"music_volume", SDL_SCANCODE_RIGHT, INT64_MIN, 0},
+        {"analog_deadzone", SDL_SCANCODE_RIGHT, INT64_MAX - 2, 100},
     };
     // Down to the sound rows; the controls group stays in view above them.
     script.mouse = {240, 120};
@@ -316,6 +322,24 @@ TEST_F(SettingsMenu, WindowScaleWrapsWithinItsPrunedChoices) {
     for (auto [key, value] : keys) {
         tap_key(key);
         EXPECT_EQ(setting(SETTING_WINDOW_SCALE).value, value);
+    }
+
+    // A value from anywhere in the 64-bit range wraps onto the choices, never past them.
+    struct Edge {
+        i64 before;
+        SDL_Scancode key;
+        i64 after;
+    };
+    const Edge edges[] = {{INT64_MAX, SDL_SCANCODE_RIGHT, 0},
+                          {INT64_MAX, SDL_SCANCODE_LEFT, 0},
+                          {INT64_MIN, SDL_SCANCODE_LEFT, 1},
+                          {INT64_MIN, SDL_SCANCODE_RIGHT, 1},
+                          {-1, SDL_SCANCODE_RIGHT, 0}};
+    for (const Edge& e : edges) {
+        setting(SETTING_WINDOW_SCALE).value = e.before;
+        step();
+        tap_key(e.key);
+        EXPECT_EQ(setting(SETTING_WINDOW_SCALE).value, e.after) << e.before;
     }
 }
 

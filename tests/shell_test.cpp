@@ -1,5 +1,6 @@
 // The shell: library binding, the shared generator, frame pacing and the banner.
 #include "game.h"
+#include "vask_log.h"
 
 #include <cstdio>
 #include <fstream>
@@ -32,7 +33,8 @@ TEST_P(BinderTest, ReportsTheFirstFailureAndExitsWithOne) {
     std::string err = testing::internal::GetCapturedStderr();
     sdl.SDL_ShowSimpleMessageBox = box;
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(err.rfind(c.expected_stderr, 0), 0u) << err;
+    // The whole of standard error: the message once, on its own line.
+    EXPECT_EQ(err, c.expected_stderr);
 }
 
 static std::string not_an_object() {
@@ -46,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BindCase{"missing_entry", "libSDL2-2.0.so.0", "SDL_NoSuchEntryPoint",
                              "could not import: SDL_NoSuchEntryPoint\n"},
                     BindCase{"missing_library", "libSDL2_nonexistent-2.0.so.0", "SDL_Init",
-                             "could not load: libSDL2_nonexistent-2.0.so.0"}),
+                             "could not load: libSDL2_nonexistent-2.0.so.0\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
@@ -60,10 +62,45 @@ TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
     EXPECT_EQ(bind_libraries(&library, 1), 1);
     std::string err = testing::internal::GetCapturedStderr();
     sdl.SDL_ShowSimpleMessageBox = box;
-    EXPECT_NE(
-        err.find("could not load: " + path + "\n(bad format; library may be wrong architecture)"),
-        std::string::npos)
-        << err;
+    EXPECT_EQ(err,
+              "could not load: " + path + "\n(bad format; library may be wrong architecture)\n");
+}
+
+TEST(Reports, EchoedValuesAreQuotedEscapedAndCut) {
+    const std::string long_value(1 << 20, 'v');
+    const struct {
+        const char* name;
+        std::string value;
+        std::string quoted;
+    } cases[] = {
+        {"plain", "brel_5", "\"brel_5\""},
+        {"empty", "", "\"\""},
+        {"terminal title and bell", "\x1b]0;owned\x07", "\"\\x1b]0;owned\\x07\""},
+        {"clear screen", "\x1b[2J", "\"\\x1b[2J\""},
+        {"NUL, line feed, tab", std::string("a\0b\nc\td", 7), "\"a\\x00b\\x0ac\\x09d\""},
+        {"quote and backslash", "say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+        {"UTF-8 kept", "dents \xc3\xa9", "\"dents \xc3\xa9\""},
+        {"C1 control escaped",
+         "\xc2\x9b"
+         "31m",
+         "\"\\xc2\\x9b31m\""},
+        {"stray bytes escaped", "\xff\xc3", "\"\\xff\\xc3\""},
+        {"a megabyte is cut to 80 characters", long_value,
+         "\"" + std::string(VALUE_ECHO_LIMIT, 'v') + "\"..."},
+        {"exactly 80 characters is whole", std::string(80, 'w'),
+         "\"" + std::string(80, 'w') + "\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quote_value(c.value), c.quoted) << c.name;
+
+    // The last guard over a whole message: control characters go, the rest stays as it is.
+    EXPECT_EQ(escape_controls("path\x1b[2J \\x1b kept\x07"), "path\\x1b[2J \\x1b kept\\x07");
+}
+
+TEST(Reports, AReportCarriesNoControlCharacter) {
+    testing::internal::CaptureStdout();
+    report_problem("here.cpp:1", {"Couldn't read", "\x1b]0;owned\x07\r\n"});
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console, "Error: here.cpp:1 - Couldn't read \\x1b]0;owned\\x07\\x0d\\x0a \n");
 }
 
 TEST(Binder, TheGameTableIsComplete) {

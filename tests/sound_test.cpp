@@ -428,25 +428,23 @@ TEST_F(SoundTest, NamesTooLongForTheTablesAreNeverPlayed) {
 // Loading
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(SoundTest, AFileThatDoesNotLoadIsSkippedAndTriedAgain) {
-    const std::string path = file_path("retry.wav");
-    write_bytes(path, "RIFF\x10\0\0\0WAVEjunkjunkjunk");
-    EXPECT_EQ(get_sound(sound, path), nullptr);
-    play_sfx(sound, path);
-    EXPECT_EQ(get_sound(sound, path), nullptr);
-    EXPECT_EQ(count_calls(LOAD_WAV), 3);
-    EXPECT_EQ(sound.chunk_count, 0);
-    EXPECT_EQ(sound.playing_count, 0);
-
-    // Once the file is good the next request loads it, and later ones only look it up.
-    write_wav(path, tone(100, 10));
-    Mix_Chunk* chunk = get_sound(sound, path);
-    ASSERT_NE(chunk, nullptr);
-    EXPECT_EQ(get_sound(sound, path), chunk);
-    preload_sfx(sound, path);
-    EXPECT_EQ(count_calls(LOAD_WAV), 4);
-    EXPECT_EQ(sound.chunk_count, 1);
-    EXPECT_EQ(sound.chunks[0].path.view(), path);
+// A file that exists but does not decode ends the game with the file and the library's reason,
+// like a missing one: a hole in the sound would otherwise go unnoticed.
+TEST_F(SoundTest, AnEffectThatDoesNotLoadIsFatalWithTheFileAndTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace std::string_literals;
+    const std::string cases[] = {"RIFF\x10\0\0\0WAVEjunkjunkjunk"s, ""s, "\x89PNG\r\n\x1a\n"s};
+    for (const std::string& bytes : cases) {
+        const std::string path = file_path("damaged.wav");
+        write_bytes(path, bytes);
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                preload_sfx(sound, path);
+            },
+            testing::ExitedWithCode(255),
+            "Error: vask_sound\\.cpp:[0-9]+ - Couldn't load sound [^ ]+/damaged\\.wav : [^\n]+\n");
+    }
 }
 
 TEST_F(SoundTest, AMissingEffectIsFatalWithTheFileReport) {
@@ -591,14 +589,17 @@ TEST_F(SoundTest, WithNoChangePendingAVolumeChangeIsHeardAtOnce) {
     EXPECT_EQ(Mix_VolumeMusic(-1), 40);
 }
 
-TEST_F(SoundTest, ATrackThatDoesNotLoadLeavesNoMusicPlaying) {
+TEST_F(SoundTest, ATrackThatDoesNotLoadIsFatalWithTheFileAndTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     run_music_script(sound, change_to(track_a));
-    calls.clear();
-    play_music(sound, garbage);
-    EXPECT_EQ(sound.current_music, nullptr);
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
-    EXPECT_EQ(count_calls(PLAY_MUSIC), 0);
-    EXPECT_EQ(count_calls(FREE_MUSIC), 1);
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            play_music(sound, garbage);
+        },
+        testing::ExitedWithCode(255),
+        // The death test runs in a fresh process with a folder of its own.
+        "Error: vask_sound\\.cpp:[0-9]+ - Couldn't load music [^ ]+/garbage\\.wav : [^\n]+\n");
 }
 
 // ---------------------------------------------------------------------------------------------

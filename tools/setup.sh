@@ -18,6 +18,8 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   # packaging checks
   desktop-file-utils file
+  # hostile-file tests: kills between system calls, an unprivileged user, a private mount
+  strace util-linux
 )
 
 missing=()

@@ -3,8 +3,9 @@
 #   1. installs what is missing (apt-get);
 #   2. builds the game, the tests and the benchmarks, and runs every test (unit, in-process,
 #      real-window under Xvfb, content checks);
-#   3. builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it
-#      on the headless drivers;
+#   3. builds the suite again, optimised, with AddressSanitizer and UndefinedBehaviorSanitizer,
+#      runs it on the headless drivers, and plays the game through once in a real window under
+#      Xvfb with that build (X11 and Mesa inside the process);
 #   4. builds the libFuzzer targets with clang and runs each for a bounded time.
 # Set GUMSHADE_QUICK=1 to stop after step 2.
 set -euo pipefail
@@ -21,7 +22,7 @@ cmake --build build -j"$jobs"
 [ "${GUMSHADE_QUICK:-0}" = 1 ] && exit 0
 
 echo "== sanitizers"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGUMSHADE_SANITIZE=ON -DGUMSHADE_BENCH=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUMSHADE_SANITIZE=ON -DGUMSHADE_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
@@ -29,6 +30,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The real-window tests run the optimised build above; here the headless drivers keep X11 and
 # Mesa out of the process.
 (cd build-sanitize && ctest -j"$jobs" --output-on-failure --timeout 1800 -LE "window|content")
+echo "== sanitized real window"
+# One whole playthrough: a leak, an overflow or a bad access on the X11 and Mesa paths fails it.
+bash tests/playthrough_window_test.sh build-sanitize .
 
 echo "== fuzzing"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
