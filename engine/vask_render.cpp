@@ -62,7 +62,6 @@ void reset_context(RenderContext& context) {
     context.target = nullptr;
     context.target_index = 0;
     context.screen_width = context.screen_height = 0;
-    context.screen_canvas = 0;
     context.letterbox_x = context.letterbox_y = 0;
 
     context.sheet_main = context.sheet_controls = context.sheet_dialog = nullptr;
@@ -94,9 +93,10 @@ void reset_context(RenderContext& context) {
 // Creation and release
 // ---------------------------------------------------------------------------------------------
 
-i64 fullscreen_scale_for(i64 desktop_height) {
-    i64 scale = i64(std::floor(f64(desktop_height) / f64(CANVAS_HEIGHT)));
-    // A desktop lower than the canvas still shows the game, cropped, rather than nothing.
+i64 fullscreen_scale_for(i64 desktop_width, i64 desktop_height) {
+    // Both sides must fit: a narrow desktop (5:4, 4:3, portrait) is limited by its width.
+    i64 scale = std::min(desktop_width / CANVAS_WIDTH, desktop_height / CANVAS_HEIGHT);
+    // A desktop smaller than the canvas still shows the game, cropped, rather than nothing.
     return scale < 1 ? 1 : scale;
 }
 
@@ -130,10 +130,9 @@ void init_vaskrender(RenderContext& context, const char* title) {
 
     SDL_DisplayMode mode{};
     sdl.SDL_GetDesktopDisplayMode(0, &mode);
-    context.fullscreen_scale = fullscreen_scale_for(mode.h);
+    context.fullscreen_scale = fullscreen_scale_for(mode.w, mode.h);
     context.screen_width = mode.w;
     context.screen_height = mode.h;
-    context.screen_canvas = add_canvas(context, mode.w, mode.h);
     Vec2i offset = letterbox_offset_for(context.fullscreen_scale, mode.w, mode.h,
                                         context.canvas_width, context.canvas_height);
     context.letterbox_x = offset.x;
@@ -213,8 +212,11 @@ void set_color(RenderContext& context, Color color) {
 }
 
 void present_canvas(RenderContext& context, i64 index) {
+    // The game canvas goes straight into the window at its whole-number scale: no desktop-sized
+    // intermediate canvas to fill and copy again every frame, and nothing that can fail to be
+    // created on a desktop larger than the renderer's largest texture.
     i64 previous_target = context.target_index;
-    set_canvas(context, context.screen_canvas);
+    set_canvas(context, -1);
 
     Color previous_color{};
     sdl.SDL_GetRenderDrawColor(context.renderer, &previous_color.r, &previous_color.g,
@@ -225,14 +227,24 @@ void present_canvas(RenderContext& context, i64 index) {
     SDL_Texture* canvas =
         index >= 0 && index < CANVAS_SLOT_COUNT ? context.canvases[index] : nullptr;
     i32 w = i32(context.canvas_width), h = i32(context.canvas_height);
-    Rect source{0, 0, w, h};
+    i32 x = 0, y = 0;
+    f32 scale = f32(context.window_scale);
     if (context.fullscreen) {
-        f32 scale = f32(context.fullscreen_scale);
-        sdl.SDL_RenderSetScale(context.renderer, scale, scale);
-        i32 x = context.letterbox_x, y = context.letterbox_y;
-        Rect destination{x, y, w, h};
-        if (canvas)
-            sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(destination));
+        scale = f32(context.fullscreen_scale);
+        x = context.letterbox_x;
+        y = context.letterbox_y;
+    }
+    sdl.SDL_RenderSetScale(context.renderer, scale, scale);
+    Rect source{0, 0, w, h};
+    Rect destination{x, y, w, h};
+    if (canvas) {
+        // Every canvas pixel is opaque (each frame starts from an opaque clear), so blending it
+        // onto black gives exactly its own colour: a plain copy shows the same picture cheaper.
+        sdl.SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(destination));
+        sdl.SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
+    }
+    if (context.fullscreen) {
         // Rounded corners soften the picture's edge against the black bars.
         const Rect corners[4] = {
             {x, y, CORNER_SIZE, CORNER_SIZE},
@@ -242,21 +254,8 @@ void present_canvas(RenderContext& context, i64 index) {
         for (int i = 0; i < 4; ++i)
             sdl.SDL_RenderCopy(context.renderer, context.sheet_controls,
                                sdl_rect(CORNER_SOURCES[i]), sdl_rect(corners[i]));
-    } else {
-        f32 scale = f32(context.window_scale);
-        sdl.SDL_RenderSetScale(context.renderer, scale, scale);
-        if (canvas)
-            sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(source));
     }
-
-    set_canvas(context, -1);
-    SDL_Texture* screen = context.screen_canvas >= 0 && context.screen_canvas < CANVAS_SLOT_COUNT
-                              ? context.canvases[context.screen_canvas]
-                              : nullptr;
-    if (screen) {
-        Rect whole{0, 0, i32(context.screen_width), i32(context.screen_height)};
-        sdl.SDL_RenderCopy(context.renderer, screen, sdl_rect(whole), sdl_rect(whole));
-    }
+    sdl.SDL_RenderSetScale(context.renderer, 1.0f, 1.0f);
 
     set_canvas(context, previous_target);
     set_color(context, previous_color);
