@@ -65,6 +65,8 @@ void reset_context(RenderContext& context) {
     context.letterbox_x = context.letterbox_y = 0;
 
     context.sheet_main = context.sheet_controls = context.sheet_dialog = nullptr;
+    context.sheet_main_vflip = context.sheet_vflip_of = nullptr;
+    context.sheet_main_height = 0;
     context.rainbow_index = 0;
     context.rainbow_timer = 0.0f;
 
@@ -92,6 +94,30 @@ void reset_context(RenderContext& context) {
 // ---------------------------------------------------------------------------------------------
 // Creation and release
 // ---------------------------------------------------------------------------------------------
+
+// The main sheet and its upside-down twin, from one decoded picture.
+static void load_main_sheet(RenderContext& context, std::string_view path) {
+    std::string resolved = check_file_path(path);
+    SDL_Surface* surface = sdl.IMG_Load(resolved.c_str());
+    if (!surface) log_error("Couldn't create surface for", resolved, ":", sdl.SDL_GetError());
+    context.sheet_main = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    if (!context.sheet_main)
+        log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
+    context.sheet_main_height = surface->h;
+    std::string row(size_t(surface->pitch), '\0');
+    auto* pixels = static_cast<char*>(surface->pixels);
+    for (int top = 0, bottom = surface->h - 1; top < bottom; ++top, --bottom) {
+        char* a = pixels + size_t(top) * size_t(surface->pitch);
+        char* b = pixels + size_t(bottom) * size_t(surface->pitch);
+        std::memcpy(row.data(), a, row.size());
+        std::memcpy(a, b, row.size());
+        std::memcpy(b, row.data(), row.size());
+    }
+    // Without the twin, flipped sprites take SDL's own (slower) flip; the picture is the same.
+    context.sheet_main_vflip = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    context.sheet_vflip_of = context.sheet_main;
+    sdl.SDL_FreeSurface(surface);
+}
 
 i64 fullscreen_scale_for(i64 desktop_width, i64 desktop_height) {
     // Both sides must fit: a narrow desktop (5:4, 4:3, portrait) is limited by its width.
@@ -143,7 +169,7 @@ void init_vaskrender(RenderContext& context, const char* title) {
     sdl.SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
 
     context.sheet_controls = create_texture(context, "assets/sheet_colors_controls.png");
-    context.sheet_main = create_texture(context, "assets/sheet_main.png");
+    load_main_sheet(context, "assets/sheet_main.png");
     context.sheet_dialog = create_texture(context, "assets/sheet_dialog.png");
     parse_animations_file(context, "assets/animations.qarn");
 }
@@ -156,8 +182,8 @@ void quit_vaskrender(RenderContext& context) {
     context.font_count = 0;
     sdl.TTF_Quit();
     clear_text_cache(context);
-    for (SDL_Texture** sheet :
-         {&context.sheet_main, &context.sheet_controls, &context.sheet_dialog}) {
+    for (SDL_Texture** sheet : {&context.sheet_main, &context.sheet_main_vflip,
+                                &context.sheet_controls, &context.sheet_dialog}) {
         if (*sheet) sdl.SDL_DestroyTexture(*sheet);
         *sheet = nullptr;
     }
@@ -273,8 +299,7 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
     if (!sprite) return;
     sprite->dst.x = x - 8;
     sprite->dst.y = y - 8;
-    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
-                         sdl_rect(sprite->dst), 0.0, nullptr, SDL_FLIP_NONE);
+    copy_from_sheet(context, sprite->src, sprite->dst, 0.0, SDL_FLIP_NONE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,21 +348,40 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
     return texture;
 }
 
+void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
+                     SDL_RendererFlip flip) {
+    if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+        sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst));
+        return;
+    }
+    if (angle == 0.0 && flip == SDL_FLIP_VERTICAL && context.sheet_main_vflip &&
+        context.sheet_vflip_of == context.sheet_main) {
+        // The tint follows the main sheet's, whoever set it.
+        u8 r = 255, g = 255, b = 255;
+        sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+        sdl.SDL_SetTextureColorMod(context.sheet_main_vflip, r, g, b);
+        Rect mirrored{src.x, context.sheet_main_height - src.y - src.h, src.w, src.h};
+        sdl.SDL_RenderCopy(context.renderer, context.sheet_main_vflip, sdl_rect(mirrored),
+                           sdl_rect(dst));
+        return;
+    }
+    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst), angle,
+                         nullptr, flip);
+}
+
 static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle,
                          SDL_RendererFlip flip) {
     if (!sprite) return;
     sprite->dst.x = x - i32(sprite->src.w * 0.5);
     sprite->dst.y = y - i32(sprite->src.h * 0.5);
-    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
-                         sdl_rect(sprite->dst), angle, nullptr, flip);
+    copy_from_sheet(context, sprite->src, sprite->dst, angle, flip);
 }
 
 static void draw_stretched(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h,
                            SDL_RendererFlip flip) {
     if (!sprite) return;
     sprite->dst = Rect{x, y, w, h};
-    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
-                         sdl_rect(sprite->dst), 0.0, nullptr, flip);
+    copy_from_sheet(context, sprite->src, sprite->dst, 0.0, flip);
 }
 
 void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle) {

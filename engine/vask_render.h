@@ -157,6 +157,9 @@ struct RenderContext {
 
     // Sprite sheets
     SDL_Texture* sheet_main;
+    SDL_Texture* sheet_main_vflip; // the main sheet upside down, for flipped sprites
+    SDL_Texture* sheet_vflip_of;   // the sheet it mirrors: another sheet in its place has none
+    i32 sheet_main_height;
     SDL_Texture* sheet_controls;
     SDL_Texture* sheet_dialog;
     u8 rainbow_index;
@@ -237,6 +240,11 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path);
 // Centred on (x, y), rotated clockwise by angle degrees about its centre.
 void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
 void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
+// A piece of the main sheet. Unrotated copies go through SDL's plain copy and vertical flips
+// through the upside-down sheet: SDL's software renderer makes a scratch surface for every
+// rotated or flipped copy, which costs an allocation and a pass over the pixels. Same picture.
+void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
+                     SDL_RendererFlip flip);
 // Stretched into {x, y, w, h} (top-left corner given).
 void draw_resized_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
 void draw_resized_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);

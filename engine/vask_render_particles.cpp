@@ -128,7 +128,6 @@ void draw_particles(RenderContext& context) {
         const Particle& particle = context.particles[i];
         if (!particle.in_use) continue;
         ++seen;
-        sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(particle.src),
-                             sdl_rect(particle.dst), 0.0, nullptr, SDL_FLIP_NONE);
+        copy_from_sheet(context, particle.src, particle.dst, 0.0, SDL_FLIP_NONE);
     }
 }
