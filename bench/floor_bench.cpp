@@ -307,7 +307,8 @@ void scaling() {
                 info.name, SDL_GetCurrentVideoDriver(), mode.w, mode.h);
     RenderContext& r = game.render;
 
-    std::printf("| live particles (settings scene, 1x) | frame |\n|---|---|\n");
+    std::printf("| live particles (settings scene, %lld x %lld window) | frame |\n|---|---|\n",
+                (long long)r.window_width, (long long)r.window_height);
     enter(SCENE_SETTINGS);
     const AnimationInfo* spark = get_animation_info(r, "tooth_sparkling");
     if (!spark) spark = &r.animations.begin()->second;
@@ -327,7 +328,8 @@ void scaling() {
     }
     clear_particles(r);
 
-    std::printf("\n| layout elements (declared, laid out, drawn) | frame |\n|---|---|\n");
+    std::printf(
+        "\n| layout elements (declared, laid out, drawn, presented) | frame |\n|---|---|\n");
     layout_icon.src = Rect{0, 0, 16, 16};
     layout_icon.dst = Rect{0, 0, 16, 16};
     for (int n : {32, 128, 256}) {

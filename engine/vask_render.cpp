@@ -66,6 +66,7 @@ void reset_context(RenderContext& context) {
 
     context.sheet_main = context.sheet_controls = context.sheet_dialog = nullptr;
     context.sheet_main_vflip = context.sheet_vflip_of = nullptr;
+    context.sheet_main_stretch = context.sheet_stretch_of = nullptr;
     context.sheet_main_height = 0;
     context.rainbow_index = 0;
     context.rainbow_timer = 0.0f;
@@ -104,6 +105,9 @@ static void load_main_sheet(RenderContext& context, std::string_view path) {
     if (!context.sheet_main)
         log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
     context.sheet_main_height = surface->h;
+    // Without the twins, stretched and flipped sprites take SDL's own path; same picture.
+    context.sheet_main_stretch = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    context.sheet_stretch_of = context.sheet_main;
     std::string row(size_t(surface->pitch), '\0');
     auto* pixels = static_cast<char*>(surface->pixels);
     for (int top = 0, bottom = surface->h - 1; top < bottom; ++top, --bottom) {
@@ -113,7 +117,6 @@ static void load_main_sheet(RenderContext& context, std::string_view path) {
         std::memcpy(a, b, row.size());
         std::memcpy(b, row.data(), row.size());
     }
-    // Without the twin, flipped sprites take SDL's own (slower) flip; the picture is the same.
     context.sheet_main_vflip = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
     context.sheet_vflip_of = context.sheet_main;
     sdl.SDL_FreeSurface(surface);
@@ -182,8 +185,9 @@ void quit_vaskrender(RenderContext& context) {
     context.font_count = 0;
     sdl.TTF_Quit();
     clear_text_cache(context);
-    for (SDL_Texture** sheet : {&context.sheet_main, &context.sheet_main_vflip,
-                                &context.sheet_controls, &context.sheet_dialog}) {
+    for (SDL_Texture** sheet :
+         {&context.sheet_main, &context.sheet_main_vflip, &context.sheet_main_stretch,
+          &context.sheet_controls, &context.sheet_dialog}) {
         if (*sheet) sdl.SDL_DestroyTexture(*sheet);
         *sheet = nullptr;
     }
@@ -351,6 +355,16 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
 void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
                      SDL_RendererFlip flip) {
     if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+        bool stretched = src.w != dst.w || src.h != dst.h;
+        if (stretched && context.sheet_main_stretch &&
+            context.sheet_stretch_of == context.sheet_main) {
+            u8 r = 255, g = 255, b = 255;
+            sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+            sdl.SDL_SetTextureColorMod(context.sheet_main_stretch, r, g, b);
+            sdl.SDL_RenderCopy(context.renderer, context.sheet_main_stretch, sdl_rect(src),
+                               sdl_rect(dst));
+            return;
+        }
         sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst));
         return;
     }

@@ -157,8 +157,10 @@ struct RenderContext {
 
     // Sprite sheets
     SDL_Texture* sheet_main;
-    SDL_Texture* sheet_main_vflip; // the main sheet upside down, for flipped sprites
-    SDL_Texture* sheet_vflip_of;   // the sheet it mirrors: another sheet in its place has none
+    SDL_Texture* sheet_main_vflip;   // the main sheet upside down, for flipped sprites
+    SDL_Texture* sheet_vflip_of;     // the sheet it mirrors: another sheet in its place has none
+    SDL_Texture* sheet_main_stretch; // the main sheet again, kept for stretched copies only
+    SDL_Texture* sheet_stretch_of;
     i32 sheet_main_height;
     SDL_Texture* sheet_controls;
     SDL_Texture* sheet_dialog;
@@ -191,7 +193,7 @@ struct RenderContext {
 // Canvas, presentation, window
 // ---------------------------------------------------------------------------------------------
 
-// SDL_Init, TTF_Init, window, renderer, screen canvas, fonts, blend mode, sheets, animation
+// SDL_Init, TTF_Init, window, renderer, desktop scale, fonts, blend mode, sheets, animation
 // definitions, in that order; each failure is fatal with its message.
 void init_vaskrender(RenderContext& context, const char* title);
 
@@ -240,9 +242,11 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path);
 // Centred on (x, y), rotated clockwise by angle degrees about its centre.
 void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
 void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
-// A piece of the main sheet. Unrotated copies go through SDL's plain copy and vertical flips
-// through the upside-down sheet: SDL's software renderer makes a scratch surface for every
-// rotated or flipped copy, which costs an allocation and a pass over the pixels. Same picture.
+// A piece of the main sheet. Unrotated copies go through SDL's plain copy, vertical flips
+// through the upside-down sheet and stretched copies through a sheet of their own: SDL's
+// software renderer makes a scratch surface for every rotated or flipped copy, and rebuilds a
+// sheet's blit map (an allocation) each time it switches between stretched and plain copies of
+// it. Same picture.
 void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
                      SDL_RendererFlip flip);
 // Stretched into {x, y, w, h} (top-left corner given).

@@ -1,15 +1,17 @@
 // A steady frame of every scene performs no heap allocation in the game's own code once the text
 // cache is warm, and makes SDL create nothing (no texture, no rendered text): malloc, calloc,
-// realloc and operator new are all counted, each with its call site. What SDL's software
-// renderer still allocates inside its blitter (a blit map when a sheet changes target or tint, a
-// scratch surface for a stretched copy cut by the canvas edge) is counted apart and printed.
+// realloc and operator new are all counted, each with its call site. Inside SDL's software
+// renderer nothing is allocated either, except in the scenes with a scrolling list, where the
+// blitter rebuilds blit maps as drawing moves between the list's canvas and the game canvas (and
+// makes scratch surfaces for stretched copies cut by the list's edge): those are printed apart.
 #include "counting_allocator.h"
 #include "game_support.h"
 
 struct SceneCase {
     const char* name;
     Scene scene;
-    Vec2i mouse; // where the pointer rests (over a button where that matters)
+    Vec2i mouse;  // where the pointer rests (over a button where that matters)
+    bool scrolls; // draws a scrolling list on a canvas of its own
 };
 
 // SDL calls that make a resource: none belongs in a steady frame.
@@ -67,17 +69,25 @@ TEST_P(SteadyFrame, AllocatesNothing) {
         << sites;
     EXPECT_EQ(Made::count, 0) << "textures or texts made in 120 steady frames of " << c.name;
     EXPECT_EQ(allocation_log.unsorted, 0) << "more call sites than the log holds";
+    // On one canvas SDL's blitter has nothing to rebuild either; a scrolling list's own canvas
+    // makes it rebuild the sheets' blit maps as drawing moves between the two.
+    if (!c.scrolls) {
+        EXPECT_EQ(allocation_log.libraries, 0)
+            << "SDL allocated on the game's behalf in 120 steady frames of " << c.name << ":\n"
+            << sites;
+    }
     std::printf("%s: %ld allocations by the game, %ld inside SDL in 120 frames\n%s", c.name,
                 allocation_log.game, allocation_log.libraries, sites.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SteadyFrame,
-                         testing::Values(SceneCase{"title", SCENE_TITLE, {60, 140}},
-                                         SceneCase{"town", SCENE_TOWN, {96, 60}},
-                                         SceneCase{"intro", SCENE_INTRO, {240, 136}},
-                                         SceneCase{"mouth", SCENE_MOUTH, {240, 20}},
-                                         SceneCase{"failure", SCENE_FAILURE, {240, 200}},
-                                         SceneCase{"collection", SCENE_COLLECTION, {120, 120}},
-                                         SceneCase{"settings", SCENE_SETTINGS, {240, 80}},
-                                         SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}}),
+                         testing::Values(SceneCase{"title", SCENE_TITLE, {60, 140}, false},
+                                         SceneCase{"town", SCENE_TOWN, {96, 60}, false},
+                                         SceneCase{"intro", SCENE_INTRO, {240, 136}, false},
+                                         SceneCase{"mouth", SCENE_MOUTH, {240, 20}, false},
+                                         SceneCase{"failure", SCENE_FAILURE, {240, 200}, false},
+                                         SceneCase{
+                                             "collection", SCENE_COLLECTION, {120, 120}, true},
+                                         SceneCase{"settings", SCENE_SETTINGS, {240, 80}, true},
+                                         SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
