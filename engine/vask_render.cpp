@@ -368,7 +368,10 @@ void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f
         sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst));
         return;
     }
-    if (angle == 0.0 && flip == SDL_FLIP_VERTICAL && context.sheet_main_vflip &&
+    // Only a same-size flip: stretching mirrors SDL's nearest-pixel rounding, so a stretched
+    // copy of the upside-down sheet is not the same picture as a flipped stretched copy.
+    bool same_size = src.w == dst.w && src.h == dst.h;
+    if (angle == 0.0 && flip == SDL_FLIP_VERTICAL && same_size && context.sheet_main_vflip &&
         context.sheet_vflip_of == context.sheet_main) {
         // The tint follows the main sheet's, whoever set it.
         u8 r = 255, g = 255, b = 255;

@@ -242,8 +242,8 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path);
 // Centred on (x, y), rotated clockwise by angle degrees about its centre.
 void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
 void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
-// A piece of the main sheet. Unrotated copies go through SDL's plain copy, vertical flips
-// through the upside-down sheet and stretched copies through a sheet of their own: SDL's
+// A piece of the main sheet. Unrotated copies go through SDL's plain copy, same-size vertical
+// flips through the upside-down sheet and stretched copies through a sheet of their own: SDL's
 // software renderer makes a scratch surface for every rotated or flipped copy, and rebuilds a
 // sheet's blit map (an allocation) each time it switches between stretched and plain copies of
 // it. Same picture.
