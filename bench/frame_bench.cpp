@@ -1,7 +1,6 @@
 // Whole frames of the real game on the dummy video driver and the software renderer, scene by
-// scene, side by side with the floor any game pays: a bare SDL loop that only clears a 480 x 272
-// canvas and presents it scaled. Also start-up to the first presented frame and peak resident
-// memory.
+// scene, as Google Benchmark timings. The comparison with a floor is floor_bench's (each scene
+// against a bare replay of its own draw list); start-up beside a bare program is startup_bench's.
 //
 //   build/bench/frame_bench --benchmark_counters_tabular=true
 #include "game.h"
@@ -56,22 +55,6 @@ static void BM_Scene(benchmark::State& state) {
     state.counters["startup_ms"] = startup_ms;
 }
 
-static void BM_BareLoop(benchmark::State& state) {
-    bring_up_once();
-    RenderContext& r = game.render;
-    SDL_Texture* canvas = r.canvases[game.game_canvas];
-    for (auto _ : state) {
-        sdl.SDL_SetRenderTarget(r.renderer, canvas);
-        sdl.SDL_SetRenderDrawColor(r.renderer, 14, 12, 12, 255);
-        sdl.SDL_RenderClear(r.renderer);
-        sdl.SDL_SetRenderTarget(r.renderer, nullptr);
-        SDL_Rect dst{0, 0, int(CANVAS_WIDTH * r.window_scale), int(CANVAS_HEIGHT * r.window_scale)};
-        sdl.SDL_RenderCopy(r.renderer, canvas, nullptr, &dst);
-        sdl.SDL_RenderPresent(r.renderer);
-    }
-}
-
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scene)
     ->ArgName("scene")
     ->Arg(SCENE_TITLE)

@@ -673,19 +673,15 @@ void draw_sprite_element(LayoutContext& g, const Element& e) {
     // Only the position comes from the layout: the picture keeps its frame's own size.
     s->dst.x = e.x;
     s->dst.y = e.y;
-    SDL_Rect src{s->src.x, s->src.y, s->src.w, s->src.h};
-    SDL_Rect dst{s->dst.x, s->dst.y, s->dst.w, s->dst.h};
     if (e.rainbow) {
         u8 r = 255, gr = 255, b = 255;
         sdl.SDL_GetTextureColorMod(render.sheet_main, &r, &gr, &b);
         Color c = RAINBOW_COLORS[render.rainbow_index % RAINBOW_COLOR_COUNT];
         sdl.SDL_SetTextureColorMod(render.sheet_main, c.r, c.g, c.b);
-        sdl.SDL_RenderCopyEx(render.renderer, render.sheet_main, &src, &dst, 0.0, nullptr,
-                             SDL_FLIP_NONE);
+        copy_from_sheet(render, s->src, s->dst, 0.0, SDL_FLIP_NONE);
         sdl.SDL_SetTextureColorMod(render.sheet_main, r, gr, b);
     } else {
-        sdl.SDL_RenderCopyEx(render.renderer, render.sheet_main, &src, &dst, 0.0, nullptr,
-                             SDL_FLIP_NONE);
+        copy_from_sheet(render, s->src, s->dst, 0.0, SDL_FLIP_NONE);
     }
 }
 

@@ -64,10 +64,12 @@ void reset_context(RenderContext& context) {
     context.target = nullptr;
     context.target_index = 0;
     context.screen_width = context.screen_height = 0;
-    context.screen_canvas = 0;
     context.letterbox_x = context.letterbox_y = 0;
 
     context.sheet_main = context.sheet_controls = context.sheet_dialog = nullptr;
+    context.sheet_main_vflip = context.sheet_vflip_of = nullptr;
+    context.sheet_main_stretch = context.sheet_stretch_of = nullptr;
+    context.sheet_main_height = 0;
     context.rainbow_index = 0;
     context.rainbow_timer = 0.0f;
 
@@ -96,9 +98,11 @@ void reset_context(RenderContext& context) {
 // Creation and release
 // ---------------------------------------------------------------------------------------------
 
-i64 fullscreen_scale_for(i64 desktop_height) {
-    i64 scale = i64(std::floor(f64(desktop_height) / f64(CANVAS_HEIGHT)));
-    // A desktop lower than the canvas still shows the game, cropped, rather than nothing.
+// The main sheet and its upside-down twin, from one decoded picture.
+i64 fullscreen_scale_for(i64 desktop_width, i64 desktop_height) {
+    // Both sides must fit: a narrow desktop (5:4, 4:3, portrait) is limited by its width.
+    i64 scale = std::min(desktop_width / CANVAS_WIDTH, desktop_height / CANVAS_HEIGHT);
+    // A desktop smaller than the canvas still shows the game, cropped, rather than nothing.
     return scale < 1 ? 1 : scale;
 }
 
@@ -135,8 +139,9 @@ bool png_header_size(const std::string& path, u32& width, u32& height) {
     return true;
 }
 
-SDL_Texture* load_sheet(RenderContext& context, std::string_view path, i32& width, i32& height) {
-    std::string resolved = check_file_path(path);
+// The picture of a sheet, refused with the file's name and the reason when it cannot be one.
+SDL_Surface* load_sheet_surface(std::string_view path, std::string& resolved) {
+    resolved = check_file_path(path);
     u32 claimed_w = 0, claimed_h = 0;
     if (png_header_size(resolved, claimed_w, claimed_h) &&
         (claimed_w > SHEET_SIDE_LIMIT || claimed_h > SHEET_SIDE_LIMIT)) {
@@ -147,12 +152,46 @@ SDL_Texture* load_sheet(RenderContext& context, std::string_view path, i32& widt
     }
     SDL_Surface* surface = sdl.IMG_Load(resolved.c_str());
     if (!surface) log_error("Couldn't create surface for", resolved, ":", sdl.SDL_GetError());
+    return surface;
+}
+
+SDL_Texture* load_sheet(RenderContext& context, std::string_view path, i32& width, i32& height) {
+    std::string resolved;
+    SDL_Surface* surface = load_sheet_surface(path, resolved);
     width = surface->w;
     height = surface->h;
     SDL_Texture* texture = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
     if (!texture) log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
     sdl.SDL_FreeSurface(surface);
     return texture;
+}
+
+// The main sheet and its two twins: stretched copies and same-size vertical flips come from
+// them, so SDL's software renderer never rebuilds its blit map between plain and odd copies.
+void load_main_sheet(RenderContext& context, std::string_view path, i32& width, i32& height) {
+    std::string resolved;
+    SDL_Surface* surface = load_sheet_surface(path, resolved);
+    width = surface->w;
+    height = surface->h;
+    context.sheet_main = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    if (!context.sheet_main)
+        log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
+    context.sheet_main_height = surface->h;
+    // Without the twins, stretched and flipped sprites take SDL's own path; same picture.
+    context.sheet_main_stretch = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    context.sheet_stretch_of = context.sheet_main;
+    std::string row(size_t(surface->pitch), '\0');
+    auto* pixels = static_cast<char*>(surface->pixels);
+    for (int top = 0, bottom = surface->h - 1; top < bottom; ++top, --bottom) {
+        char* a = pixels + size_t(top) * size_t(surface->pitch);
+        char* b = pixels + size_t(bottom) * size_t(surface->pitch);
+        std::memcpy(row.data(), a, row.size());
+        std::memcpy(a, b, row.size());
+        std::memcpy(b, row.data(), row.size());
+    }
+    context.sheet_main_vflip = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
+    context.sheet_vflip_of = context.sheet_main;
+    sdl.SDL_FreeSurface(surface);
 }
 
 // How far right and down the fixed rectangles of the controls sheet reach: the key captions end
@@ -242,10 +281,9 @@ void init_vaskrender(RenderContext& context, const char* title) {
 
     SDL_DisplayMode mode{};
     sdl.SDL_GetDesktopDisplayMode(0, &mode);
-    context.fullscreen_scale = fullscreen_scale_for(mode.h);
+    context.fullscreen_scale = fullscreen_scale_for(mode.w, mode.h);
     context.screen_width = mode.w;
     context.screen_height = mode.h;
-    context.screen_canvas = add_canvas(context, mode.w, mode.h);
     Vec2i offset = letterbox_offset_for(context.fullscreen_scale, mode.w, mode.h,
                                         context.canvas_width, context.canvas_height);
     context.letterbox_x = offset.x;
@@ -262,7 +300,7 @@ void init_vaskrender(RenderContext& context, const char* title) {
     if (w < CONTROLS_SHEET_REACH.x || h < CONTROLS_SHEET_REACH.y)
         sheet_too_small(CONTROLS_SHEET, w, h, CONTROLS_SHEET_REACH, "the menus' fixed rectangles");
     i32 main_w = 0, main_h = 0;
-    context.sheet_main = load_sheet(context, MAIN_SHEET, main_w, main_h);
+    load_main_sheet(context, MAIN_SHEET, main_w, main_h);
     context.sheet_dialog = load_sheet(context, "assets/sheet_dialog.png", w, h);
     parse_animations_file(context, "assets/animations.qarn");
     check_main_sheet(context, MAIN_SHEET, main_w, main_h);
@@ -277,7 +315,8 @@ void quit_vaskrender(RenderContext& context) {
     sdl.TTF_Quit();
     clear_text_cache(context);
     for (SDL_Texture** sheet :
-         {&context.sheet_main, &context.sheet_controls, &context.sheet_dialog}) {
+         {&context.sheet_main, &context.sheet_main_vflip, &context.sheet_main_stretch,
+          &context.sheet_controls, &context.sheet_dialog}) {
         if (*sheet) sdl.SDL_DestroyTexture(*sheet);
         *sheet = nullptr;
     }
@@ -332,8 +371,11 @@ void set_color(RenderContext& context, Color color) {
 }
 
 void present_canvas(RenderContext& context, i64 index) {
+    // The game canvas goes straight into the window at its whole-number scale: no desktop-sized
+    // intermediate canvas to fill and copy again every frame, and nothing that can fail to be
+    // created on a desktop larger than the renderer's largest texture.
     i64 previous_target = context.target_index;
-    set_canvas(context, context.screen_canvas);
+    set_canvas(context, -1);
 
     Color previous_color{};
     sdl.SDL_GetRenderDrawColor(context.renderer, &previous_color.r, &previous_color.g,
@@ -344,14 +386,24 @@ void present_canvas(RenderContext& context, i64 index) {
     SDL_Texture* canvas =
         index >= 0 && index < CANVAS_SLOT_COUNT ? context.canvases[index] : nullptr;
     i32 w = i32(context.canvas_width), h = i32(context.canvas_height);
-    Rect source{0, 0, w, h};
+    i32 x = 0, y = 0;
+    f32 scale = f32(context.window_scale);
     if (context.fullscreen) {
-        f32 scale = f32(context.fullscreen_scale);
-        sdl.SDL_RenderSetScale(context.renderer, scale, scale);
-        i32 x = context.letterbox_x, y = context.letterbox_y;
-        Rect destination{x, y, w, h};
-        if (canvas)
-            sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(destination));
+        scale = f32(context.fullscreen_scale);
+        x = context.letterbox_x;
+        y = context.letterbox_y;
+    }
+    sdl.SDL_RenderSetScale(context.renderer, scale, scale);
+    Rect source{0, 0, w, h};
+    Rect destination{x, y, w, h};
+    if (canvas) {
+        // Every canvas pixel is opaque (each frame starts from an opaque clear), so blending it
+        // onto black gives exactly its own colour: a plain copy shows the same picture cheaper.
+        sdl.SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(destination));
+        sdl.SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
+    }
+    if (context.fullscreen) {
         // Rounded corners soften the picture's edge against the black bars.
         const Rect corners[4] = {
             {x, y, CORNER_SIZE, CORNER_SIZE},
@@ -361,21 +413,8 @@ void present_canvas(RenderContext& context, i64 index) {
         for (int i = 0; i < 4; ++i)
             sdl.SDL_RenderCopy(context.renderer, context.sheet_controls,
                                sdl_rect(CORNER_SOURCES[i]), sdl_rect(corners[i]));
-    } else {
-        f32 scale = f32(context.window_scale);
-        sdl.SDL_RenderSetScale(context.renderer, scale, scale);
-        if (canvas)
-            sdl.SDL_RenderCopy(context.renderer, canvas, sdl_rect(source), sdl_rect(source));
     }
-
-    set_canvas(context, -1);
-    SDL_Texture* screen = context.screen_canvas >= 0 && context.screen_canvas < CANVAS_SLOT_COUNT
-                              ? context.canvases[context.screen_canvas]
-                              : nullptr;
-    if (screen) {
-        Rect whole{0, 0, i32(context.screen_width), i32(context.screen_height)};
-        sdl.SDL_RenderCopy(context.renderer, screen, sdl_rect(whole), sdl_rect(whole));
-    }
+    sdl.SDL_RenderSetScale(context.renderer, 1.0f, 1.0f);
 
     set_canvas(context, previous_target);
     set_color(context, previous_color);
@@ -393,8 +432,7 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
     if (!sprite) return;
     sprite->dst.x = x - 8;
     sprite->dst.y = y - 8;
-    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
-                         sdl_rect(sprite->dst), 0.0, nullptr, SDL_FLIP_NONE);
+    copy_from_sheet(context, sprite->src, sprite->dst, 0.0, SDL_FLIP_NONE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -438,21 +476,53 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
     return load_sheet(context, path, width, height);
 }
 
+void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
+                     SDL_RendererFlip flip) {
+    if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+        bool stretched = src.w != dst.w || src.h != dst.h;
+        if (stretched && context.sheet_main_stretch &&
+            context.sheet_stretch_of == context.sheet_main) {
+            u8 r = 255, g = 255, b = 255;
+            sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+            sdl.SDL_SetTextureColorMod(context.sheet_main_stretch, r, g, b);
+            sdl.SDL_RenderCopy(context.renderer, context.sheet_main_stretch, sdl_rect(src),
+                               sdl_rect(dst));
+            return;
+        }
+        sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst));
+        return;
+    }
+    // Only a same-size flip: stretching mirrors SDL's nearest-pixel rounding, so a stretched
+    // copy of the upside-down sheet is not the same picture as a flipped stretched copy.
+    bool same_size = src.w == dst.w && src.h == dst.h;
+    if (angle == 0.0 && flip == SDL_FLIP_VERTICAL && same_size && context.sheet_main_vflip &&
+        context.sheet_vflip_of == context.sheet_main) {
+        // The tint follows the main sheet's, whoever set it.
+        u8 r = 255, g = 255, b = 255;
+        sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+        sdl.SDL_SetTextureColorMod(context.sheet_main_vflip, r, g, b);
+        Rect mirrored{src.x, context.sheet_main_height - src.y - src.h, src.w, src.h};
+        sdl.SDL_RenderCopy(context.renderer, context.sheet_main_vflip, sdl_rect(mirrored),
+                           sdl_rect(dst));
+        return;
+    }
+    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst), angle,
+                         nullptr, flip);
+}
+
 static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle,
                          SDL_RendererFlip flip) {
     if (!sprite) return;
     sprite->dst.x = x - i32(sprite->src.w * 0.5);
     sprite->dst.y = y - i32(sprite->src.h * 0.5);
-    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
-                         sdl_rect(sprite->dst), angle, nullptr, flip);
+    copy_from_sheet(context, sprite->src, sprite->dst, angle, flip);
 }
 
 static void draw_stretched(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h,
                            SDL_RendererFlip flip) {
     if (!sprite) return;
     sprite->dst = Rect{x, y, w, h};
-    sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(sprite->src),
-                         sdl_rect(sprite->dst), 0.0, nullptr, flip);
+    copy_from_sheet(context, sprite->src, sprite->dst, 0.0, flip);
 }
 
 void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle) {

@@ -146,18 +146,22 @@ struct RenderContext {
     i64 window_width, window_height; // size last requested, 480 x 272 at creation
     i64 canvas_width, canvas_height; // the game canvas: 480 x 272
     i64 window_scale;                // windowed magnification, also used for mouse warping
-    i64 fullscreen_scale;            // floor(desktop height / 272), at least 1
+    i64 fullscreen_scale;            // largest whole scale fitting the desktop, at least 1
     bool fullscreen;
     SDL_Renderer* renderer;
     SDL_Texture* canvases[CANVAS_SLOT_COUNT];
     SDL_Texture* target;             // texture of the current target when target_index >= 0
     i64 target_index;                // -1: the window
     i64 screen_width, screen_height; // desktop size read at creation
-    i64 screen_canvas;               // slot of the screen canvas, -1 if none
-    i32 letterbox_x, letterbox_y;    // game canvas position on the screen canvas, canvas pixels
+    i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, canvas pixels
 
     // Sprite sheets
     SDL_Texture* sheet_main;
+    SDL_Texture* sheet_main_vflip;   // the main sheet upside down, for flipped sprites
+    SDL_Texture* sheet_vflip_of;     // the sheet it mirrors: another sheet in its place has none
+    SDL_Texture* sheet_main_stretch; // the main sheet again, kept for stretched copies only
+    SDL_Texture* sheet_stretch_of;
+    i32 sheet_main_height;
     SDL_Texture* sheet_controls;
     SDL_Texture* sheet_dialog;
     u8 rainbow_index;
@@ -189,7 +193,7 @@ struct RenderContext {
 // Canvas, presentation, window
 // ---------------------------------------------------------------------------------------------
 
-// SDL_Init, TTF_Init, window, renderer, screen canvas, fonts, blend mode, sheets, animation
+// SDL_Init, TTF_Init, window, renderer, desktop scale, fonts, blend mode, sheets, animation
 // definitions, in that order; each failure is fatal with its message.
 void init_vaskrender(RenderContext& context, const char* title);
 
@@ -205,9 +209,8 @@ void set_canvas(RenderContext& context, i64 index);
 void clear(RenderContext& context);
 void set_color(RenderContext& context, Color color);
 
-// Magnifies canvas `index` onto the screen canvas (letterboxed with rounded corners in
-// fullscreen) and that onto the window. Leaves target and draw colour as they were. Does not
-// present.
+// Magnifies canvas `index` into the window on black (letterboxed with rounded corners in
+// fullscreen). Leaves target and draw colour as they were. Does not present.
 void present_canvas(RenderContext& context, i64 index);
 
 // Draws the cursor with its hot spot (8, 8) at canvas (x, y); in a window only while the mouse
@@ -220,8 +223,9 @@ void make_fullscreen(RenderContext& context);
 void make_windowed(RenderContext& context);
 void set_mouse_position(RenderContext& context, i32 x, i32 y);
 
-// floor(desktop height / 272), never below 1.
-i64 fullscreen_scale_for(i64 desktop_height);
+// The largest whole scale at which the canvas fits both the desktop's width and its height,
+// never below 1.
+i64 fullscreen_scale_for(i64 desktop_width, i64 desktop_height);
 
 // Where a canvas magnified by `scale` sits centred on the desktop, in canvas pixels (truncated
 // toward zero; negative when the picture overflows the desktop).
@@ -238,6 +242,13 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path);
 // Centred on (x, y), rotated clockwise by angle degrees about its centre.
 void draw_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
 void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle = 0.0);
+// A piece of the main sheet. Unrotated copies go through SDL's plain copy, same-size vertical
+// flips through the upside-down sheet and stretched copies through a sheet of their own: SDL's
+// software renderer makes a scratch surface for every rotated or flipped copy, and rebuilds a
+// sheet's blit map (an allocation) each time it switches between stretched and plain copies of
+// it. Same picture.
+void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
+                     SDL_RendererFlip flip);
 // Stretched into {x, y, w, h} (top-left corner given).
 void draw_resized_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
 void draw_resized_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);

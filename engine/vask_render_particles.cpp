@@ -9,10 +9,6 @@
 
 namespace {
 
-const SDL_Rect* sdl_rect(const Rect& rect) {
-    return reinterpret_cast<const SDL_Rect*>(&rect);
-}
-
 // Toward zero like a plain cast, but a particle that drifted absurdly far saturates instead of
 // overflowing.
 i32 trunc_to_i32(f32 value) {
@@ -54,8 +50,7 @@ void draw_ninepatch(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w,
         {{s.x + f, s.y + t, 2, 2}, {x + f, y + t, w - 2 * f, h - 2 * t}},
     };
     for (const auto& piece : pieces)
-        sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(piece[0]),
-                           sdl_rect(piece[1]));
+        copy_from_sheet(context, piece[0], piece[1], 0.0, SDL_FLIP_NONE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -128,7 +123,6 @@ void draw_particles(RenderContext& context) {
         const Particle& particle = context.particles[i];
         if (!particle.in_use) continue;
         ++seen;
-        sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(particle.src),
-                             sdl_rect(particle.dst), 0.0, nullptr, SDL_FLIP_NONE);
+        copy_from_sheet(context, particle.src, particle.dst, 0.0, SDL_FLIP_NONE);
     }
 }

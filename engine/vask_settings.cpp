@@ -378,8 +378,12 @@ void apply_fullscreen(Settings& settings) {
     RawInput& input = *settings.controls;
     MousePosition m = mouse_at_start(settings);
     i64 full = render.fullscreen_scale;
+    if (value_of(settings, SETTING_FULLSCREEN) != 0) make_fullscreen(render);
+    // A refused request leaves the window as it was: the box goes back off and the mouse keeps
+    // its windowed mapping instead of being shifted by a letterbox that is not there.
+    if (value_of(settings, SETTING_FULLSCREEN) != 0 && !render.fullscreen)
+        value_of(settings, SETTING_FULLSCREEN) = 0;
     if (value_of(settings, SETTING_FULLSCREEN) != 0) {
-        make_fullscreen(render);
         // Taking over the scale means leaving fullscreen later restores the largest window.
         value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
         if (full >= 1) {

@@ -249,10 +249,8 @@ static void draw_at(Sprite* sprite, i32 x, i32 y) {
     if (!sprite) return;
     sprite->dst.x = x;
     sprite->dst.y = y;
-    SDL_Rect src{sprite->src.x, sprite->src.y, sprite->src.w, sprite->src.h};
-    SDL_Rect dst{x, y, sprite->dst.w, sprite->dst.h};
-    sdl.SDL_RenderCopyEx(game.render.renderer, game.render.sheet_main, &src, &dst, 0.0, nullptr,
-                         SDL_FLIP_NONE);
+    copy_from_sheet(game.render, sprite->src, Rect{x, y, sprite->dst.w, sprite->dst.h}, 0.0,
+                    SDL_FLIP_NONE);
 }
 
 void intro_draw() {

@@ -5,7 +5,7 @@
 Game game;
 
 void bring_up_game() {
-    // SDL, TTF, window, renderer, screen canvas, fonts, blend mode, sheets, animation
+    // SDL, TTF, window, renderer, desktop scale, fonts, blend mode, sheets, animation
     // definitions.
     init_vaskrender(game.render, "Gumshade");
 

@@ -80,8 +80,7 @@ TEST_F(LayoutTest, SteadyFramesDoNotAllocate) {
         page();
     }
     ASSERT_GT(LAYN.interactive_count, 12);
-    allocation_count = 0;
-    counting_allocations = true;
+    start_counting();
     frame_of_input(30, 60, BUTTON_PRESSED, 0, BUTTON_UP);
     page();
     frame_of_input(30, 60, BUTTON_HELD, 0, BUTTON_UP);
@@ -90,8 +89,8 @@ TEST_F(LayoutTest, SteadyFramesDoNotAllocate) {
     page();
     frame_of_input(30, 60, BUTTON_UP, 0, BUTTON_UP);
     page();
-    counting_allocations = false;
-    EXPECT_EQ(allocation_count, 0);
+    stop_counting();
+    EXPECT_EQ(allocation_log.game, 0) << allocation_report();
 }
 
 } // namespace

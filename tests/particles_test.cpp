@@ -2,7 +2,7 @@
 // the freed slot, the capacity, and what gets drawn.
 //
 // The pool lives in the render context and drawing goes through the SDL table, so a recording
-// SDL_RenderCopyEx shows what would be drawn without a renderer.
+// SDL_RenderCopy shows what would be drawn without a renderer.
 #include "render_support.h"
 #include "vask_render.h"
 
@@ -18,8 +18,7 @@ struct Copy {
 };
 std::vector<Copy> copies;
 
-int record_copy(SDL_Renderer*, SDL_Texture*, const SDL_Rect* src, const SDL_Rect* dst, double,
-                const SDL_Point*, SDL_RendererFlip) {
+int record_copy(SDL_Renderer*, SDL_Texture*, const SDL_Rect* src, const SDL_Rect* dst) {
     copies.push_back({{src->x, src->y, src->w, src->h}, {dst->x, dst->y, dst->w, dst->h}});
     return 0;
 }
@@ -142,8 +141,8 @@ TEST(Particles, NullDescriptionIsIgnored) {
 }
 
 TEST(Particles, DrawnInStorageOrderAndNotAfterClearing) {
-    auto saved = sdl.SDL_RenderCopyEx;
-    sdl.SDL_RenderCopyEx = record_copy;
+    auto saved = sdl.SDL_RenderCopy;
+    sdl.SDL_RenderCopy = record_copy;
     Pool pool;
     add_particle(*pool, &STILL, {100.0f, 100.0f}, {0, 0});
     AnimationInfo second = TestInfo{.first = 2, .count = 1};
@@ -164,7 +163,7 @@ TEST(Particles, DrawnInStorageOrderAndNotAfterClearing) {
     EXPECT_TRUE(copies.empty());
     EXPECT_EQ((*pool).particles[1].src.x, 128); // the old contents are still in storage
     EXPECT_EQ((*pool).particle_count, 0);
-    sdl.SDL_RenderCopyEx = saved;
+    sdl.SDL_RenderCopy = saved;
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// Presentation: where the game canvas lands on the screen canvas and the window, windowed and
-// letterboxed fullscreen with its corner pieces; what present_canvas leaves behind; canvas
-// slots; window control; the cursor.
+// Presentation: where the game canvas lands in the window, windowed and letterboxed fullscreen
+// with its corner pieces; what present_canvas leaves behind; canvas slots; window control; the
+// cursor.
 //
 // The game canvas is filled from a texture whose pixels encode their coordinates, so each pixel
-// read back from the screen canvas says which canvas pixel (or corner-piece pixel) it shows.
+// read back from the window says which canvas pixel (or corner-piece pixel) it shows.
 #include "render_support.h"
 #include "vask_render.h"
 
@@ -19,12 +19,21 @@ TEST(Letterbox, ScaleAndOffsetsForCommonDesktops) {
         i64 w, h, scale;
         i32 x, y;
     } cases[] = {
-        {1920, 1080, 3, 80, 44},  {2560, 1440, 5, 16, 8}, {1366, 768, 2, 101, 56},
-        {1280, 1024, 3, -26, 34}, {1024, 768, 2, 16, 56}, {640, 200, 1, 80, -36},
+        {1920, 1080, 3, 80, 44},
+        {2560, 1440, 5, 16, 8},
+        {1366, 768, 2, 101, 56},
+        {1024, 768, 2, 16, 56},
+        {640, 200, 1, 80, -36},
+        {320, 100, 1, -80, -86},
+        // Narrower than 16:9 and portrait: the width decides, and the whole canvas shows.
+        {1280, 1024, 2, 80, 120},
+        {1600, 1200, 3, 26, 64},
+        {1080, 1920, 2, 30, 344},
+        {1440, 900, 3, 0, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        i64 scale = fullscreen_scale_for(c.h);
+        i64 scale = fullscreen_scale_for(c.w, c.h);
         EXPECT_EQ(scale, c.scale);
         Vec2i offset = letterbox_offset_for(scale, c.w, c.h, CANVAS_WIDTH, CANVAS_HEIGHT);
         EXPECT_EQ(offset.x, c.x);
@@ -50,11 +59,9 @@ TEST(Creation, ContextAfterInit) {
     EXPECT_EQ(context.canvas_height, 272);
     EXPECT_EQ(context.window_scale, 1);
     EXPECT_FALSE(context.fullscreen);
-    EXPECT_EQ(context.screen_canvas, 0);
-    EXPECT_NE(context.canvases[0], nullptr);
     EXPECT_EQ(context.screen_width, mode.w);
     EXPECT_EQ(context.screen_height, mode.h);
-    EXPECT_EQ(context.fullscreen_scale, fullscreen_scale_for(mode.h));
+    EXPECT_EQ(context.fullscreen_scale, fullscreen_scale_for(mode.w, mode.h));
     Vec2i offset = letterbox_offset_for(context.fullscreen_scale, mode.w, mode.h, 480, 272);
     EXPECT_EQ(context.letterbox_x, offset.x);
     EXPECT_EQ(context.letterbox_y, offset.y);
@@ -126,8 +133,12 @@ struct Presentation : testing::Test {
         return coded_color(px, py);
     }
 
-    Rect screen() const {
-        return Rect{0, 0, i32(context.screen_width), i32(context.screen_height)};
+    // The part of the window the test can read: the window keeps its 480 x 272 here, so in
+    // fullscreen it shows the top-left corner of the desktop's picture.
+    Rect window() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(context.renderer, &w, &h);
+        return Rect{0, 0, w, h};
     }
 };
 
@@ -137,22 +148,17 @@ TEST_F(Presentation, WindowedMagnifiesFromTheTopLeftCorner) {
         ScopedSwap<i64> window_scale{context.window_scale, scale};
         present_canvas(context, canvas);
         i32 s = i32(scale);
-        expect_target(context.screen_canvas, screen(), [&](i32 x, i32 y) {
+        expect_target(-1, window(), [&](i32 x, i32 y) {
             if (x >= CANVAS_WIDTH * s || y >= CANVAS_HEIGHT * s) return CBLACK;
             return coded_color(x / s, y / s);
         });
     }
-    // The window receives the screen canvas unscaled: at scale 1 it is the canvas itself.
-    present_canvas(context, canvas);
-    expect_target(-1, Rect{0, 0, CANVAS_WIDTH, CANVAS_HEIGHT},
-                  [](i32 x, i32 y) { return coded_color(x, y); });
 }
 
 TEST_F(Presentation, FullscreenLetterboxesWithCornerPieces) {
     ScopedSwap<bool> fullscreen{context.fullscreen, true};
     present_canvas(context, canvas);
-    expect_target(context.screen_canvas, screen(),
-                  [&](i32 x, i32 y) { return fullscreen_pixel(x, y, true); });
+    expect_target(-1, window(), [&](i32 x, i32 y) { return fullscreen_pixel(x, y, true); });
 }
 
 TEST_F(Presentation, AnEmptySlotGivesOnlyTheLetterbox) {
@@ -161,13 +167,12 @@ TEST_F(Presentation, AnEmptySlotGivesOnlyTheLetterbox) {
         if (!context.canvases[slot]) empty = slot;
     ASSERT_GE(empty, 0);
     present_canvas(context, empty);
-    expect_target(context.screen_canvas, screen(), [](i32, i32) { return CBLACK; });
+    expect_target(-1, window(), [](i32, i32) { return CBLACK; });
 
     // In fullscreen the corners are drawn all the same.
     ScopedSwap<bool> fullscreen{context.fullscreen, true};
     present_canvas(context, empty);
-    expect_target(context.screen_canvas, screen(),
-                  [&](i32 x, i32 y) { return fullscreen_pixel(x, y, false); });
+    expect_target(-1, window(), [&](i32 x, i32 y) { return fullscreen_pixel(x, y, false); });
 }
 
 TEST_F(Presentation, LeavesTargetAndDrawColourAsTheyWere) {
@@ -194,8 +199,8 @@ TEST(Canvases, FifthSlotIsRefusedAndEmptySlotsAreSkipped) {
     i64 game = shared_canvas();
     std::vector<i64> made;
     for (i64 index; (index = add_canvas(context, 8, 8)) >= 0;) made.push_back(index);
-    // The screen canvas and the game canvas hold two slots; two more fit.
-    EXPECT_EQ(made, (std::vector<i64>{2, 3}));
+    // The game canvas holds one slot; three more fit.
+    EXPECT_EQ(made, (std::vector<i64>{1, 2, 3}));
     SDL_Texture* before[CANVAS_SLOT_COUNT];
     std::copy(std::begin(context.canvases), std::end(context.canvases), before);
     EXPECT_EQ(add_canvas(context, 8, 8), -1);

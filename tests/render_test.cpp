@@ -255,3 +255,76 @@ TEST(RealAssets, SheetsAndDefinitionsAreLoaded) {
 }
 
 } // namespace
+
+// The main sheet's twins (upside down for flips, a separate one for stretched copies) must draw
+// exactly what SDL's own flipped and stretched copies of the sheet draw, tinted or not, without
+// SDL's flip path; a flip that also stretches keeps SDL's path, whose rounding the twin cannot
+// reproduce.
+struct SheetTwins : testing::Test {
+    RenderContext& context = shared_render();
+    i64 canvas = shared_canvas();
+    static inline int ex_calls = 0;
+    static int count_ex(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d,
+                        double a, const SDL_Point* c, SDL_RendererFlip f) {
+        ++ex_calls;
+        return SDL_RenderCopyEx(r, t, s, d, a, c, f);
+    }
+    std::vector<u32> drawn(const std::function<void()>& draw) {
+        clear_canvas(context, canvas, Color{30, 60, 90, 255});
+        draw();
+        std::vector<u32> pixels = read_pixels(context, Rect{0, 0, 200, 200});
+        set_canvas(context, -1);
+        return pixels;
+    }
+};
+
+TEST_F(SheetTwins, DrawWhatSdlsOwnFlipAndStretchDraw) {
+    ASSERT_NE(context.sheet_main_vflip, nullptr);
+    ASSERT_NE(context.sheet_main_stretch, nullptr);
+    struct Case {
+        const char* what;
+        Rect src, dst;
+        SDL_RendererFlip flip;
+        Color tint;
+        int sdl_flips = 0; // copies left to SDL's flip path
+    } cases[] = {
+        {"flipped", {0, 64, 64, 64}, {10, 20, 64, 64}, SDL_FLIP_VERTICAL, CWHITE},
+        {"flipped, odd piece near the bottom",
+         {37, 1001, 23, 19},
+         {3, 5, 23, 19},
+         SDL_FLIP_VERTICAL,
+         CWHITE},
+        {"flipped and stretched", {64, 0, 64, 64}, {0, 0, 96, 150}, SDL_FLIP_VERTICAL, CWHITE, 1},
+        {"stretched", {128, 0, 64, 64}, {5, 5, 180, 40}, SDL_FLIP_NONE, CWHITE},
+        {"stretched from two pixels", {130, 10, 2, 9}, {0, 0, 170, 9}, SDL_FLIP_NONE, CWHITE},
+        {"stretched and tinted",
+         {0, 0, 64, 64},
+         {0, 0, 128, 128},
+         SDL_FLIP_NONE,
+         Color{205, 39, 44, 255}},
+        {"flipped and tinted",
+         {0, 128, 64, 64},
+         {40, 40, 64, 64},
+         SDL_FLIP_VERTICAL,
+         Color{66, 191, 232, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_sprite_color(context, c.tint.r, c.tint.g, c.tint.b);
+        std::vector<u32> sdl_own = drawn([&] {
+            SDL_Rect s{c.src.x, c.src.y, c.src.w, c.src.h}, d{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+            SDL_RenderCopyEx(context.renderer, context.sheet_main, &s, &d, 0.0, nullptr, c.flip);
+        });
+        ex_calls = 0;
+        std::vector<u32> twins;
+        {
+            ScopedSwap<decltype(sdl.SDL_RenderCopyEx)> ex{sdl.SDL_RenderCopyEx, count_ex};
+            twins = drawn([&] { copy_from_sheet(context, c.src, c.dst, 0.0, c.flip); });
+        }
+        set_sprite_color(context, 255, 255, 255);
+        EXPECT_EQ(ex_calls, c.sdl_flips);
+        size_t differing = 0;
+        for (size_t i = 0; i < twins.size(); ++i) differing += twins[i] != sdl_own[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}

@@ -157,6 +157,33 @@ TEST_F(ApplyOnWindow, FullscreenTakesOverTheScaleAndLeavingRestoresTheLargestWin
     EXPECT_EQ(input.scale, 2);
 }
 
+int refuse_fullscreen(SDL_Window*, Uint32 flags) {
+    return flags ? -1 : 0;
+}
+
+TEST_F(ApplyOnWindow, RefusedFullscreenKeepsTheWindowedMouseMapping) {
+    ScopedSwap<decltype(sdl.SDL_SetWindowFullscreen)> refuse{sdl.SDL_SetWindowFullscreen,
+                                                             refuse_fullscreen};
+    value(SETTING_WINDOW_SCALE) = 1;
+    apply_window_scale(settings);
+    input.mouse[0] = 100;
+    input.mouse[1] = 50;
+    warps.clear();
+    value(SETTING_FULLSCREEN) = 1;
+    apply_fullscreen(settings);
+    EXPECT_FALSE(render.fullscreen);
+    EXPECT_EQ(value(SETTING_FULLSCREEN), 0) << "the box shows what the window is";
+    EXPECT_EQ(value(SETTING_WINDOW_SCALE), 1) << "the chosen scale is not taken over";
+    EXPECT_EQ(input.offset[0], 0);
+    EXPECT_EQ(input.offset[1], 0);
+    EXPECT_EQ(input.scale, 2);
+    // The mouse, if moved at all, stays over the same canvas pixel of the 2x window.
+    for (const Warp& w : warps) {
+        EXPECT_EQ(w.x, 200);
+        EXPECT_EQ(w.y, 100);
+    }
+}
+
 TEST_F(ApplyOnWindow, MouseOnACanvasEdgeIsNeverWarped) {
     const std::pair<i32, i32> positions[] = {{0, 40}, {40, 0}, {0, 0}};
     for (auto [x, y] : positions) {

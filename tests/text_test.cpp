@@ -138,14 +138,13 @@ TEST_F(Text, ACacheHitDoesNotAllocate) {
     const std::string long_text(300, 'w'); // longer than any small-string buffer
     text(context, long_text, 0, 0, 0);
     text(context, "short", 0, 0, 120);
-    allocation_count = 0;
-    counting_allocations = true;
+    start_counting();
     text(context, long_text, 0, 0, 0);
     text(context, "short", 0, 0, 120);
     i32 width = get_text_width(context, long_text);
     i32 height = get_text_height(context, "short", 120);
-    counting_allocations = false;
-    EXPECT_EQ(allocation_count, 0);
+    stop_counting();
+    EXPECT_EQ(allocation_log.game, 0) << allocation_report();
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
 }

@@ -201,3 +201,32 @@ wl_knob_centre() {
   [ -n "$b" ] || fail "no slider knob on row $2 of $1"
   knob=$(((a + b + 1) / 2))
 }
+
+# wl_start_display with a desktop of W x H instead of 1920 x 1080.
+wl_start_display_sized() {
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$wl_work/display" >/dev/null 2>&1 &
+  wl_xpid=$!
+  local n=''
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$wl_work/display" 2>/dev/null)
+    [ -n "$n" ] && break
+    sleep 0.1
+  done
+  [ -n "$n" ] || fail "Xvfb did not start"
+  export DISPLAY=:$n SDL_AUDIODRIVER=dummy
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb on :$n does not answer"
+}
+# A window manager on the display (Xvfb alone ignores fullscreen requests); waits until it has
+# announced itself on the root window. Ends with the display.
+wl_wm=''
+wl_start_openbox() {
+  command -v openbox >/dev/null || fail "openbox is missing (tools/setup.sh installs it)"
+  openbox --sm-disable >"$wl_work/openbox.txt" 2>&1 &
+  wl_wm=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    sleep 0.1
+  done
+  fail "openbox did not start: $(cat "$wl_work/openbox.txt")"
+}

@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real-window tests and screenshots
   xvfb xauth xdotool imagemagick x11-utils
+  # a window manager, so fullscreen requests under Xvfb take effect
+  openbox
   # the content generator and its freshness check
   python3 python3-pil python3-numpy python3-fonttools vorbis-tools
   # sanitizers and fuzzing

@@ -1,0 +1,156 @@
+// Start-up to the first presented frame and resident memory, the game beside a bare SDL program
+// that brings up the same subsystems and loads the same files (5 fonts, 3 sheets, the animation
+// definitions, 26 effects, the title music) and presents one cleared frame.
+//
+//   startup_bench [RUNS]
+//
+// Each run starts a fresh process, alternating game and bare, so both pay exec, the dynamic
+// loader and a cold SDL alike; the child reports the monotonic clock at its first present, the
+// parent subtracts the moment it forked, and reads the child's peak resident memory from wait4.
+// Medians and ranges are printed. Drivers come from the environment (dummy video and the
+// software renderer by default).
+#include "game.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+long long monotonic_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// Reports the moment of the first present through the pipe the parent gave.
+void report(int fd) {
+    long long t = monotonic_ns();
+    if (write(fd, &t, sizeof t) != sizeof t) std::exit(3);
+}
+
+int run_game(int fd) {
+    if (bind_sdl() != 0) return 1;
+    bring_up_game();
+    game.dt = 1.0 / 60;
+    run_frame();
+    report(fd);
+    return 0;
+}
+
+int run_bare(int fd) {
+    std::string base = SDL_GetBasePath();
+    if (SDL_Init(0xFFFF) != 0 || TTF_Init() != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          480, 272, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) return 1;
+    const std::pair<const char*, int> fonts[] = {{"brel_round_5.ttf", 5},
+                                                 {"brel_tall_6.ttf", 6},
+                                                 {"brel_outline_16.ttf", 16},
+                                                 {"brel_led_16.ttf", 16},
+                                                 {"brel_space_16.ttf", 16}};
+    for (auto [name, size] : fonts)
+        if (!TTF_OpenFont((base + "assets/" + name).c_str(), size)) return 1;
+    for (const char* sheet : {"sheet_colors_controls.png", "sheet_main.png", "sheet_dialog.png"}) {
+        SDL_Surface* s = IMG_Load((base + "assets/" + sheet).c_str());
+        if (!s || !SDL_CreateTextureFromSurface(renderer, s)) return 1;
+        SDL_FreeSurface(s);
+    }
+    SDL_RWops* file = SDL_RWFromFile((base + "assets/animations.qarn").c_str(), "rb");
+    if (!file) return 1;
+    std::string text(size_t(SDL_RWsize(file)), '\0');
+    SDL_RWread(file, text.data(), 1, text.size());
+    SDL_RWclose(file);
+    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) == 0) {
+        for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) Mix_LoadWAV((base + SOUND_PATHS[i]).c_str());
+        Mix_LoadMUS((base + SOUND_PATHS[MUSIC_TITLE]).c_str());
+    }
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    report(fd);
+    return 0;
+}
+
+struct Sample {
+    double ms;
+    double rss_mib;
+};
+
+Sample one_run(const char* self, const char* mode) {
+    int fds[2];
+    if (pipe(fds) != 0) std::exit(2);
+    long long start = monotonic_ns();
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execl(self, self, "--child", mode, fd.c_str(), nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    long long at = 0;
+    ssize_t got = read(fds[0], &at, sizeof at);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (got != sizeof at || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s run failed\n", mode);
+        std::exit(1);
+    }
+    return Sample{double(at - start) / 1e6, double(usage.ru_maxrss) / 1024.0};
+}
+
+void summary(const char* what, std::vector<double> v, const char* unit) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    double median = n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    std::printf("%-36s median %7.1f %s  (range %.1f - %.1f)\n", what, median, unit, v.front(),
+                v.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        int fd = std::atoi(argv[3]);
+        return std::strcmp(argv[2], "game") == 0 ? run_game(fd) : run_bare(fd);
+    }
+    int runs = argc > 1 ? std::atoi(argv[1]) : 11;
+    std::vector<double> game_ms, bare_ms, game_rss, bare_rss, ratio;
+    for (int i = 0; i < runs; ++i) {
+        Sample g = one_run(argv[0], "game");
+        Sample b = one_run(argv[0], "bare");
+        game_ms.push_back(g.ms);
+        bare_ms.push_back(b.ms);
+        game_rss.push_back(g.rss_mib);
+        bare_rss.push_back(b.rss_mib);
+        ratio.push_back(g.ms / b.ms);
+    }
+    std::printf("video %s, renderer %s, %d runs each, alternating\n",
+                std::getenv("SDL_VIDEODRIVER"), std::getenv("SDL_RENDER_DRIVER"), runs);
+    summary("game: start-up to first present", game_ms, "ms");
+    summary("bare: start-up to first present", bare_ms, "ms");
+    summary("ratio game / bare (per pair)", ratio, "");
+    summary("game: peak resident memory", game_rss, "MiB");
+    summary("bare: peak resident memory", bare_rss, "MiB");
+    return 0;
+}

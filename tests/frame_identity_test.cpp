@@ -1,0 +1,147 @@
+// What the player sees stays the same while the way it gets drawn changes: every scene's window
+// picture, windowed at two scales and fullscreen, is compared with the pictures the game showed
+// before its present path and layer caches were rewritten (FNV-1a hashes of the window pixels,
+// recorded from that build).
+//
+// GUMSHADE_RECORD_FRAMES=FOLDER prints the table for this build and saves each picture there as
+// a BMP, to look at a difference with an image viewer.
+#include "game_support.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Mode {
+    const char* name;
+    i64 window_scale; // 0: fullscreen on the dummy driver's desktop
+};
+
+constexpr Mode MODES[] = {{"x1", 1}, {"x2", 2}, {"full", 0}};
+
+struct SceneCase {
+    const char* name;
+    Scene scene;
+    Vec2i mouse;
+};
+
+constexpr SceneCase SCENES[] = {
+    {"title", SCENE_TITLE, {60, 140}},         {"town", SCENE_TOWN, {96, 60}},
+    {"intro", SCENE_INTRO, {240, 136}},        {"mouth", SCENE_MOUTH, {240, 20}},
+    {"failure", SCENE_FAILURE, {240, 200}},    {"collection", SCENE_COLLECTION, {120, 120}},
+    {"settings", SCENE_SETTINGS, {240, 80}},   {"gameover", SCENE_GAMEOVER, {240, 200}},
+    {"mouth_fading", SCENE_MOUTH, {300, 150}},
+};
+
+struct Expected {
+    const char* scene;
+    const char* mode;
+    u64 hash;
+};
+
+// Recorded from the build that presented through a desktop-sized screen canvas.
+constexpr Expected EXPECTED[] = {
+#include "frame_identity_hashes.inc"
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Uint32> pixels;
+};
+
+Picture shown;
+decltype(sdl.SDL_RenderPresent) real_present = nullptr;
+
+// Reads back what the window holds just before it is shown.
+void capturing_present(SDL_Renderer* renderer) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    shown.w = w;
+    shown.h = h;
+    shown.pixels.assign(size_t(w) * size_t(h), 0);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(), w * 4);
+    real_present(renderer);
+}
+
+u64 fnv1a(const Picture& picture) {
+    u64 hash = 1469598103934665603ull;
+    auto mix = [&hash](Uint32 value) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (value >> (8 * i)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(Uint32(picture.w));
+    mix(Uint32(picture.h));
+    for (Uint32 p : picture.pixels) mix(p);
+    return hash;
+}
+
+void set_mode(const Mode& mode) {
+    RenderContext& render = game.render;
+    if (mode.window_scale == 0) {
+        make_fullscreen(render);
+        game.input.scale = render.fullscreen_scale;
+        game.input.offset[0] = render.letterbox_x;
+        game.input.offset[1] = render.letterbox_y;
+    } else {
+        make_windowed(render);
+        set_window_scale(render, mode.window_scale);
+        game.input.scale = mode.window_scale;
+        game.input.offset[0] = game.input.offset[1] = 0;
+    }
+}
+
+// The scene from a fixed start: same seed, same town, same patient, no particles left over.
+void run_scene(const SceneCase& c) {
+    random_seed(7);
+    clear_particles(game.render);
+    refresh_town();
+    setup_mouth(game.houses[2]);
+    game.mouth.top_hooked = game.mouth.bottom_hooked = true;
+    game.mouth.fear_limit = game.mouth.pain_limit = game.mouth.lucidity_limit = 1e9;
+    enter_scene(c.scene);
+    script.mouse = c.mouse;
+    script.left = false;
+    int frames = std::string_view(c.name) == "mouth_fading" ? 8 : 240;
+    for (int i = 0; i < frames; ++i) step();
+}
+
+} // namespace
+
+TEST(FrameIdentity, EverySceneShowsTheRecordedPicture) {
+    bring_up_game_for_tests();
+    real_present = sdl.SDL_RenderPresent;
+    sdl.SDL_RenderPresent = capturing_present;
+    const char* record = std::getenv("GUMSHADE_RECORD_FRAMES");
+    for (const Mode& mode : MODES) {
+        set_mode(mode);
+        for (const SceneCase& c : SCENES) {
+            run_scene(c);
+            u64 hash = fnv1a(shown);
+            if (record) {
+                std::printf("    {\"%s\", \"%s\", 0x%016llxull},\n", c.name, mode.name,
+                            (unsigned long long)hash);
+                SDL_Surface* surface =
+                    SDL_CreateRGBSurfaceWithFormatFrom(shown.pixels.data(), shown.w, shown.h, 32,
+                                                       shown.w * 4, SDL_PIXELFORMAT_ARGB8888);
+                std::string path = std::string(record) + "/" + c.name + "_" + mode.name + ".bmp";
+                SDL_SaveBMP(surface, path.c_str());
+                SDL_FreeSurface(surface);
+                continue;
+            }
+            const Expected* expected = nullptr;
+            for (const Expected& e : EXPECTED) {
+                if (std::string_view(e.scene) == c.name && std::string_view(e.mode) == mode.name)
+                    expected = &e;
+            }
+            ASSERT_NE(expected, nullptr)
+                << "no recorded picture for " << c.name << " " << mode.name;
+            EXPECT_EQ(hash, expected->hash)
+                << c.name << " " << mode.name << " (" << shown.w << " x " << shown.h
+                << ") differs from the recorded picture";
+        }
+    }
+    sdl.SDL_RenderPresent = real_present;
+    set_mode(MODES[0]);
+}
