@@ -456,6 +456,48 @@ TEST_F(MouthPlay, AToothPastThirtyTwoPixelsComesOutRisesAndIsCollected) {
     release();
 }
 
+// The collection counts kinds, not teeth: only the first tooth of a kind raises the percentage.
+// A rising tooth speeds up by 6 pixels a second every second it rises.
+TEST_F(MouthPlay, OnlyTheFirstToothOfAKindCountsAsANewKind) {
+    struct Case {
+        u8 kind;
+        i64 found_before;
+        i64 new_kinds;
+    } cases[] = {
+        {TOOTH_ADULT, 0, 1},
+        {TOOTH_ADULT, 1, 0},
+        {TOOTH_BABY, 3, 0},
+        {TOOTH_BABY, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", found " << c.found_before);
+        visit_sleeper();
+        game.collected[c.kind] = c.found_before;
+        i64 kinds = 0;
+        for (int k = 0; k < TOOTH_KIND_COUNT; ++k) kinds += game.collected[k] > 0 ? 1 : 0;
+        game.kinds_collected = kinds;
+        set_tooth(2, c.kind, 0);
+        open_top_lip();
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(2);
+        press(grip);
+        for (int i = 1; i <= 12 && !game.rising_tooth; ++i)
+            frame_at({grip.x, grip.y + 4 * i}, true);
+        ASSERT_EQ(game.rising_tooth, &tooth(2));
+        release();
+        for (int i = 0; i < 1200 && game.rising_tooth; ++i) {
+            f32 y = tooth(2).pos.y;
+            frame_at(REST, false);
+            if (game.rising_tooth) {
+                EXPECT_NEAR(y - tooth(2).pos.y, 6.0 * DT * game.rise_time, 1e-3);
+            }
+        }
+        ASSERT_EQ(game.rising_tooth, nullptr);
+        EXPECT_EQ(game.collected[c.kind], c.found_before + 1);
+        EXPECT_EQ(game.kinds_collected, kinds + c.new_kinds);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Leaving and failing
 // ---------------------------------------------------------------------------------------------

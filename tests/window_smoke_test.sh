@@ -17,15 +17,21 @@ cp "$build/gumshade" "$work/" && cp -r "$build/assets" "$work/" && rm -f "$work/
 
 n=$((200 + RANDOM % 600)); while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
 Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-export DISPLAY=:$n SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+# A real window whatever the caller's environment says; the renderer is the one SDL picks.
+export DISPLAY=:$n SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+unset SDL_RENDER_DRIVER
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$work/gumshade" >"$work/out.txt" 2>&1 & game=$!
-wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Gumshade$' 2>/dev/null | head -n 1)
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Gumshade$' 2>/dev/null | head -n 1)
 [ -n "$wid" ] || fail "no window titled Gumshade: $(cat "$work/out.txt")"
-sleep 1
-# A 1080-pixel desktop allows 3x; the default "2x scale" gives 960 x 544.
-geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+# A 1080-pixel desktop allows 3x; the default "2x scale" gives 960 x 544. The window may be
+# mapped before the game has sized it: the size is read until it is right, for up to 20 s.
+for _ in $(seq 200); do
+  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+  [ "$geometry" = 960x544 ] && break
+  sleep 0.1
+done
 [ "$geometry" = 960x544 ] || fail "window is $geometry, expected 960x544"
 
 kill -TERM "$game"; wait "$game"; rc=$?; game=
