@@ -116,6 +116,7 @@ inline Sprite* spr(SpriteName name) {
 // ---------------------------------------------------------------------------------------------
 
 std::string banner_middle_line();
+std::string iso_build_date(const char* date);
 void about();
 
 // Steps 1 to 26 of start-up: every subsystem up, the first transition started.
