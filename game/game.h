@@ -60,6 +60,18 @@ struct Mouth {
 // The game record
 // ---------------------------------------------------------------------------------------------
 
+// A tooth in the pliers, a pulled one rising to the collection and the message naming it. A
+// visit leaves them behind; entering the town clears them all with reset_pull.
+struct PullState {
+    Tooth* grabbed_tooth;
+    Tooth* rising_tooth;
+    f64 rise_time;
+    std::string pull_message; // "<label> tooth"
+    u8 pull_message_kind;
+    f64 pull_message_timer;
+};
+void reset_pull(PullState& pull);
+
 struct Game {
     SDL_Event event;  // what SDL_PollEvent fills
     SceneState state; // current scene and the fade between scenes
@@ -90,12 +102,7 @@ struct Game {
     // The visit
     Mouth mouth;
     Tool tool;
-    Tooth* grabbed_tooth;
-    Tooth* rising_tooth;
-    f64 rise_time;
-    std::string pull_message; // "<label> tooth"
-    u8 pull_message_kind;
-    f64 pull_message_timer;
+    PullState pull;
 
     // Collection
     i64 collected[TOOTH_KIND_COUNT];

@@ -177,10 +177,10 @@ void use_drill(const FrameInput& in, f64 dt) {
 }
 
 void extract(Tooth& t) {
-    game.rise_time = 0;
+    game.pull.rise_time = 0;
     t.missing = true;
-    game.rising_tooth = &t;
-    game.grabbed_tooth = nullptr;
+    game.pull.rising_tooth = &t;
+    game.pull.grabbed_tooth = nullptr;
     play_sfx(game.sound, CRACK_FAMILY);
     stop_sfx(game.sound, PULL_SOUND);
     add(game.animations[PART_BLOOD_SPLATTER], t.root);
@@ -201,8 +201,8 @@ void use_pliers(const FrameInput& in) {
         return;
     }
     if (in.element_pressed || in_top_lip(in.mouse) || in_bottom_lip(in.mouse)) return;
-    if (!game.grabbed_tooth || game.rising_tooth) return;
-    Tooth& t = *game.grabbed_tooth;
+    if (!game.pull.grabbed_tooth || game.pull.rising_tooth) return;
+    Tooth& t = *game.pull.grabbed_tooth;
     f64 dx = f64(t.root.x) - f64(t.pos.x);
     f64 dy = f64(t.root.y) - f64(t.pos.y);
     f64 distance = std::sqrt(dx * dx + dy * dy);
@@ -306,24 +306,34 @@ bool any_bar_full() {
 }
 
 void collect(Tooth& t) {
-    game.pull_message.assign(TOOTH_LABELS[t.kind]);
-    game.pull_message.append(" tooth");
-    game.pull_message_kind = t.kind;
-    game.pull_message_timer = PULL_MESSAGE_SECONDS;
+    game.pull.pull_message.assign(TOOTH_LABELS[t.kind]);
+    game.pull.pull_message.append(" tooth");
+    game.pull.pull_message_kind = t.kind;
+    game.pull.pull_message_timer = PULL_MESSAGE_SECONDS;
     game.collected[t.kind] += 1;
     if (game.collected[t.kind] == 1) game.kinds_collected += 1;
-    game.rising_tooth = nullptr;
+    game.pull.rising_tooth = nullptr;
 }
 
 void rise(f64 dt) {
-    Tooth& t = *game.rising_tooth;
-    game.rise_time += dt;
-    t.angle = 33 * std::sin(game.rise_time);
-    t.pos.y = f32(t.pos.y - 6 * dt * game.rise_time);
+    Tooth& t = *game.pull.rising_tooth;
+    game.pull.rise_time += dt;
+    t.angle = 33 * std::sin(game.pull.rise_time);
+    t.pos.y = f32(t.pos.y - 6 * dt * game.pull.rise_time);
     if (t.pos.y <= COLLECT_HEIGHT) collect(t);
 }
 
 } // namespace
+
+// The string keeps its storage, so a reset allocates nothing.
+void reset_pull(PullState& pull) {
+    pull.grabbed_tooth = nullptr;
+    pull.rising_tooth = nullptr;
+    pull.rise_time = 0;
+    pull.pull_message.clear();
+    pull.pull_message_kind = 0;
+    pull.pull_message_timer = 0;
+}
 
 void mouth_update(f64 dt) {
     Mouth& m = game.mouth;
@@ -350,10 +360,10 @@ void mouth_update(f64 dt) {
         if (game.tool == TOOL_PLIERS) {
             // Overlapping boxes: the later socket wins.
             for (Tooth& t : m.teeth)
-                if (!t.missing && in_tooth_box(t, in.mouse)) game.grabbed_tooth = &t;
+                if (!t.missing && in_tooth_box(t, in.mouse)) game.pull.grabbed_tooth = &t;
         }
     }
-    if (in.released) game.grabbed_tooth = nullptr;
+    if (in.released) game.pull.grabbed_tooth = nullptr;
 
     m.fear += random_real(0.1, 1.0) * dt;
 
@@ -383,8 +393,8 @@ void mouth_update(f64 dt) {
     m.fear = std::clamp(m.fear, 0.0, m.fear_limit);
 
     glint_teeth();
-    if (game.rising_tooth && random_chance(3) && glitters(game.rising_tooth->kind))
-        add_glint(game.rising_tooth->pos);
+    if (game.pull.rising_tooth && random_chance(3) && glitters(game.pull.rising_tooth->kind))
+        add_glint(game.pull.rising_tooth->pos);
 
     if (any_bar_full()) {
         // The house is lost for the rest of the run; this replaces any scene asked for above.
@@ -399,6 +409,6 @@ void mouth_update(f64 dt) {
 
     m.numbness = std::clamp(m.numbness, 0.0, NUMBNESS_MAX);
     if (in.held) m.last_mouse = in.mouse;
-    game.pull_message_timer -= dt;
-    if (game.rising_tooth) rise(dt);
+    game.pull.pull_message_timer -= dt;
+    if (game.pull.rising_tooth) rise(dt);
 }

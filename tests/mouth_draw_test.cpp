@@ -56,8 +56,8 @@ class MouthDraw : public ::testing::Test {
         h.traits[0] = TRAIT_ADULT;
         random_state = RandomState{0x0123456789ABCDEFull, 0x0FEDCBA987654321ull};
         setup_mouth(h);
-        game.rising_tooth = nullptr;
-        game.pull_message_timer = 0;
+        game.pull.rising_tooth = nullptr;
+        game.pull.pull_message_timer = 0;
         script.left = false;
         script.mouse = REST;
         enter_scene(SCENE_MOUTH);
@@ -65,7 +65,7 @@ class MouthDraw : public ::testing::Test {
         step();
     }
 
-    void TearDown() override { game.rising_tooth = nullptr; }
+    void TearDown() override { game.pull.rising_tooth = nullptr; }
 
     // Draws the records as they are now, without a frame of play changing them.
     void redraw() {
@@ -140,7 +140,7 @@ TEST_F(MouthDraw, ThePliersButtonShowsTheLockWhileAToothRises) {
         Tooth& t = game.mouth.teeth[0];
         t.missing = true;
         t.pos = {400, 60};
-        game.rising_tooth = c.rising ? &t : nullptr;
+        game.pull.rising_tooth = c.rising ? &t : nullptr;
         game.tool = c.held;
         redraw();
 
@@ -171,8 +171,8 @@ TEST_F(MouthDraw, ARisingToothTrailsABlackShadowOnePixelPerSecond) {
     t.sprite = spr(SPR_TOOTH_ADULT);
     t.pos = {400, 150};
     t.angle = 0;
-    game.rising_tooth = &t;
-    game.rise_time = 3;
+    game.pull.rising_tooth = &t;
+    game.pull.rise_time = 3;
     redraw();
 
     // The lowest opaque pixel of the picture: three rows below it lies only its shadow.

@@ -377,6 +377,28 @@ INSTANTIATE_TEST_SUITE_P(OpenHouses, TownDeserted,
                              return std::to_string(info.param.open_left) + "_open";
                          });
 
+// What a visit leaves behind (a tooth still rising, one still in the pliers, the pull message
+// with time left) never follows the player back into the town or into the next mouth.
+TEST(Town, EnteringClearsWhatThePullLeftBehind) {
+    enter_fresh_town(5);
+    Tooth& left = game.mouth.teeth[2];
+    game.current_house = &game.houses[7];
+    game.pull.grabbed_tooth = &game.mouth.teeth[3];
+    game.pull.rising_tooth = &left;
+    game.pull.rise_time = 1.5;
+    game.pull.pull_message = "gold tooth";
+    game.pull.pull_message_kind = TOOTH_GOLD;
+    game.pull.pull_message_timer = 4.0;
+    enter_scene(SCENE_TOWN);
+    ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
+    EXPECT_EQ(game.current_house, nullptr);
+    EXPECT_EQ(game.pull.grabbed_tooth, nullptr);
+    EXPECT_EQ(game.pull.rising_tooth, nullptr);
+    EXPECT_EQ(game.pull.rise_time, 0.0);
+    EXPECT_LE(game.pull.pull_message_timer, 0.0) << "the pull message would show in the next mouth";
+    EXPECT_EQ(game.pull.pull_message, "");
+}
+
 TEST(Town, MenuButtonWipesTheCollectionButNotTheClosedHouses) {
     enter_fresh_town(11);
     game.houses[3].closed = true;
