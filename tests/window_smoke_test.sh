@@ -15,12 +15,17 @@ cleanup() {
 trap cleanup EXIT
 cp "$build/gumshade" "$work/" && cp -r "$build/assets" "$work/" && rm -f "$work/assets/settings.qarn"
 
-n=$((200 + RANDOM % 600)); while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+# Xvfb picks a free display itself and names it, so tests starting at once never share one.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & xpid=$!
+n=''
+for _ in $(seq 300); do n=$(head -n 1 "$work/display" 2>/dev/null); [ -n "$n" ] && break; sleep 0.1; done
+[ -n "$n" ] || fail "Xvfb did not start"
 # A real window whatever the caller's environment says; the renderer is the one SDL picks.
 export DISPLAY=:$n SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset SDL_RENDER_DRIVER
-for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+up=''
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && { up=1; break; }; sleep 0.1; done
+[ -n "$up" ] || fail "Xvfb on :$n does not answer"
 
 "$work/gumshade" >"$work/out.txt" 2>&1 & game=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Gumshade$' 2>/dev/null | head -n 1)
