@@ -216,6 +216,27 @@ TEST(Banner, DashLinesMatchTheMiddleLine) {
     EXPECT_TRUE(middle.ends_with(" - Gumshade " GUMSHADE_VERSION)) << middle;
 }
 
+// The message box shows at most 2000 characters of an unhandled error: the start, where the
+// error is named, is what stays.
+TEST(ErrorBox, KeepsTheFirst2000Characters) {
+    const std::string prefix = "Error: unhandled exception: ";
+    struct Case {
+        size_t message_length;
+        size_t shown_length;
+        bool whole;
+    } cases[] = {{4, 43, true}, {1961, 2000, true}, {1962, 2000, false}, {5000, 2000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message of " << c.message_length);
+        std::string message(c.message_length, 'x');
+        std::string text = unhandled_error_text(IOError(message));
+        EXPECT_EQ(text.size(), c.shown_length);
+        EXPECT_EQ(text.rfind(prefix + "xxxx", 0), 0u);
+        if (c.whole) {
+            EXPECT_EQ(text, prefix + message + " [IOError]\n");
+        }
+    }
+}
+
 // The compiler's date as the banner shows it, for every month and a one-digit day.
 TEST(Banner, BuildDateIsYearMonthDay) {
     struct Case {

@@ -46,4 +46,24 @@ mapfile -t lines < <(head -n 3 "$work/out.txt")
 dashes=$(printf '%*s' "${#lines[1]}" '' | tr ' ' '-')
 [ "${lines[0]}" = "$dashes" ] && [ "${lines[2]}" = "$dashes" ] || fail "dash lines differ from the middle line"
 grep -q "^window_scale 1$" "$work/assets/settings.qarn" || fail "no settings file written at start"
+
+# A hand-edited window scale far beyond what the desktop holds: the window still fits the
+# desktop, at a whole scale of the canvas.
+sed -i 's/^window_scale .*/window_scale 9/' "$work/assets/settings.qarn"
+"$work/gumshade" >"$work/out-2.txt" 2>&1 & game=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -n 1)
+[ -n "$wid" ] || fail "no window with window_scale 9: $(cat "$work/out-2.txt")"
+# Sized once the title is up: wait for the first fade's end by waiting for the size to hold.
+last='' same=0
+for _ in $(seq 200); do
+  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+  if [ "$geometry" = "$last" ]; then same=$((same + 1)); [ "$same" -ge 10 ] && break; else same=0; fi
+  last=$geometry
+  sleep 0.1
+done
+w=${geometry%x*} h=${geometry#*x}
+{ [ $((w % 480)) = 0 ] && [ $((h * 480)) = $((w * 272)) ] && [ "$w" -le 1920 ] && [ "$h" -le 1080 ]; } ||
+  fail "with window_scale 9 the window is $geometry: not a whole scale that fits 1920x1080"
+kill -TERM "$game"; wait "$game"; rc=$?; game=
+[ "$rc" = 0 ] || fail "exit status $rc after SIGTERM with window_scale 9"
 echo "window smoke: ok"
