@@ -1,5 +1,6 @@
 // Drawing the mouth scene, checked on the pixels of the game canvas: the bar fills, the locked
-// pliers while a tooth rises, and the rising tooth's shadow.
+// pliers while a tooth rises, the rising tooth's shadow, the lit Pain icon, the rarity in the pull
+// message and the order of the lips.
 #include "game_support.h"
 
 #include <vector>
@@ -201,3 +202,124 @@ TEST_F(MouthDraw, ARisingToothTrailsABlackShadowOnePixelPerSecond) {
 }
 
 } // namespace
+
+namespace {
+
+// The canvas pixels of a rectangle, row by row.
+std::vector<SDL_Color> canvas_rect(int x, int y, int w, int h) {
+    std::vector<SDL_Color> all;
+    for (int j = 0; j < h; ++j) {
+        std::vector<SDL_Color> row = canvas_row(x, y + j, w);
+        all.insert(all.end(), row.begin(), row.end());
+    }
+    return all;
+}
+
+bool same_pixels(const std::vector<SDL_Color>& a, const std::vector<SDL_Color>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+    return true;
+}
+
+int count_rgb(const std::vector<SDL_Color>& pixels, Color c) {
+    int n = 0;
+    for (SDL_Color p : pixels) n += same_rgb(p, c) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// The Pain icon lights up as long as any numbness is left, however little.
+TEST_F(MouthDraw, ThePainIconIsLitWhileAnyNumbnessIsLeft) {
+    auto icon_pixels = [&](f64 numbness) {
+        game.mouth.numbness = numbness;
+        redraw();
+        const InteractiveRecord* bar = record_of(BARS[BAR_PAIN].tag);
+        EXPECT_NE(bar, nullptr);
+        if (!bar) return std::vector<SDL_Color>{};
+        // Below the 10-pixel frame and the gap of 2.
+        return canvas_rect(bar->x, bar->y + 12, bar->width, bar->height - 12);
+    };
+    const std::vector<SDL_Color> unlit = icon_pixels(0), lit = icon_pixels(100);
+    ASSERT_FALSE(same_pixels(unlit, lit)) << "the lit icon must look different";
+    struct Case {
+        f64 numbness;
+        bool lit;
+    } cases[] = {{0, false}, {0.01, true}, {0.9, true}, {1, true}, {33, true}, {99.5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "numbness " << c.numbness);
+        EXPECT_TRUE(same_pixels(icon_pixels(c.numbness), c.lit ? lit : unlit));
+    }
+    game.mouth.numbness = 0;
+}
+
+// The pull message starts with the tooth's rarity in the rarity's colour: grey Worthless,
+// white Common, teal Rare, violet Unearthly.
+TEST_F(MouthDraw, ThePullMessageNamesTheRarityInItsColour) {
+    const Color grey{128, 123, 122, 255}, teal{27, 153, 139, 255}, violet{144, 82, 188, 255};
+    struct Case {
+        u8 kind;
+        const char* word;
+        const Color* colour; // null: white, like the rest of the message
+    } cases[] = {
+        {TOOTH_CRACKED, "Worthless", &grey}, {TOOTH_WOODEN, "Worthless", &grey},
+        {TOOTH_ADULT, "Common", nullptr},    {TOOTH_AGED, "Common", nullptr},
+        {TOOTH_SPARKLING, "Rare", &teal},    {TOOTH_GOLD, "Rare", &teal},
+        {TOOTH_SHARP, "Unearthly", &violet}, {TOOTH_KEY, "Unearthly", &violet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
+        EXPECT_STREQ(rarity_word(c.kind), c.word);
+        game.pull.pull_message = std::string(TOOTH_LABELS[c.kind]) + " tooth";
+        game.pull.pull_message_kind = c.kind;
+        game.pull.pull_message_timer = 1;
+        redraw();
+        // Inside the box's grey outline: its side lines are the outermost grey of the middle row.
+        std::vector<SDL_Color> middle = canvas_row(0, 136, 480);
+        int left = 0, right = 479;
+        while (left < 240 && !same_rgb(middle[size_t(left)], grey)) ++left;
+        while (right > 240 && !same_rgb(middle[size_t(right)], grey)) --right;
+        ASSERT_LT(left, 200) << "no message box";
+        std::vector<SDL_Color> box = canvas_rect(left + 3, 128, right - left - 5, 16);
+        for (const Color* other : {&grey, &teal, &violet}) {
+            int n = count_rgb(box, *other);
+            if (other == c.colour)
+                EXPECT_GT(n, 20) << "the word's colour is missing";
+            else
+                EXPECT_EQ(n, 0) << "another rarity's colour is shown";
+        }
+        EXPECT_GT(count_rgb(box, CWHITE), 20) << "the tooth's name is white";
+    }
+    game.pull.pull_message_timer = 0;
+}
+
+// Where the lips overlap (one dragged over the other), the top lip lies over the bottom one.
+TEST_F(MouthDraw, TheTopLipIsDrawnOverTheBottomLip) {
+    Sheet sheet;
+    ASSERT_NE(sheet.surface, nullptr);
+    Mouth& m = game.mouth;
+    m.top_lip_pos = {0, 0};
+    m.bottom_lip_pos = {0, 60}; // rows 60 to 143 hold both
+    clear_particles(game.render);
+    redraw();
+    const Rect top = m.top_lip_sprite->src, bottom = m.bottom_lip_sprite->src;
+    const Rect outline = spr(SPR_FACE_OUTLINE)->src;
+    int compared = 0, wrong = 0, telling = 0;
+    for (int y = 64; y < 140; y += 3) {
+        std::vector<SDL_Color> row = canvas_row(0, y, 440);
+        for (int x = 60; x < 420; ++x) {
+            SDL_Color want = sheet.at(top.x + x, top.y + y);
+            SDL_Color under = sheet.at(bottom.x + x, bottom.y + y - 60);
+            if (want.a != 255 || under.a != 255) continue;
+            if (sheet.at(outline.x + x, outline.y + y).a != 0) continue; // the outline lies on top
+            ++compared;
+            telling += (want.r != under.r || want.g != under.g || want.b != under.b) ? 1 : 0;
+            SDL_Color got = row[size_t(x)];
+            wrong += (got.r != want.r || got.g != want.g || got.b != want.b) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(telling, 0) << "the two lips look the same here: the order could not show";
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(wrong, 0);
+}
