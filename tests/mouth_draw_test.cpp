@@ -1,6 +1,6 @@
 // Drawing the mouth scene, checked on the pixels of the game canvas: the bar fills, the locked
 // pliers while a tooth rises, the rising tooth's shadow, the lit Pain icon, the rarity in the pull
-// message and the order of the lips.
+// message, the order of the lips, the tools' cursors and the bar tooltip.
 #include "game_support.h"
 
 #include <vector>
@@ -322,4 +322,70 @@ TEST_F(MouthDraw, TheTopLipIsDrawnOverTheBottomLip) {
     ASSERT_GT(telling, 0) << "the two lips look the same here: the order could not show";
     EXPECT_GT(compared, 100);
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+// The desktop's mouse for the cursor's inside-the-window check: always over the window.
+Uint32 mouse_over_window(int* x, int* y) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(game.render.window, &wx, &wy);
+    *x = wx + 10;
+    *y = wy + 10;
+    return 0;
+}
+} // namespace
+
+// Each tool's cursor is drawn from the mouse moved by the tool's own offset, so the business end
+// of the picture is where the tool works.
+TEST_F(MouthDraw, EachToolsCursorSitsAtItsOffsetFromTheMouse) {
+    auto real_global = sdl.SDL_GetGlobalMouseState;
+    sdl.SDL_GetGlobalMouseState = mouse_over_window;
+    struct Case {
+        Tool tool;
+        SpriteName cursor;
+        Vec2i offset;
+    } cases[] = {
+        {TOOL_NONE, SPR_CURSOR, {0, 0}},          {TOOL_DUST, SPR_CURSOR_DUST, {-8, -8}},
+        {TOOL_HOOK, SPR_CURSOR_HOOK, {-2, -8}},   {TOOL_NEEDLE, SPR_CURSOR_NEEDLE, {-2, -2}},
+        {TOOL_DRILL, SPR_CURSOR_DRILL, {-3, -2}}, {TOOL_PLIERS, SPR_CURSOR_PLIERS, {-7, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << int(c.tool));
+        game.tool = c.tool;
+        game.controls.mouse[0] = 300;
+        game.controls.mouse[1] = 150;
+        Sprite* cursor = spr(c.cursor);
+        ASSERT_NE(cursor, nullptr);
+        cursor->dst.x = cursor->dst.y = -1000;
+        redraw();
+        // The hot spot lies 8 pixels right and down from the picture's corner.
+        EXPECT_EQ(cursor->dst.x, 300 + c.offset.x - 8);
+        EXPECT_EQ(cursor->dst.y, 150 + c.offset.y - 8);
+    }
+    game.tool = TOOL_NONE;
+    sdl.SDL_GetGlobalMouseState = real_global;
+}
+
+// Pointing at a bar shows its name and description in a box 160 pixels wide, 10 pixels right of
+// and below the pointer.
+TEST_F(MouthDraw, ABarsTooltipIs160PixelsWideBesideThePointer) {
+    const Color grey{128, 123, 122, 255};
+    // Over the Lucidity bar, and moved inside it: the hover that shows a tooltip.
+    script.mouse = {99, 30};
+    step();
+    script.mouse = {100, 30};
+    step();
+    ASSERT_EQ(LAYN.active_tag, BARS[BAR_LUCIDITY].tag);
+    std::vector<SDL_Color> row = canvas_row(0, 60, 480);
+    int left = -1, right = -1;
+    for (int x = 100; x < 400; ++x)
+        if (same_rgb(row[size_t(x)], grey)) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    // The box spans x = 110 to 269; its grey ring lies one pixel inside its dark outer line.
+    EXPECT_EQ(left, 110 + 1);
+    EXPECT_EQ(right, 110 + 160 - 2);
+    script.mouse = REST;
+    step();
 }
