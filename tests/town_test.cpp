@@ -454,6 +454,29 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TownCorner,
                                                     FADE_DITHER}),
                          [](const auto& info) { return std::string(info.param.tag); });
 
+// A closed house carries its sign, centred 10 pixels right of and 24 below the house's centre;
+// an open one carries none.
+TEST(Town, OnlyClosedHousesShowTheClosedSign) {
+    const int none = -1;
+    for (int closed : {3, 14, 16, none}) {
+        SCOPED_TRACE(testing::Message() << "closed house " << closed);
+        enter_fresh_town(13);
+        for (House& h : game.houses) h.closed = false;
+        if (closed != none) game.houses[closed].closed = true;
+        Sprite* sign = spr(SPR_HOUSE_CLOSED);
+        ASSERT_NE(sign, nullptr);
+        sign->dst = Rect{-1000, -1000, 0, 0};
+        step();
+        if (closed == none) {
+            EXPECT_EQ(sign->dst.x, -1000) << "a sign was drawn with every house open";
+            continue;
+        }
+        const House& h = game.houses[closed];
+        EXPECT_EQ(sign->dst.x + i32(sign->src.w * 0.5), h.x + 10);
+        EXPECT_EQ(sign->dst.y + i32(sign->src.h * 0.5), h.y + 24);
+    }
+}
+
 // The tooltip of a special sleeper lists its three traits with the rare one in rainbow colours.
 TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {
     enter_fresh_town(8);
