@@ -1,6 +1,6 @@
 // Drawing the mouth scene, checked on the pixels of the game canvas: the bar fills, the locked
 // pliers while a tooth rises, the rising tooth's shadow, the lit Pain icon, the rarity in the pull
-// message, the order of the lips, the tools' cursors and the bar tooltip.
+// message, the order of the lips, the tools' cursors, the bar tooltip and the gore strips.
 #include "game_support.h"
 
 #include <vector>
@@ -388,4 +388,39 @@ TEST_F(MouthDraw, ABarsTooltipIs160PixelsWideBesideThePointer) {
     EXPECT_EQ(right, 110 + 160 - 2);
     script.mouse = REST;
     step();
+}
+
+// A tooth on its way out drags a strip of gore 32 pixels wide from its socket: down from an
+// upper socket to the tooth, up from a lower socket to just below the tooth's centre. A tooth
+// at rest draws none.
+TEST_F(MouthDraw, APulledToothDragsAGoreStripFromItsSocket) {
+    struct Case {
+        int socket;
+        f32 moved; // pixels away from the socket, out of the mouth
+    } cases[] = {{2, 0}, {2, 12}, {3, 25}, {8, 0}, {8, 12}, {9, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "socket " << c.socket << ", moved " << c.moved);
+        for (Tooth& t : game.mouth.teeth) t.missing = true;
+        Tooth& t = game.mouth.teeth[c.socket];
+        t.missing = false;
+        t.sprite = spr(SPR_TOOTH_ADULT);
+        t.pos = t.root;
+        t.pos.y += t.upper ? c.moved : -c.moved;
+        Sprite* gore = spr(SPR_GORE);
+        gore->dst = Rect{-1000, -1000, 0, 0};
+        redraw();
+        if (c.moved == 0) {
+            EXPECT_EQ(gore->dst.x, -1000) << "gore drawn for a tooth at rest";
+            continue;
+        }
+        const i32 x = i32(t.root.x - 16), h = i32(c.moved);
+        // Upper: from 8 above the root downwards; lower: from 8 below the tooth's centre down to
+        // the root's depth.
+        const i32 y = t.upper ? i32(t.root.y - 8) : i32(t.pos.y + 8);
+        EXPECT_EQ(gore->dst.x, x);
+        EXPECT_EQ(gore->dst.y, y);
+        EXPECT_EQ(gore->dst.w, 32);
+        EXPECT_EQ(gore->dst.h, h);
+    }
+    for (Tooth& t : game.mouth.teeth) t.pos = t.root;
 }
