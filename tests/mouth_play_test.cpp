@@ -636,6 +636,46 @@ TEST_F(MouthPlay, GlintsGatherJustPastTheTipsOfPreciousTeeth) {
     }
 }
 
+// A tooth coming out throws a splatter and 10 to 30 specks of blood from its socket, each flying
+// off at 300 to 900 pixels a second.
+TEST_F(MouthPlay, APulledToothThrowsTenToThirtySpecksOfBlood) {
+    i64 fewest = 1000, most = 0;
+    for (u64 pull = 0; pull < 150; ++pull) {
+        SCOPED_TRACE(testing::Message() << "pull " << pull);
+        visit_sleeper();
+        random_state =
+            RandomState{0x9E3779B97F4A7C15ull * (pull + 1), 0xD1B54A32D192ED03ull + pull};
+        set_tooth(2, TOOTH_ADULT, 0);
+        mouth().top_hooked = true;
+        mouth().top_lip_pos.y = -102;
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(2);
+        Vec2f root = tooth(2).root;
+        press(grip);
+        for (int i = 1; i <= 12 && !game.pull.rising_tooth; ++i)
+            frame_at({grip.x, grip.y + 4 * i}, true);
+        ASSERT_EQ(game.pull.rising_tooth, &tooth(2));
+        i64 thrown = 0, still = 0;
+        for (const Particle& q : game.render.particles) {
+            if (!q.in_use || q.position.x != root.x || q.position.y != root.y) continue;
+            f32 speed = std::sqrt(q.velocity.x * q.velocity.x + q.velocity.y * q.velocity.y);
+            if (speed == 0) {
+                ++still;
+                continue;
+            }
+            ++thrown;
+            EXPECT_GE(speed, 300 - 0.01f);
+            EXPECT_LE(speed, 900 + 0.01f);
+        }
+        EXPECT_EQ(still, 1) << "one splatter on the socket";
+        fewest = std::min(fewest, thrown);
+        most = std::max(most, thrown);
+        release(); // the next visit starts afresh, the rising tooth forgotten
+    }
+    EXPECT_EQ(fewest, 10);
+    EXPECT_EQ(most, 30);
+}
+
 // The collection counts kinds, not teeth: only the first tooth of a kind raises the percentage.
 // A rising tooth speeds up by 6 pixels a second every second it rises.
 TEST_F(MouthPlay, OnlyTheFirstToothOfAKindCountsAsANewKind) {
