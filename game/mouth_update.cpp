@@ -27,6 +27,11 @@ constexpr f32 COLLECT_HEIGHT = -48;
 
 constexpr f32 TOP_LIP_OPEN = -102, TOP_LIP_CLOSED = 0;
 constexpr f32 BOTTOM_LIP_CLOSED = 144, BOTTOM_LIP_OPEN = 220;
+// A lip springs at 100 pixels a second from the stop it leaves and slows to 1 at the stop it
+// heads for, in proportion to the way left over its whole travel.
+constexpr f64 LIP_FAST = 100, LIP_SLOW = 1;
+constexpr f64 TOP_LIP_TRAVEL = TOP_LIP_CLOSED - TOP_LIP_OPEN;
+constexpr f64 BOTTOM_LIP_TRAVEL = BOTTOM_LIP_OPEN - BOTTOM_LIP_CLOSED;
 
 // The gums show above y = 100 when the top lip is open and below y = 169 when the bottom is.
 constexpr i32 TOP_GUMS_BOTTOM = 100;
@@ -263,16 +268,21 @@ bool work_lip(const FrameInput& in, bool top) {
 // A hooked lip is pulled open, a free one falls back closed; both slow down near their stop.
 void spring_lips(bool top_dragged, bool bottom_dragged, f64 dt) {
     Mouth& m = game.mouth;
+    // Each lip's distance from its own stop decides its speed, either way.
     f64 top = m.top_lip_pos.y;
     if (m.top_hooked)
-        top -= ((top + 102) * 99 / 102 + 1) * dt;
+        top -= ((top - TOP_LIP_OPEN) * (LIP_FAST - LIP_SLOW) / TOP_LIP_TRAVEL + LIP_SLOW) * dt;
     else if (!top_dragged)
-        top += ((top + 102) * -99 / 102 + 100) * dt;
+        top += ((top - TOP_LIP_OPEN) * -(LIP_FAST - LIP_SLOW) / TOP_LIP_TRAVEL + LIP_FAST) * dt;
     f64 bottom = m.bottom_lip_pos.y;
     if (m.bottom_hooked)
-        bottom += ((bottom - 144) * -99 / 76 + 100) * dt;
+        bottom +=
+            ((bottom - BOTTOM_LIP_CLOSED) * -(LIP_FAST - LIP_SLOW) / BOTTOM_LIP_TRAVEL + LIP_FAST) *
+            dt;
     else if (!bottom_dragged)
-        bottom -= ((bottom - 144) * 99 / 76 + 1) * dt;
+        bottom -=
+            ((bottom - BOTTOM_LIP_CLOSED) * (LIP_FAST - LIP_SLOW) / BOTTOM_LIP_TRAVEL + LIP_SLOW) *
+            dt;
     m.top_lip_pos.y = std::clamp(f32(top), TOP_LIP_OPEN, TOP_LIP_CLOSED);
     m.bottom_lip_pos.y = std::clamp(f32(bottom), BOTTOM_LIP_CLOSED, BOTTOM_LIP_OPEN);
 }
