@@ -235,8 +235,8 @@ TEST(Soak, HundredThousandFramesOfRandomInput) {
         if (frame == frames / 2) warm_kib = resident_kib();
     }
     for (Scene s : scenes) EXPECT_TRUE(seen[s]) << "scene " << int(s) << " never ran";
-    // Played visits reach the collection (a sleeper woken by the random frames before may still
-    // end one early), so the invariants have watched it grow more than once.
+    // Played visits reach the collection (a firm tooth or a restless sleeper may end one early),
+    // so the invariants have watched it grow more than once.
     EXPECT_GE(visits_collected, 3) << "of 10 played visits";
     long end_kib = resident_kib();
 #if defined(__SANITIZE_ADDRESS__)
