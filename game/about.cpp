@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <string>
 
-// __DATE__ is "Mmm dd yyyy"; the banner wants YYYY-MM-DD.
-static std::string iso_build_date(const char* date) {
+// __DATE__ is "Mmm dd yyyy" (a day below 10 has a space for its first digit); the banner wants
+// YYYY-MM-DD.
+std::string iso_build_date(const char* date) {
     static const char* MONTHS = "JanFebMarAprMayJunJulAugSepOctNovDec";
     std::string month(date, 3);
     int m = int(std::string(MONTHS).find(month)) / 3 + 1;
@@ -17,7 +18,7 @@ static std::string iso_build_date(const char* date) {
 
 std::string banner_middle_line() {
     return "Compiled on " + iso_build_date(__DATE__) + " at " + __TIME__ + " with " +
-           GUMSHADE_COMPILER;
+           GUMSHADE_COMPILER + " - Gumshade " + GUMSHADE_VERSION;
 }
 
 void about() {

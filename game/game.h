@@ -61,6 +61,18 @@ struct Mouth {
 // The game record
 // ---------------------------------------------------------------------------------------------
 
+// A tooth in the pliers, a pulled one rising to the collection and the message naming it. A
+// visit leaves them behind; entering the town clears them all with reset_pull.
+struct PullState {
+    Tooth* grabbed_tooth;
+    Tooth* rising_tooth;
+    f64 rise_time;
+    std::string pull_message; // "<label> tooth"
+    u8 pull_message_kind;
+    f64 pull_message_timer;
+};
+void reset_pull(PullState& pull);
+
 struct Game {
     SDL_Event event;  // what SDL_PollEvent fills
     SceneState state; // current scene and the fade between scenes
@@ -93,12 +105,7 @@ struct Game {
     // The visit
     Mouth mouth;
     Tool tool;
-    Tooth* grabbed_tooth;
-    Tooth* rising_tooth;
-    f64 rise_time;
-    std::string pull_message; // "<label> tooth"
-    u8 pull_message_kind;
-    f64 pull_message_timer;
+    PullState pull;
     bool paused; // the visit's clock stands still behind the pause menu
     // A pointer steered by stick, D-pad or arrow keys takes the mouse's place until the mouse
     // moves again.
@@ -126,6 +133,7 @@ inline Sprite* spr(SpriteName name) {
 // ---------------------------------------------------------------------------------------------
 
 std::string banner_middle_line();
+std::string iso_build_date(const char* date);
 void about();
 
 // Steps 1 to 26 of start-up: every subsystem up, the first transition started.

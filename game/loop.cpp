@@ -40,7 +40,7 @@ void process_events() {
             if (game.event.button.button >= 1 && game.event.button.button <= 32)
                 game.input.clicked_buttons |= SDL_BUTTON(game.event.button.button);
             break;
-        case SDL_MOUSEWHEEL: game.input.wheel_accumulator = game.event.wheel.y; break;
+        case SDL_MOUSEWHEEL: game.input.wheel_accumulator += game.event.wheel.y; break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (game.settings.rebind_target)
                 pass_event_gcbutton(game.settings, game.input, game.sound,

@@ -24,8 +24,8 @@ bool lip_over(const Mouth& m, Vec2i p) {
 // The tooth the pliers would take: the one they hold, else the last socket whose box is under
 // the pointer (as a press chooses), when no lip is in the way.
 const Tooth* tooth_under_pliers() {
-    if (game.tool != TOOL_PLIERS || game.rising_tooth || game.paused) return nullptr;
-    if (game.grabbed_tooth) return game.grabbed_tooth;
+    if (game.tool != TOOL_PLIERS || game.pull.rising_tooth || game.paused) return nullptr;
+    if (game.pull.grabbed_tooth) return game.pull.grabbed_tooth;
     const Mouth& m = game.mouth;
     Vec2i p{game.controls.mouse[0], game.controls.mouse[1]};
     if (lip_over(m, p)) return nullptr;
@@ -83,10 +83,10 @@ void draw_face() {
     draw_at_own_size(m.bottom_lip_sprite, i32(m.bottom_lip_pos.x), i32(m.bottom_lip_pos.y));
     draw_at_own_size(m.top_lip_sprite, i32(m.top_lip_pos.x), i32(m.top_lip_pos.y));
     draw_at_own_size(spr(SPR_FACE_OUTLINE), 0, 0);
-    if (const Tooth* t = game.rising_tooth) {
+    if (const Tooth* t = game.pull.rising_tooth) {
         // A black shadow that trails one pixel further behind for every second of the rise.
         set_sprite_color(game.render, 0, 0, 0);
-        draw_rising_tooth(*t, i32(t->pos.y + game.rise_time));
+        draw_rising_tooth(*t, i32(t->pos.y + game.pull.rise_time));
         set_sprite_color(game.render, 255, 255, 255);
         draw_rising_tooth(*t, i32(t->pos.y));
     }
@@ -174,9 +174,9 @@ void draw_pull_message() {
     current().gap = 4;
     align(ALIGN_LEFT, ALIGN_CENTER);
     declare_sprite(spr(SPR_GET_TOOTH));
-    u8 kind = game.pull_message_kind;
+    u8 kind = game.pull.pull_message_kind;
     declare_text(rarity_word(kind), RARITY_COLORS[rarity_of(kind)]);
-    declare_text(game.pull_message, CWHITE);
+    declare_text(game.pull.pull_message, CWHITE);
     close();
     close();
     draw();
@@ -195,7 +195,7 @@ void draw_tool_bar() {
         current().frame_sprite = spr(held ? SPR_FRAME_FANCIER_SELECTED : SPR_FRAME_FANCIER_NORMAL);
         // The pliers are useless until the tooth already pulled has gone.
         SpriteName icon = TOOLS[t].icon;
-        if (t == TOOL_PLIERS && game.rising_tooth) icon = SPR_TOOLS_PLIERS_LOCKED;
+        if (t == TOOL_PLIERS && game.pull.rising_tooth) icon = SPR_TOOLS_PLIERS_LOCKED;
         declare_sprite(spr(icon));
         close();
     }
@@ -264,7 +264,7 @@ void mouth_draw() {
     draw_face();
 
     draw_bars(spraying_dust);
-    if (game.pull_message_timer > 0) draw_pull_message();
+    if (game.pull.pull_message_timer > 0) draw_pull_message();
     draw_tool_bar();
     draw_back_button();
     if (tooltip) draw_bar_tooltip(*tooltip, mouse);

@@ -74,7 +74,7 @@ void resume_visit() {
     // still held starts again on the next frame; a tooth is taken again with a fresh press.
     stop_sfx(game.sound, SOUND_PATHS[SOUND_DRILL]);
     stop_sfx(game.sound, SOUND_PATHS[SOUND_PULL]);
-    game.grabbed_tooth = nullptr;
+    game.pull.grabbed_tooth = nullptr;
     clear_interaction(LAYN);
 }
 

@@ -27,6 +27,11 @@ constexpr f32 COLLECT_HEIGHT = -48;
 
 constexpr f32 TOP_LIP_OPEN = -102, TOP_LIP_CLOSED = 0;
 constexpr f32 BOTTOM_LIP_CLOSED = 144, BOTTOM_LIP_OPEN = 220;
+// A lip springs at 100 pixels a second from the stop it leaves and slows to 1 at the stop it
+// heads for, in proportion to the way left over its whole travel.
+constexpr f64 LIP_FAST = 100, LIP_SLOW = 1;
+constexpr f64 TOP_LIP_TRAVEL = TOP_LIP_CLOSED - TOP_LIP_OPEN;
+constexpr f64 BOTTOM_LIP_TRAVEL = BOTTOM_LIP_OPEN - BOTTOM_LIP_CLOSED;
 
 // The gums show above y = 100 when the top lip is open and below y = 169 when the bottom is.
 constexpr i32 TOP_GUMS_BOTTOM = 100;
@@ -181,10 +186,10 @@ void use_drill(const FrameInput& in, f64 dt) {
 }
 
 void extract(Tooth& t) {
-    game.rise_time = 0;
+    game.pull.rise_time = 0;
     t.missing = true;
-    game.rising_tooth = &t;
-    game.grabbed_tooth = nullptr;
+    game.pull.rising_tooth = &t;
+    game.pull.grabbed_tooth = nullptr;
     play_sfx(game.sound, CRACK_FAMILY);
     stop_sfx(game.sound, PULL_SOUND);
     add(game.animations[PART_BLOOD_SPLATTER], t.root);
@@ -218,8 +223,8 @@ void use_pliers(const FrameInput& in, f64 dt) {
     }
     m.pull_time += dt;
     if (in.element_pressed || in_top_lip(in.mouse) || in_bottom_lip(in.mouse)) return;
-    if (!game.grabbed_tooth || game.rising_tooth) return;
-    Tooth& t = *game.grabbed_tooth;
+    if (!game.pull.grabbed_tooth || game.pull.rising_tooth) return;
+    Tooth& t = *game.pull.grabbed_tooth;
     f64 dx = f64(t.root.x) - f64(t.pos.x);
     f64 dy = f64(t.root.y) - f64(t.pos.y);
     f64 distance = std::sqrt(dx * dx + dy * dy);
@@ -282,16 +287,21 @@ bool work_lip(const FrameInput& in, bool top) {
 // A hooked lip is pulled open, a free one falls back closed; both slow down near their stop.
 void spring_lips(bool top_dragged, bool bottom_dragged, f64 dt) {
     Mouth& m = game.mouth;
+    // Each lip's distance from its own stop decides its speed, either way.
     f64 top = m.top_lip_pos.y;
     if (m.top_hooked)
-        top -= ((top + 102) * 99 / 102 + 1) * dt;
+        top -= ((top - TOP_LIP_OPEN) * (LIP_FAST - LIP_SLOW) / TOP_LIP_TRAVEL + LIP_SLOW) * dt;
     else if (!top_dragged)
-        top += ((top + 102) * -99 / 102 + 100) * dt;
+        top += ((top - TOP_LIP_OPEN) * -(LIP_FAST - LIP_SLOW) / TOP_LIP_TRAVEL + LIP_FAST) * dt;
     f64 bottom = m.bottom_lip_pos.y;
     if (m.bottom_hooked)
-        bottom += ((bottom - 144) * -99 / 76 + 100) * dt;
+        bottom +=
+            ((bottom - BOTTOM_LIP_CLOSED) * -(LIP_FAST - LIP_SLOW) / BOTTOM_LIP_TRAVEL + LIP_FAST) *
+            dt;
     else if (!bottom_dragged)
-        bottom -= ((bottom - 144) * 99 / 76 + 1) * dt;
+        bottom -=
+            ((bottom - BOTTOM_LIP_CLOSED) * (LIP_FAST - LIP_SLOW) / BOTTOM_LIP_TRAVEL + LIP_SLOW) *
+            dt;
     m.top_lip_pos.y = std::clamp(f32(top), TOP_LIP_OPEN, TOP_LIP_CLOSED);
     m.bottom_lip_pos.y = std::clamp(f32(bottom), BOTTOM_LIP_CLOSED, BOTTOM_LIP_OPEN);
 }
@@ -325,20 +335,20 @@ bool any_bar_full() {
 }
 
 void collect(Tooth& t) {
-    game.pull_message.assign(TOOTH_LABELS[t.kind]);
-    game.pull_message.append(" tooth");
-    game.pull_message_kind = t.kind;
-    game.pull_message_timer = PULL_MESSAGE_SECONDS;
+    game.pull.pull_message.assign(TOOTH_LABELS[t.kind]);
+    game.pull.pull_message.append(" tooth");
+    game.pull.pull_message_kind = t.kind;
+    game.pull.pull_message_timer = PULL_MESSAGE_SECONDS;
     game.collected[t.kind] += 1;
     if (game.collected[t.kind] == 1) game.kinds_collected += 1;
-    game.rising_tooth = nullptr;
+    game.pull.rising_tooth = nullptr;
 }
 
 void rise(f64 dt) {
-    Tooth& t = *game.rising_tooth;
-    game.rise_time += dt;
-    t.angle = 33 * std::sin(game.rise_time);
-    t.pos.y = f32(t.pos.y - 6 * dt * game.rise_time);
+    Tooth& t = *game.pull.rising_tooth;
+    game.pull.rise_time += dt;
+    t.angle = 33 * std::sin(game.pull.rise_time);
+    t.pos.y = f32(t.pos.y - 6 * dt * game.pull.rise_time);
     if (t.pos.y <= COLLECT_HEIGHT) collect(t);
 }
 
@@ -347,6 +357,16 @@ void rise(f64 dt) {
 void pick_tool(Tool tool) {
     game.tool = game.tool == tool ? TOOL_NONE : tool;
     play_sfx(game.sound, SOUND_PATHS[SOUND_UI_SELECT]);
+}
+
+// The string keeps its storage, so a reset allocates nothing.
+void reset_pull(PullState& pull) {
+    pull.grabbed_tooth = nullptr;
+    pull.rising_tooth = nullptr;
+    pull.rise_time = 0;
+    pull.pull_message.clear();
+    pull.pull_message_kind = 0;
+    pull.pull_message_timer = 0;
 }
 
 void mouth_update(f64 dt) {
@@ -388,10 +408,10 @@ void mouth_update(f64 dt) {
         if (game.tool == TOOL_PLIERS) {
             // Overlapping boxes: the later socket wins.
             for (Tooth& t : m.teeth)
-                if (!t.missing && in_tooth_box(t, in.mouse)) game.grabbed_tooth = &t;
+                if (!t.missing && in_tooth_box(t, in.mouse)) game.pull.grabbed_tooth = &t;
         }
     }
-    if (in.released) game.grabbed_tooth = nullptr;
+    if (in.released) game.pull.grabbed_tooth = nullptr;
 
     m.fear += random_real(0.1, 1.0) * dt;
 
@@ -421,8 +441,8 @@ void mouth_update(f64 dt) {
     m.fear = std::clamp(m.fear, 0.0, m.fear_limit);
 
     glint_teeth();
-    if (game.rising_tooth && random_chance(3) && glitters(game.rising_tooth->kind))
-        add_glint(game.rising_tooth->pos);
+    if (game.pull.rising_tooth && random_chance(3) && glitters(game.pull.rising_tooth->kind))
+        add_glint(game.pull.rising_tooth->pos);
 
     if (any_bar_full()) {
         // The house is lost for the rest of the run; this replaces any scene asked for above.
@@ -437,6 +457,6 @@ void mouth_update(f64 dt) {
 
     m.numbness = std::clamp(m.numbness, 0.0, NUMBNESS_MAX);
     if (in.held) m.last_mouse = in.mouse;
-    game.pull_message_timer -= dt;
-    if (game.rising_tooth) rise(dt);
+    game.pull.pull_message_timer -= dt;
+    if (game.pull.rising_tooth) rise(dt);
 }

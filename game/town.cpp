@@ -94,10 +94,7 @@ void town_update(f64 dt) {
     if (game.state.phase == PHASE_ENTERED) {
         clear_particles(game.render);
         game.current_house = nullptr;
-        game.grabbed_tooth = nullptr;
-        game.rising_tooth = nullptr;
-        game.rise_time = 0;
-        game.pull_message_timer = 0;
+        reset_pull(game.pull);
     }
     game.scene_time += dt;
     update_particles(game.render, dt);

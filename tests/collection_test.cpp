@@ -194,10 +194,12 @@ TEST_P(CollectionTooltip, ShowsRarityDescriptionAndCount) {
     EXPECT_EQ(rarity->text_color.r, c.rarity_color.r);
     EXPECT_EQ(rarity->text_color.g, c.rarity_color.g);
     EXPECT_EQ(rarity->text_color.b, c.rarity_color.b);
+    EXPECT_EQ(rarity->text_color.a, 255) << "the rarity is written opaque";
     EXPECT_EQ(description->text, TOOTH_DESCRIPTIONS[c.kind]);
     EXPECT_EQ(description->text_color.r, 248);
     EXPECT_EQ(description->text_color.g, 197);
     EXPECT_EQ(description->text_color.b, 58);
+    EXPECT_EQ(description->text_color.a, 255) << "the description is written opaque";
     EXPECT_EQ(count->text, c.collected);
     EXPECT_EQ(count->text_color.r, 255);
     EXPECT_EQ(count->text_color.b, 255);
@@ -212,6 +214,25 @@ INSTANTIATE_TEST_SUITE_P(
         TooltipCase{TOOTH_GOLD, 1, "Rare tooth", {27, 153, 139, 255}, "Collected 1"},
         TooltipCase{TOOTH_KEY, 12, "Unearthly tooth", {144, 82, 188, 255}, "Collected 12"}),
     [](const auto& info) { return std::string(TOOTH_LABELS[info.param.kind]); });
+
+// Scrolled to its end, the page leaves 64 pixels below the last row of tiles, so the row clears
+// the back button's corner and reads as the end of the page.
+TEST(Collection, TheLastRowEnds64PixelsAboveTheBottomWhenScrolledDown) {
+    bring_up_game_for_tests();
+    set_collection({{TOOTH_KEY, 1}});
+    enter_collection();
+    scroll_to_bottom();
+    const InteractiveRecord* key = record_of(TOOTH_LABELS[TOOTH_KEY]); // the last tile
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->y + key->height, CANVAS_HEIGHT - 64);
+    i32 lowest = 0;
+    for (i32 i = 0; i < LAYN.interactive_count; ++i) {
+        const InteractiveRecord& r = LAYN.interactive_cache[i];
+        if (r.tag != "scroll_collection" && r.tag != "go_back_to_town")
+            lowest = std::max(lowest, r.y + r.height);
+    }
+    EXPECT_EQ(lowest, CANVAS_HEIGHT - 64) << "the last tile is the lowest";
+}
 
 TEST(Collection, BackButtonReturnsToTheSameTown) {
     bring_up_game_for_tests();

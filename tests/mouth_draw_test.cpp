@@ -1,5 +1,6 @@
 // Drawing the mouth scene, checked on the pixels of the game canvas: the bar fills, the locked
-// pliers while a tooth rises, and the rising tooth's shadow.
+// pliers while a tooth rises, the rising tooth's shadow, the lit Pain icon, the rarity in the pull
+// message, the order of the lips, the tools' cursors, the bar tooltip and the gore strips.
 #include "game_support.h"
 
 #include <vector>
@@ -56,8 +57,8 @@ class MouthDraw : public ::testing::Test {
         h.traits[0] = TRAIT_ADULT;
         random_state = RandomState{0x0123456789ABCDEFull, 0x0FEDCBA987654321ull};
         setup_mouth(h);
-        game.rising_tooth = nullptr;
-        game.pull_message_timer = 0;
+        game.pull.rising_tooth = nullptr;
+        game.pull.pull_message_timer = 0;
         script.left = false;
         script.mouse = REST;
         enter_scene(SCENE_MOUTH);
@@ -65,7 +66,7 @@ class MouthDraw : public ::testing::Test {
         step();
     }
 
-    void TearDown() override { game.rising_tooth = nullptr; }
+    void TearDown() override { game.pull.rising_tooth = nullptr; }
 
     // Draws the records as they are now, without a frame of play changing them.
     void redraw() {
@@ -140,7 +141,7 @@ TEST_F(MouthDraw, ThePliersButtonShowsTheLockWhileAToothRises) {
         Tooth& t = game.mouth.teeth[0];
         t.missing = true;
         t.pos = {400, 60};
-        game.rising_tooth = c.rising ? &t : nullptr;
+        game.pull.rising_tooth = c.rising ? &t : nullptr;
         game.tool = c.held;
         redraw();
 
@@ -171,8 +172,8 @@ TEST_F(MouthDraw, ARisingToothTrailsABlackShadowOnePixelPerSecond) {
     t.sprite = spr(SPR_TOOTH_ADULT);
     t.pos = {400, 150};
     t.angle = 0;
-    game.rising_tooth = &t;
-    game.rise_time = 3;
+    game.pull.rising_tooth = &t;
+    game.pull.rise_time = 3;
     redraw();
 
     // The lowest opaque pixel of the picture: three rows below it lies only its shadow.
@@ -201,3 +202,225 @@ TEST_F(MouthDraw, ARisingToothTrailsABlackShadowOnePixelPerSecond) {
 }
 
 } // namespace
+
+namespace {
+
+// The canvas pixels of a rectangle, row by row.
+std::vector<SDL_Color> canvas_rect(int x, int y, int w, int h) {
+    std::vector<SDL_Color> all;
+    for (int j = 0; j < h; ++j) {
+        std::vector<SDL_Color> row = canvas_row(x, y + j, w);
+        all.insert(all.end(), row.begin(), row.end());
+    }
+    return all;
+}
+
+bool same_pixels(const std::vector<SDL_Color>& a, const std::vector<SDL_Color>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+    return true;
+}
+
+int count_rgb(const std::vector<SDL_Color>& pixels, Color c) {
+    int n = 0;
+    for (SDL_Color p : pixels) n += same_rgb(p, c) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// The Pain icon lights up as long as any numbness is left, however little.
+TEST_F(MouthDraw, ThePainIconIsLitWhileAnyNumbnessIsLeft) {
+    auto icon_pixels = [&](f64 numbness) {
+        game.mouth.numbness = numbness;
+        redraw();
+        const InteractiveRecord* bar = record_of(BARS[BAR_PAIN].tag);
+        EXPECT_NE(bar, nullptr);
+        if (!bar) return std::vector<SDL_Color>{};
+        // Below the 10-pixel frame and the gap of 2.
+        return canvas_rect(bar->x, bar->y + 12, bar->width, bar->height - 12);
+    };
+    const std::vector<SDL_Color> unlit = icon_pixels(0), lit = icon_pixels(100);
+    ASSERT_FALSE(same_pixels(unlit, lit)) << "the lit icon must look different";
+    struct Case {
+        f64 numbness;
+        bool lit;
+    } cases[] = {{0, false}, {0.01, true}, {0.9, true}, {1, true}, {33, true}, {99.5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "numbness " << c.numbness);
+        EXPECT_TRUE(same_pixels(icon_pixels(c.numbness), c.lit ? lit : unlit));
+    }
+    game.mouth.numbness = 0;
+}
+
+// The pull message starts with the tooth's rarity in the rarity's colour: grey Worthless,
+// white Common, teal Rare, violet Unearthly.
+TEST_F(MouthDraw, ThePullMessageNamesTheRarityInItsColour) {
+    const Color grey{128, 123, 122, 255}, teal{27, 153, 139, 255}, violet{144, 82, 188, 255};
+    struct Case {
+        u8 kind;
+        const char* word;
+        const Color* colour; // null: white, like the rest of the message
+    } cases[] = {
+        {TOOTH_CRACKED, "Worthless", &grey}, {TOOTH_WOODEN, "Worthless", &grey},
+        {TOOTH_ADULT, "Common", nullptr},    {TOOTH_AGED, "Common", nullptr},
+        {TOOTH_SPARKLING, "Rare", &teal},    {TOOTH_GOLD, "Rare", &teal},
+        {TOOTH_SHARP, "Unearthly", &violet}, {TOOTH_KEY, "Unearthly", &violet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
+        EXPECT_STREQ(rarity_word(c.kind), c.word);
+        game.pull.pull_message = std::string(TOOTH_LABELS[c.kind]) + " tooth";
+        game.pull.pull_message_kind = c.kind;
+        game.pull.pull_message_timer = 1;
+        redraw();
+        // Inside the box's grey outline: its side lines are the outermost grey of the middle row.
+        std::vector<SDL_Color> middle = canvas_row(0, 136, 480);
+        int left = 0, right = 479;
+        while (left < 240 && !same_rgb(middle[size_t(left)], grey)) ++left;
+        while (right > 240 && !same_rgb(middle[size_t(right)], grey)) --right;
+        ASSERT_LT(left, 200) << "no message box";
+        std::vector<SDL_Color> box = canvas_rect(left + 3, 128, right - left - 5, 16);
+        for (const Color* other : {&grey, &teal, &violet}) {
+            int n = count_rgb(box, *other);
+            if (other == c.colour)
+                EXPECT_GT(n, 20) << "the word's colour is missing";
+            else
+                EXPECT_EQ(n, 0) << "another rarity's colour is shown";
+        }
+        EXPECT_GT(count_rgb(box, CWHITE), 20) << "the tooth's name is white";
+    }
+    game.pull.pull_message_timer = 0;
+}
+
+// Where the lips overlap (one dragged over the other), the top lip lies over the bottom one.
+TEST_F(MouthDraw, TheTopLipIsDrawnOverTheBottomLip) {
+    Sheet sheet;
+    ASSERT_NE(sheet.surface, nullptr);
+    Mouth& m = game.mouth;
+    m.top_lip_pos = {0, 0};
+    m.bottom_lip_pos = {0, 60}; // rows 60 to 143 hold both
+    clear_particles(game.render);
+    redraw();
+    const Rect top = m.top_lip_sprite->src, bottom = m.bottom_lip_sprite->src;
+    const Rect outline = spr(SPR_FACE_OUTLINE)->src;
+    int compared = 0, wrong = 0, telling = 0;
+    for (int y = 64; y < 140; y += 3) {
+        std::vector<SDL_Color> row = canvas_row(0, y, 440);
+        for (int x = 60; x < 420; ++x) {
+            SDL_Color want = sheet.at(top.x + x, top.y + y);
+            SDL_Color under = sheet.at(bottom.x + x, bottom.y + y - 60);
+            if (want.a != 255 || under.a != 255) continue;
+            if (sheet.at(outline.x + x, outline.y + y).a != 0) continue; // the outline lies on top
+            ++compared;
+            telling += (want.r != under.r || want.g != under.g || want.b != under.b) ? 1 : 0;
+            SDL_Color got = row[size_t(x)];
+            wrong += (got.r != want.r || got.g != want.g || got.b != want.b) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(telling, 0) << "the two lips look the same here: the order could not show";
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+// The desktop's mouse for the cursor's inside-the-window check: always over the window.
+Uint32 mouse_over_window(int* x, int* y) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(game.render.window, &wx, &wy);
+    *x = wx + 10;
+    *y = wy + 10;
+    return 0;
+}
+} // namespace
+
+// Each tool's cursor is drawn from the mouse moved by the tool's own offset, so the business end
+// of the picture is where the tool works.
+TEST_F(MouthDraw, EachToolsCursorSitsAtItsOffsetFromTheMouse) {
+    auto real_global = sdl.SDL_GetGlobalMouseState;
+    sdl.SDL_GetGlobalMouseState = mouse_over_window;
+    struct Case {
+        Tool tool;
+        SpriteName cursor;
+        Vec2i offset;
+    } cases[] = {
+        {TOOL_NONE, SPR_CURSOR, {0, 0}},          {TOOL_DUST, SPR_CURSOR_DUST, {-8, -8}},
+        {TOOL_HOOK, SPR_CURSOR_HOOK, {-2, -8}},   {TOOL_NEEDLE, SPR_CURSOR_NEEDLE, {-2, -2}},
+        {TOOL_DRILL, SPR_CURSOR_DRILL, {-3, -2}}, {TOOL_PLIERS, SPR_CURSOR_PLIERS, {-7, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << int(c.tool));
+        game.tool = c.tool;
+        game.controls.mouse[0] = 300;
+        game.controls.mouse[1] = 150;
+        Sprite* cursor = spr(c.cursor);
+        ASSERT_NE(cursor, nullptr);
+        cursor->dst.x = cursor->dst.y = -1000;
+        redraw();
+        // The hot spot lies 8 pixels right and down from the picture's corner.
+        EXPECT_EQ(cursor->dst.x, 300 + c.offset.x - 8);
+        EXPECT_EQ(cursor->dst.y, 150 + c.offset.y - 8);
+    }
+    game.tool = TOOL_NONE;
+    sdl.SDL_GetGlobalMouseState = real_global;
+}
+
+// Pointing at a bar shows its name and description in a box 160 pixels wide, 10 pixels right of
+// and below the pointer.
+TEST_F(MouthDraw, ABarsTooltipIs160PixelsWideBesideThePointer) {
+    const Color grey{128, 123, 122, 255};
+    // Over the Lucidity bar, and moved inside it: the hover that shows a tooltip.
+    script.mouse = {99, 30};
+    step();
+    script.mouse = {100, 30};
+    step();
+    ASSERT_EQ(LAYN.active_tag, BARS[BAR_LUCIDITY].tag);
+    std::vector<SDL_Color> row = canvas_row(0, 60, 480);
+    int left = -1, right = -1;
+    for (int x = 100; x < 400; ++x)
+        if (same_rgb(row[size_t(x)], grey)) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    // The box spans x = 110 to 269; its grey ring lies one pixel inside its dark outer line.
+    EXPECT_EQ(left, 110 + 1);
+    EXPECT_EQ(right, 110 + 160 - 2);
+    script.mouse = REST;
+    step();
+}
+
+// A tooth on its way out drags a strip of gore 32 pixels wide from its socket: down from an
+// upper socket to the tooth, up from a lower socket to just below the tooth's centre. A tooth
+// at rest draws none.
+TEST_F(MouthDraw, APulledToothDragsAGoreStripFromItsSocket) {
+    struct Case {
+        int socket;
+        f32 moved; // pixels away from the socket, out of the mouth
+    } cases[] = {{2, 0}, {2, 12}, {3, 25}, {8, 0}, {8, 12}, {9, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "socket " << c.socket << ", moved " << c.moved);
+        for (Tooth& t : game.mouth.teeth) t.missing = true;
+        Tooth& t = game.mouth.teeth[c.socket];
+        t.missing = false;
+        t.sprite = spr(SPR_TOOTH_ADULT);
+        t.pos = t.root;
+        t.pos.y += t.upper ? c.moved : -c.moved;
+        Sprite* gore = spr(SPR_GORE);
+        gore->dst = Rect{-1000, -1000, 0, 0};
+        redraw();
+        if (c.moved == 0) {
+            EXPECT_EQ(gore->dst.x, -1000) << "gore drawn for a tooth at rest";
+            continue;
+        }
+        const i32 x = i32(t.root.x - 16), h = i32(c.moved);
+        // Upper: from 8 above the root downwards; lower: from 8 below the tooth's centre down to
+        // the root's depth.
+        const i32 y = t.upper ? i32(t.root.y - 8) : i32(t.pos.y + 8);
+        EXPECT_EQ(gore->dst.x, x);
+        EXPECT_EQ(gore->dst.y, y);
+        EXPECT_EQ(gore->dst.w, 32);
+        EXPECT_EQ(gore->dst.h, h);
+    }
+    for (Tooth& t : game.mouth.teeth) t.pos = t.root;
+}

@@ -175,8 +175,8 @@ class MouthPad : public ::testing::Test {
         setup_mouth(h);
         game.current_house = &h;
         game.tool = TOOL_NONE;
-        game.grabbed_tooth = game.rising_tooth = nullptr;
-        game.pull_message_timer = 0;
+        game.pull.grabbed_tooth = game.pull.rising_tooth = nullptr;
+        game.pull.pull_message_timer = 0;
         game.pointer_steered = false;
         enter_scene(SCENE_MOUTH);
         ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
@@ -298,14 +298,14 @@ TEST_F(MouthPad, AcceptHeldDragsAToothOutWithThePliers) {
     steer_to(grip);
     hold_button(SDL_CONTROLLER_BUTTON_A, true);
     step(DT);
-    ASSERT_EQ(game.grabbed_tooth, &tooth(2));
+    ASSERT_EQ(game.pull.grabbed_tooth, &tooth(2));
     // A steady pull, so the pliers leave the gap before they reach the closed bottom lip.
     tilt(SDL_CONTROLLER_AXIS_LEFTY, 0.6);
-    for (int i = 0; i < 120 && !game.rising_tooth; ++i) step(DT);
+    for (int i = 0; i < 120 && !game.pull.rising_tooth; ++i) step(DT);
     centre_stick();
     hold_button(SDL_CONTROLLER_BUTTON_A, false);
     step(DT);
-    EXPECT_EQ(game.rising_tooth, &tooth(2)) << "dragging with accept held pulls the tooth";
+    EXPECT_EQ(game.pull.rising_tooth, &tooth(2)) << "dragging with accept held pulls the tooth";
     EXPECT_TRUE(tooth(2).missing);
 }
 
@@ -453,14 +453,14 @@ TEST_F(MouthPad, AToothLetGoBehindThePauseMenuStaysLetGo) {
     steer_to({i32(tooth(2).root.x), i32(tooth(2).root.y)});
     hold_button(SDL_CONTROLLER_BUTTON_A, true);
     step(DT);
-    ASSERT_EQ(game.grabbed_tooth, &tooth(2));
+    ASSERT_EQ(game.pull.grabbed_tooth, &tooth(2));
     tap_button(SDL_CONTROLLER_BUTTON_START);
     ASSERT_TRUE(game.paused);
     hold_button(SDL_CONTROLLER_BUTTON_A, false); // let go behind the menu
     step_for(0.5);
     tap_button(SDL_CONTROLLER_BUTTON_B);
     ASSERT_FALSE(game.paused);
-    EXPECT_EQ(game.grabbed_tooth, nullptr);
+    EXPECT_EQ(game.pull.grabbed_tooth, nullptr);
     // Moving on with the button up drags nothing.
     f32 y = tooth(2).pos.y;
     tilt(SDL_CONTROLLER_AXIS_LEFTY, 0.6);

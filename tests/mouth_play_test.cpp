@@ -94,10 +94,7 @@ class MouthPlay : public ::testing::Test {
         h.traits[1] = first;
         h.traits[2] = second;
         setup_mouth(h);
-        game.grabbed_tooth = nullptr;
-        game.rising_tooth = nullptr;
-        game.rise_time = 0;
-        game.pull_message_timer = 0;
+        reset_pull(game.pull);
         script.left = false;
         script.mouse = REST;
         enter_scene(SCENE_MOUTH);
@@ -290,13 +287,13 @@ TEST_F(MouthPlay, TheDrillLoosensNumbTeethCracksThemAtZeroAndHurtsWithoutNumbnes
     i64 cracked = game.collected[TOOTH_CRACKED];
     pick(TOOL_PLIERS);
     press(at_tooth(2));
-    for (int i = 1; i <= 10 && !game.rising_tooth; ++i)
+    for (int i = 1; i <= 10 && !game.pull.rising_tooth; ++i)
         frame_at({at_tooth(2).x, at_tooth(2).y + 4 * i}, true);
-    ASSERT_EQ(game.rising_tooth, &tooth(2));
+    ASSERT_EQ(game.pull.rising_tooth, &tooth(2));
     release();
-    for (int i = 0; i < 1200 && game.rising_tooth; ++i) frame_at(REST, false);
+    for (int i = 0; i < 1200 && game.pull.rising_tooth; ++i) frame_at(REST, false);
     EXPECT_EQ(game.collected[TOOTH_CRACKED], cracked + 1);
-    EXPECT_EQ(game.pull_message, "cracked tooth");
+    EXPECT_EQ(game.pull.pull_message, "cracked tooth");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -317,7 +314,7 @@ TEST_F(MouthPlay, ThePliersMoveAToothByItsHoldAndHurtByTheStrain) {
         pick(TOOL_PLIERS);
         Vec2i grip = at_tooth(2);
         press(grip);
-        ASSERT_EQ(game.grabbed_tooth, &tooth(2));
+        ASSERT_EQ(game.pull.grabbed_tooth, &tooth(2));
         f64 pain = mouth().pain, lucidity = mouth().lucidity;
         for (int i = 1; i <= 4; ++i) frame_at({grip.x, grip.y + 3 * i}, true);
         EXPECT_NEAR(tooth(2).pos.y - tooth(2).root.y, c.follow * 12, 1e-4);
@@ -329,7 +326,7 @@ TEST_F(MouthPlay, ThePliersMoveAToothByItsHoldAndHurtByTheStrain) {
         EXPECT_GE(mouth().lucidity - lucidity, 4 * 2 * lucidity_factor - 1e-9);
         EXPECT_LT(mouth().lucidity - lucidity, 4 * 3 * lucidity_factor);
         release();
-        EXPECT_EQ(game.grabbed_tooth, nullptr);
+        EXPECT_EQ(game.pull.grabbed_tooth, nullptr);
     }
 }
 
@@ -448,28 +445,28 @@ TEST_F(MouthPlay, AToothPastThirtyTwoPixelsComesOutRisesAndIsCollected) {
     int frames = 0;
     // The distance tested is the one before the frame's move: out on the first frame that
     // starts more than 32 pixels from the socket.
-    while (!game.rising_tooth && frames < 20) {
+    while (!game.pull.rising_tooth && frames < 20) {
         f32 before = tooth(2).pos.y - root.y;
         ++frames;
         frame_at({grip.x, grip.y + 4 * frames}, true);
-        EXPECT_EQ(game.rising_tooth != nullptr, before > 32) << "frame " << frames;
+        EXPECT_EQ(game.pull.rising_tooth != nullptr, before > 32) << "frame " << frames;
     }
-    ASSERT_EQ(game.rising_tooth, &tooth(2));
+    ASSERT_EQ(game.pull.rising_tooth, &tooth(2));
     EXPECT_EQ(frames, 10);
     EXPECT_TRUE(tooth(2).missing);
-    EXPECT_EQ(game.grabbed_tooth, nullptr);
+    EXPECT_EQ(game.pull.grabbed_tooth, nullptr);
     EXPECT_EQ(game.tool, TOOL_NONE);
     int blood = particles_at(root);
     EXPECT_GE(blood, 11); // the splatter and 10 to 30 specks
     EXPECT_LE(blood, 31);
-    EXPECT_DOUBLE_EQ(game.rise_time, DT) << "it starts rising in the frame it comes out";
+    EXPECT_DOUBLE_EQ(game.pull.rise_time, DT) << "it starts rising in the frame it comes out";
     release();
 
     // The pliers are locked while it rises: a press grabs, a pull does nothing.
     pick(TOOL_PLIERS);
     set_tooth(3, TOOTH_ADULT, 0);
     press(at_tooth(3));
-    EXPECT_EQ(game.grabbed_tooth, &tooth(3));
+    EXPECT_EQ(game.pull.grabbed_tooth, &tooth(3));
     frame_at({at_tooth(3).x, at_tooth(3).y + 6}, true);
     EXPECT_EQ(tooth(3).pos.y, tooth(3).root.y);
     release();
@@ -477,29 +474,29 @@ TEST_F(MouthPlay, AToothPastThirtyTwoPixelsComesOutRisesAndIsCollected) {
     i64 adults = game.collected[TOOTH_ADULT], kinds = game.kinds_collected;
     f64 angle_seen = 0;
     int rise_frames = 0;
-    while (game.rising_tooth && rise_frames < 1200) {
+    while (game.pull.rising_tooth && rise_frames < 1200) {
         f32 y = tooth(2).pos.y;
         frame_at(REST, false);
         ++rise_frames;
-        if (game.rising_tooth) {
+        if (game.pull.rising_tooth) {
             EXPECT_LT(tooth(2).pos.y, y);
-            EXPECT_DOUBLE_EQ(tooth(2).angle, 33 * std::sin(game.rise_time));
+            EXPECT_DOUBLE_EQ(tooth(2).angle, 33 * std::sin(game.pull.rise_time));
             angle_seen = std::max(angle_seen, std::abs(tooth(2).angle));
         }
     }
-    ASSERT_EQ(game.rising_tooth, nullptr);
+    ASSERT_EQ(game.pull.rising_tooth, nullptr);
     EXPECT_LE(tooth(2).pos.y, -48.0f);
     EXPECT_GT(angle_seen, 20.0);
     EXPECT_EQ(game.collected[TOOTH_ADULT], adults + 1);
     EXPECT_EQ(game.kinds_collected, kinds + (adults == 0 ? 1 : 0));
-    EXPECT_EQ(game.pull_message, "adult tooth");
-    EXPECT_EQ(game.pull_message_kind, TOOTH_ADULT);
-    EXPECT_EQ(game.pull_message_timer, 5.0);
+    EXPECT_EQ(game.pull.pull_message, "adult tooth");
+    EXPECT_EQ(game.pull.pull_message_kind, TOOTH_ADULT);
+    EXPECT_EQ(game.pull.pull_message_timer, 5.0);
 
     for (int i = 0; i < 294; ++i) frame_at(REST, false);
-    EXPECT_GT(game.pull_message_timer, 0.0);
+    EXPECT_GT(game.pull.pull_message_timer, 0.0);
     for (int i = 0; i < 12; ++i) frame_at(REST, false);
-    EXPECT_LE(game.pull_message_timer, 0.0);
+    EXPECT_LE(game.pull.pull_message_timer, 0.0);
 
     // Now the pliers pull again.
     pick(TOOL_PLIERS);
@@ -507,6 +504,271 @@ TEST_F(MouthPlay, AToothPastThirtyTwoPixelsComesOutRisesAndIsCollected) {
     frame_at({at_tooth(3).x, at_tooth(3).y + 6}, true);
     EXPECT_EQ(tooth(3).pos.y, tooth(3).root.y + 6);
     release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dust, loosening, lips, blood and glints
+// ---------------------------------------------------------------------------------------------
+
+// Held dust lowers Lucidity by 10 a second and hisses while it is held, unless effects are off.
+TEST_F(MouthPlay, DustCalmsTenASecondAndHissesWhileHeld) {
+    const std::string_view dust_sound = "assets/audio/dust.wav";
+    for (i32 volume : {60, 0}) {
+        SCOPED_TRACE(testing::Message() << "sfx volume " << volume);
+        visit_sleeper();
+        i32 was = game.sound.sfx_volume;
+        game.sound.sfx_volume = volume;
+        pick(TOOL_DUST);
+        mouth().lucidity = 50;
+        Vec2i spot{400, 130}; // inside the open mouth, on no button
+        press(spot);
+        EXPECT_DOUBLE_EQ(mouth().lucidity, 50) << "the press itself sprays nothing";
+        for (int i = 0; i < 60; ++i) {
+            frame_at(spot, true);
+            EXPECT_EQ(contains(game.sound, dust_sound), volume > 0) << "frame " << i;
+        }
+        EXPECT_NEAR(mouth().lucidity, 40, 1e-9) << "one second of dust";
+        release();
+        stop_sfx(game.sound, dust_sound);
+        game.sound.sfx_volume = was;
+    }
+}
+
+// A tooth drags only in part while it sits within 20 pixels of its socket (by how far it has
+// been drilled), and follows the pliers fully beyond that.
+TEST_F(MouthPlay, AToothFollowsThePliersFullyOnlyPastTwentyPixels) {
+    struct Case {
+        f64 hold;
+        f64 follow; // share of the drag while still within 20 pixels
+    } cases[] = {{0, 1.0}, {5, 0.8}, {10, 0.6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hold " << c.hold);
+        visit_sleeper();
+        set_tooth(2, TOOTH_ADULT, c.hold);
+        open_top_lip();
+        mouth().top_lip_pos.y = -102; // all the way up: its box ends at y = 42
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(2);
+        press(grip);
+        f32 root = tooth(2).root.y;
+        // Upwards, out of the way of the closed bottom lip.
+        for (int i = 1; i <= 40 && !game.pull.rising_tooth; ++i) {
+            f32 before = root - tooth(2).pos.y;
+            frame_at({grip.x, grip.y - 3 * i}, true);
+            if (game.pull.rising_tooth) break;
+            f32 expected = before > 20 ? 3.0f : f32(3.0 * c.follow);
+            EXPECT_NEAR(root - tooth(2).pos.y - before, expected, 1e-4) << "at " << before << " px";
+        }
+        EXPECT_EQ(game.pull.rising_tooth, &tooth(2));
+        release();
+    }
+}
+
+// A hooked lip opens at 100 pixels a second from closed, slowing to 1 near open; a free one
+// falls back closed the same way. The top lip travels 102 pixels, the bottom one 76.
+TEST_F(MouthPlay, LipsSpringFastFromOneStopAndSlowIntoTheOther) {
+    struct Case {
+        bool top, hooked;
+        f32 from;
+        f64 speed; // pixels a second, towards the stop it is heading for
+    } cases[] = {
+        {true, true, 0, 100},     {true, true, -51, 50.5},   {true, true, -102, 0},
+        {true, false, -102, 100}, {true, false, -51, 50.5},  {true, false, 0, 0},
+        {false, true, 144, 100},  {false, true, 182, 50.5},  {false, true, 220, 0},
+        {false, false, 220, 100}, {false, false, 182, 50.5}, {false, false, 144, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.top ? "top" : "bottom")
+                                        << (c.hooked ? " hooked" : " free") << " from " << c.from);
+        visit_sleeper();
+        // Opening goes up for the top lip and down for the bottom one.
+        f64 opening = c.top ? -1 : 1;
+        f64 direction = c.hooked ? opening : -opening;
+        if (c.top) {
+            mouth().top_hooked = c.hooked;
+            mouth().top_lip_pos.y = c.from;
+        } else {
+            mouth().bottom_hooked = c.hooked;
+            mouth().bottom_lip_pos.y = c.from;
+        }
+        frame_at(REST, false);
+        f32 now = c.top ? mouth().top_lip_pos.y : mouth().bottom_lip_pos.y;
+        EXPECT_NEAR(now - c.from, direction * c.speed * DT, 1e-3);
+    }
+}
+
+// Blood wells at the socket of a tooth drilled down to a hold of 15 or less, once a lip is
+// hooked over it: on one frame in fifty, within 8 pixels either side of the root, 5
+// pixels above an upper root and 6 below a lower one.
+TEST_F(MouthPlay, DrilledTeethBleedAtTheirSocketsUnderAHookedLip) {
+    struct Case {
+        int socket;
+        f64 hold;
+        bool hooked;
+        bool bleeds;
+    } cases[] = {
+        {2, 15, true, true},
+        {2, 15.5, true, false},
+        {2, 3, false, false},
+        {8, 10, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "socket " << c.socket << ", hold " << c.hold);
+        visit_sleeper();
+        for (Tooth& t : mouth().teeth) t.missing = true;
+        set_tooth(c.socket, TOOTH_ADULT, c.hold);
+        if (c.socket < 6)
+            mouth().top_hooked = c.hooked;
+        else
+            mouth().bottom_hooked = c.hooked;
+        clear_particles(game.render);
+        const Tooth& t = tooth(c.socket);
+        f32 y = t.upper ? t.root.y - 5 : t.root.y + 6;
+        // Enough frames for the rate to show; a tooth that should not bleed would in 10 of 500.
+        int frames = c.bleeds ? 1500 : 500, bleeding = 0;
+        for (int i = 0; i < frames; ++i) {
+            frame_at(REST, false);
+            int added = 0;
+            for (const Particle& q : game.render.particles) {
+                if (!q.in_use || q.position.y != y || q.velocity.x != 0 || q.velocity.y != 0)
+                    continue;
+                EXPECT_LE(std::abs(q.position.x - t.root.x), 8.0f);
+                ++added;
+            }
+            bleeding += added > 0 ? 1 : 0;
+            clear_particles(game.render);
+        }
+        if (c.bleeds) {
+            EXPECT_GT(bleeding, 12); // 30 expected
+            EXPECT_LT(bleeding, 48);
+        } else {
+            EXPECT_EQ(bleeding, 0);
+        }
+    }
+}
+
+// Gold, silver and sparkling teeth glint under a hooked lip, on one frame in 33: within 16 pixels
+// of a point 12 pixels below an upper tooth's centre, or 12 above a lower one's.
+TEST_F(MouthPlay, GlintsGatherJustPastTheTipsOfPreciousTeeth) {
+    struct Case {
+        int socket;
+        u8 kind;
+        bool glints;
+    } cases[] = {
+        {2, TOOTH_GOLD, true},   {9, TOOTH_SILVER, true}, {3, TOOTH_SPARKLING, true},
+        {2, TOOTH_ADULT, false}, {8, TOOTH_GLASS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "socket " << c.socket << ", kind " << int(c.kind));
+        visit_sleeper();
+        for (Tooth& t : mouth().teeth) t.missing = true;
+        set_tooth(c.socket, c.kind, 100); // too firm to bleed
+        mouth().top_hooked = mouth().bottom_hooked = true;
+        const Tooth& t = tooth(c.socket);
+        Vec2f centre{t.pos.x, t.pos.y + (t.upper ? 12.0f : -12.0f)};
+        int glints = 0;
+        f64 sum_dy = 0;
+        for (int i = 0, frames = c.glints ? 1200 : 400; i < frames; ++i) {
+            clear_particles(game.render);
+            frame_at(REST, false);
+            for (const Particle& q : game.render.particles) {
+                if (!q.in_use) continue;
+                f32 dx = q.position.x - centre.x, dy = q.position.y - centre.y;
+                EXPECT_LE(std::sqrt(dx * dx + dy * dy), 16.01f);
+                sum_dy += dy;
+                ++glints;
+            }
+        }
+        if (c.glints) {
+            EXPECT_GT(glints, 15); // 36 expected
+            EXPECT_LT(glints, 60);
+            EXPECT_NEAR(sum_dy / std::max(glints, 1), 0.0, 6.0) << "they gather around the point";
+        } else {
+            EXPECT_EQ(glints, 0);
+        }
+    }
+}
+
+// A tooth coming out throws a splatter and 10 to 30 specks of blood from its socket, each flying
+// off at 300 to 900 pixels a second.
+TEST_F(MouthPlay, APulledToothThrowsTenToThirtySpecksOfBlood) {
+    i64 fewest = 1000, most = 0;
+    for (u64 pull = 0; pull < 150; ++pull) {
+        SCOPED_TRACE(testing::Message() << "pull " << pull);
+        visit_sleeper();
+        random_state =
+            RandomState{0x9E3779B97F4A7C15ull * (pull + 1), 0xD1B54A32D192ED03ull + pull};
+        set_tooth(2, TOOTH_ADULT, 0);
+        mouth().top_hooked = true;
+        mouth().top_lip_pos.y = -102;
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(2);
+        Vec2f root = tooth(2).root;
+        press(grip);
+        for (int i = 1; i <= 12 && !game.pull.rising_tooth; ++i)
+            frame_at({grip.x, grip.y + 4 * i}, true);
+        ASSERT_EQ(game.pull.rising_tooth, &tooth(2));
+        i64 thrown = 0, still = 0;
+        for (const Particle& q : game.render.particles) {
+            if (!q.in_use || q.position.x != root.x || q.position.y != root.y) continue;
+            f32 speed = std::sqrt(q.velocity.x * q.velocity.x + q.velocity.y * q.velocity.y);
+            if (speed == 0) {
+                ++still;
+                continue;
+            }
+            ++thrown;
+            EXPECT_GE(speed, 300 - 0.01f);
+            EXPECT_LE(speed, 900 + 0.01f);
+        }
+        EXPECT_EQ(still, 1) << "one splatter on the socket";
+        fewest = std::min(fewest, thrown);
+        most = std::max(most, thrown);
+        release(); // the next visit starts afresh, the rising tooth forgotten
+    }
+    EXPECT_EQ(fewest, 10);
+    EXPECT_EQ(most, 30);
+}
+
+// The collection counts kinds, not teeth: only the first tooth of a kind raises the percentage.
+// A rising tooth speeds up by 6 pixels a second every second it rises.
+TEST_F(MouthPlay, OnlyTheFirstToothOfAKindCountsAsANewKind) {
+    struct Case {
+        u8 kind;
+        i64 found_before;
+        i64 new_kinds;
+    } cases[] = {
+        {TOOTH_ADULT, 0, 1},
+        {TOOTH_ADULT, 1, 0},
+        {TOOTH_BABY, 3, 0},
+        {TOOTH_BABY, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", found " << c.found_before);
+        visit_sleeper();
+        game.collected[c.kind] = c.found_before;
+        i64 kinds = 0;
+        for (int k = 0; k < TOOTH_KIND_COUNT; ++k) kinds += game.collected[k] > 0 ? 1 : 0;
+        game.kinds_collected = kinds;
+        set_tooth(2, c.kind, 0);
+        open_top_lip();
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(2);
+        press(grip);
+        for (int i = 1; i <= 12 && !game.pull.rising_tooth; ++i)
+            frame_at({grip.x, grip.y + 4 * i}, true);
+        ASSERT_EQ(game.pull.rising_tooth, &tooth(2));
+        release();
+        for (int i = 0; i < 1200 && game.pull.rising_tooth; ++i) {
+            f32 y = tooth(2).pos.y;
+            frame_at(REST, false);
+            if (game.pull.rising_tooth) {
+                EXPECT_NEAR(y - tooth(2).pos.y, 6.0 * DT * game.pull.rise_time, 1e-3);
+            }
+        }
+        ASSERT_EQ(game.pull.rising_tooth, nullptr);
+        EXPECT_EQ(game.collected[c.kind], c.found_before + 1);
+        EXPECT_EQ(game.kinds_collected, kinds + c.new_kinds);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ BACKGROUND=14,12,12
 FEAR=144,82,188 PAIN=205,39,44 LUCIDITY=248,197,58 WHITE=255,255,255
 MESSAGE_BOX=(140 114 200 32)   # the pull message, centred on the canvas
 TOOLBAR=(140 228 200 28)
+TOWN_STILL=(190 225 100 40)    # the collection button: the sleepers' signs above the houses bob
 
 house_x() { local c=$(($1 % 6)) r=$(($1 / 6)); echo $((96 * c + (r == 1 ? 48 : 0))); }
 house_y() { echo $((64 * ($1 / 6) + 60)); }
@@ -73,34 +74,38 @@ some_tooth() {
 }
 # Tools are swapped by picking the next one; a tool is never put down, since empty hands would
 # drag the lips. Sprays dust at a quiet spot until Lucidity is down to LEVEL percent (at most 9 s).
+calm_or_lost() { left_mouth dusting || [ "$(bar_fill dusting lucidity)" -le "$1" ]; }
 calm_down() {
-  local level=$1 i
+  local level=$1
   pick_tool dust
   wl_down "${DUST_SPOT[@]}"
-  for i in $(seq 18); do
-    wl_shot dusting
-    left_mouth dusting && { wl_up; return 1; }
-    [ "$(bar_fill dusting lucidity)" -le "$level" ] && break
-    sleep 0.35
-  done
+  wl_until dusting 9 calm_or_lost "$level"
   wl_up
+  ! left_mouth dusting
 }
-# Waits for the mouth to take input after a house was clicked at time $1 (date +%s.%N); checks
-# the bedroom on the way.
-sleep_until() { local d; d=$(awk -v a="$1" -v b="$2" -v now="$(date +%s.%N)" 'BEGIN { d = a + b - now; print (d > 0 ? d : 0) }'); sleep "$d"; }
+# A scene reached: TEST (left_mouth, in_mouth) holds for the shot NAME and the picture has
+# stopped changing, within LIMIT seconds.
+in_mouth() { ! left_mouth "$1"; }
+title_drawn() { wl_drawn "$1" 8; }
+arrive() {
+  local test=$1 name=$2 limit=$3; shift 3
+  wl_until "$name" "$limit" "$test" "$name" && wl_still "$name" "$limit" 2 "$@"
+}
+# Waits for the mouth to take input after a house was clicked; checks the bedroom on the way.
+# The bedroom lies dark for five seconds after its fade, then the light comes on and the hands
+# slide down from above the canvas; ten seconds in, it fades into the mouth.
 through_the_bedroom() {
-  local t0=$1 tag=$2
-  sleep_until "$t0" 7
-  wl_shot "$tag-bedroom"
-  [ "$(wl_diff town-plain "$tag-bedroom" 0 0 480 272)" -gt 150000 ] || fail "no bedroom 7 s after clicking a house"
-  sleep_until "$t0" 11.5
-  wl_shot "$tag-hands"
-  [ "$(wl_diff "$tag-bedroom" "$tag-hands" 200 0 80 60)" -gt 1000 ] ||
-    fail "the bedroom shows no light and no hands coming down after 5 s"
-  sleep_until "$t0" 19.6
-  wl_settle "$tag-mouth" 8 "${TOOLBAR[@]}" || fail "the mouth's tool bar never settled"
-  [ "$(wl_diff "$tag-hands" "$tag-mouth" 0 0 480 272)" -gt 150000 ] || fail "the bedroom did not give way to the mouth"
-  left_mouth "$tag-mouth" && fail "the mouth scene does not cover the canvas"
+  local tag=$1
+  # Its dark spell counts the fade in, so it may be over before a slow machine has seen it
+  # still: the floor, below where the hands ever reach, holds still both before and after.
+  wl_until_changed "$tag-bedroom" town-plain 15 150000 || fail "no bedroom within 15 s of clicking a house"
+  wl_settle "$tag-bedroom" 15 0 150 480 122 || fail "the bedroom never holds still"
+  wl_until_changed "$tag-hands" "$tag-bedroom" 12 1000 200 0 80 60 ||
+    fail "the bedroom shows no light and no hands coming down"
+  # The mouth is there when the face covers the corners and the tool bar has stopped fading.
+  wl_until "$tag-mouth" 20 wl_differ "$tag-hands" "$tag-mouth" 150000 ||
+    fail "the bedroom did not give way to the mouth"
+  arrive in_mouth "$tag-mouth" 15 "${TOOLBAR[@]}" || fail "the mouth's tool bar never settled"
   return 0
 }
 
@@ -108,13 +113,12 @@ through_the_bedroom() {
 hover_house() {
   local s=$1 x y
   x=$(house_x "$s") y=$(house_y "$s")
-  wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
-  wl_shot town-plain
-  wl_move "$x" "$y"; sleep 0.4
-  wl_shot "hover-$s"
   # The tooltip hangs below and right of the pointer, pushed back inside the canvas near its edges.
   local tx=$((x + 10 < 330 ? x + 10 : 330)) ty=$((y + 10 < 200 ? y + 10 : 200))
-  [ "$(wl_diff town-plain "hover-$s" "$tx" "$ty" 110 50)" -gt 8000 ] ||
+  wl_move "${TOWN_NOWHERE[@]}"
+  wl_still town-plain 10 2 "${TOWN_STILL[@]}" || fail "the town does not hold still"
+  wl_move "$x" "$y"
+  wl_until_changed "hover-$s" town-plain 5 8000 "$tx" "$ty" 110 50 ||
     fail "no trait tooltip beside house $s at ($x, $y)"
   # Where it was not pushed, the icons of the second and third trait rows stand at known places.
   [ $((x + 10 + 160)) -le 480 ] && [ "$(wl_count "hover-$s" "$FEAR" $((x + 16)) $((y + 28)) 16 30)" -lt 10 ]
@@ -123,16 +127,14 @@ hover_house() {
 # One visit that pulls a tooth. Returns 1 when the sleeper was lost (the visit failed by bad
 # luck); the caller is then on the failure screen.
 pull_a_tooth() {
-  local s=$1 tag=visit$1 t0 i sx sy upper
-  t0=$(date +%s.%N)
+  local s=$1 tag=visit$1 i sx sy upper
   wl_press "$(house_x "$s")" "$(house_y "$s")"
-  through_the_bedroom "$t0" "$tag"
+  through_the_bedroom "$tag"
 
   step "numb the closed lip three times with the needle"
   pick_tool needle
   for i in 1 2 3; do wl_press "${TOP_LIP[@]}"; done
-  wl_shot "$tag-numbed"
-  [ "$(wl_diff "$tag-mouth" "$tag-numbed" "${PAIN_ICON[@]}")" -gt 0 ] || fail "the Pain icon is not lit after three injections"
+  wl_until_changed "$tag-numbed" "$tag-mouth" 5 0 "${PAIN_ICON[@]}" || fail "the Pain icon is not lit after three injections"
 
   step "hook the top lip, calm the sleeper, hook the bottom lip"
   pick_tool hook
@@ -140,15 +142,18 @@ pull_a_tooth() {
   calm_down 8 || return 1
   pick_tool hook
   wl_press "${BOTTOM_LIP[@]}"
-  wl_shot "$tag-hooked"
+  wl_move "${PARK[@]}"
+  wl_until "$tag-hooked" 5 lip_open "$tag" "$tag-hooked" 140 150 200 40
   left_mouth "$tag-hooked" && return 1
   [ "$(bar_fill "$tag-hooked" lucidity)" -gt 40 ] && { calm_down 8 || return 1; }
 
   step "numb the gums"
   pick_tool needle
   for i in 1 2 3; do wl_press "${GUMS[@]}"; done
-  wl_move "${PARK[@]}"; sleep 1.5
-  wl_shot "$tag-open"
+  wl_move "${PARK[@]}"
+  wl_until "$tag-open" 8 lips_open "$tag" "$tag-open"
+  # The lips spring into place; the teeth between them are read once they hold still.
+  wl_settle "$tag-open" 4 140 75 200 115
   left_mouth "$tag-open" && return 1
   [ "$(wl_diff "$tag-mouth" "$tag-open" 140 75 200 40)" -gt 10000 ] || fail "the top lip did not open over the upper teeth"
   [ "$(wl_diff "$tag-mouth" "$tag-open" 140 150 200 40)" -gt 10000 ] || fail "the bottom lip did not open over the lower teeth"
@@ -167,15 +172,17 @@ pull_a_tooth() {
       done
     done
   done
-  [ -n "$sx" ] || { echo "   no tooth in this mouth; another house"; wl_press "${MOUTH_BACK[@]}"; sleep 1.5; return 2; }
+  [ -n "$sx" ] || { echo "   no tooth in this mouth; another house"; back_to_town "$tag-open"; return 2; }
   upper=$((sy < 136))
   echo "   tooth at ($sx, $sy)"
 
   step "drill it loose"
   pick_tool drill
   wl_down "$sx" "$sy"
-  for i in $(seq 9); do
-    sleep 1.8
+  # Drilling is held for sixteen seconds of the game's own time, which runs on the wall clock.
+  local end=$(($(wl_ms) + 16000))
+  while [ "$(wl_ms)" -lt "$end" ]; do
+    sleep 0.5
     wl_shot "$tag-drilling"
     left_mouth "$tag-drilling" && { wl_up; return 1; }
   done
@@ -186,17 +193,17 @@ pull_a_tooth() {
   step "pull it with the pliers"
   local to=$((upper ? sy - 45 : sy + 42)) try
   for try in 1 2 3; do
-    wl_move "${PARK[@]}"; sleep 0.3
-    wl_shot "$tag-before-pull"
+    wl_move "${PARK[@]}"
+    wl_settle "$tag-before-pull" 4 $((sx - 8)) $((sy - 12)) 16 24
     [ "$(wl_count "$tag-before-pull" "$WHITE" "${MESSAGE_BOX[@]}")" -lt 20 ] || fail "the message box is already lit before the pull"
     pick_tool pliers
     wl_down "$sx" "$sy"
     wl_drag_to "$sx" "$sy" "$sx" "$to" 9
     sleep 0.2
     wl_up
-    wl_shot "$tag-pulled"
+    wl_until "$tag-pulled" 3 moved_or_lost "$tag" $((sx - 8)) $((sy - 12)) 16 24
     left_mouth "$tag-pulled" && return 1
-    [ "$(wl_diff "$tag-before-pull" "$tag-pulled" $((sx - 8)) $((sy - 12)) 16 24)" -gt 200 ] && break
+    wl_differ "$tag-before-pull" "$tag-pulled" 200 $((sx - 8)) $((sy - 12)) 16 24 && break
     # A firmer tooth (wood, treasure) has not moved at all yet. Drill on.
     [ "$try" = 3 ] && fail "the tooth at ($sx, $sy) did not leave its socket after 42 s of drilling"
     echo "   the tooth holds fast; drilling on"
@@ -205,8 +212,8 @@ pull_a_tooth() {
   done
 
   step "the tooth rises and the pull message shows"
-  local seen='' shown=''
-  for i in $(seq 32); do
+  local seen='' shown='' end=$(($(wl_ms) + 16000))
+  while [ "$(wl_ms)" -lt "$end" ]; do
     sleep 0.5
     wl_shot "$tag-rising"
     left_mouth "$tag-rising" && return 1
@@ -221,39 +228,52 @@ pull_a_tooth() {
   [ -n "$shown" ] || fail "no pull message in the centre within 16 s of pulling the tooth"
 
   step "back to the town"
-  wl_press "${MOUTH_BACK[@]}"; sleep 1.2
+  back_to_town "$tag-message"
   return 0
 }
 
 # From the failure screen: its one button is the lowest thing in the middle column.
 back_from_failure() {
-  wl_move "${PARK[@]}"; sleep 0.2
-  wl_shot failure-screen
+  wl_move "${PARK[@]}"
+  arrive left_mouth failure-screen 10 || fail "the failure screen does not hold still"
   local bottom
   bottom=$(wl_col failure-screen 240 100 268 | awk -v bg="$BACKGROUND" '$0 != bg { last = NR } END { print last + 99 }')
-  wl_press 240 $((bottom - 6)); sleep 1.2
+  wl_press 240 $((bottom - 6))
+  wl_move "${TOWN_NOWHERE[@]}"
+  wl_arrive town-back failure-screen 10 20000 "${TOWN_STILL[@]}" || fail "the failure screen's button did not lead to the town"
 }
+# Leaves the mouth by its back button (the shot REF shows the mouth) and waits for the town.
+back_to_town() {
+  wl_press "${MOUTH_BACK[@]}"
+  wl_move "${TOWN_NOWHERE[@]}"
+  wl_until town-back 10 left_mouth town-back && wl_arrive town-back "$1" 10 100000 "${TOWN_STILL[@]}" ||
+    fail "the mouth's back button did not lead to the town"
+}
+# The lips of the shot SHOT have moved away from where they closed the mouth of TAG-mouth.
+lip_open() { left_mouth "$2" || wl_differ "$1-mouth" "$2" 10000 "${@:3}"; }
+lips_open() { lip_open "$1" "$2" 140 75 200 40 && lip_open "$1" "$2" 140 150 200 40; }
+moved_or_lost() { left_mouth "$1-pulled" || wl_differ "$1-before-pull" "$1-pulled" 200 "${@:2}"; }
 
 wl_copy_game
 wl_start_display
 
 step "start: the title"
 wl_start_game
-sleep 1.2
-wl_shot title
+wl_move "${PARK[@]}"
+arrive title_drawn title 20 || fail "no still title picture"
 
 step "Begin"
-wl_press "${BEGIN_BUTTON[@]}"; sleep 2.4
-wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
-wl_shot town-first
-[ "$(wl_diff title town-first 0 0 480 272)" -gt 150000 ] || fail "Begin did not lead to the town"
+wl_press "${BEGIN_BUTTON[@]}"
+wl_move "${TOWN_NOWHERE[@]}"
+wl_arrive town-first title 15 150000 "${TOWN_STILL[@]}" || fail "Begin did not lead to the town"
 
 step "the collection is empty at first"
-wl_press "${TOWN_COLLECTION[@]}"; sleep 1.2
-wl_move "${PARK[@]}"; sleep 0.3
-wl_shot collection-empty
-[ "$(wl_diff town-first collection-empty 0 0 480 272)" -gt 100000 ] || fail "the collection button did not open the collection"
-wl_press "${COLLECTION_BACK[@]}"; sleep 1.2
+wl_press "${TOWN_COLLECTION[@]}"
+wl_move "${PARK[@]}"
+wl_arrive collection-empty town-first 10 100000 || fail "the collection button did not open the collection"
+wl_press "${COLLECTION_BACK[@]}"
+wl_move "${TOWN_NOWHERE[@]}"
+wl_arrive town-back collection-empty 10 100000 "${TOWN_STILL[@]}" || fail "the collection's back button did not lead to the town"
 
 # Houses whose tooltip fits beside them first; Fear rises by itself, so a sleeper without a
 # Fear trait leaves the most time.
@@ -268,7 +288,7 @@ for attempt in 1 2 3; do
     [ -z "$chosen" ] && [ -z "${fallback:-}" ] && fallback=$s
   done
   chosen=${chosen:-$fallback}
-  wl_move "${TOWN_NOWHERE[@]}"; sleep 0.2
+  wl_move "${TOWN_NOWHERE[@]}"
   step "visit house $chosen (attempt $attempt)"
   pull_a_tooth "$chosen"
   case $? in
@@ -282,24 +302,28 @@ done
 [ -n "$pulled" ] || fail "no tooth pulled in three visits"
 
 step "the town counts the tooth"
-wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
-wl_shot town-after-pull
+wl_move "${TOWN_NOWHERE[@]}"
+wl_still town-after-pull 10 2 "${TOWN_STILL[@]}" || fail "the town does not hold still after the pull"
 [ "$(wl_diff town-first town-after-pull 190 225 100 40)" -gt 100 ] || fail "the collection button still shows 0.0%"
 
 step "the collection shows the tooth"
-wl_press "${TOWN_COLLECTION[@]}"; sleep 1.2
-wl_move "${PARK[@]}"; sleep 0.3
-wl_shot collection-one
+wl_press "${TOWN_COLLECTION[@]}"
+wl_move "${PARK[@]}"
+wl_arrive collection-one town-after-pull 10 100000 || fail "the collection button did not open the collection"
 [ "$(wl_diff collection-empty collection-one 300 10 170 40)" -gt 100 ] || fail "the collection's percentage still reads 0.0%"
 [ "$(wl_diff collection-empty collection-one 0 10 300 40)" -gt 100 ] || fail "the collection's title did not change"
 [ "$(wl_diff collection-empty collection-one 60 56 360 180)" -gt 500 ] || fail "every tile still shows the silhouette"
-wl_press "${COLLECTION_BACK[@]}"; sleep 1.2
+wl_press "${COLLECTION_BACK[@]}"
+wl_move "${TOWN_NOWHERE[@]}"
+wl_arrive town-back collection-one 10 100000 "${TOWN_STILL[@]}" || fail "the collection's back button did not lead to the town"
 
 step "change the music volume in the settings"
-wl_press "${TOWN_SETTINGS[@]}"; sleep 1.2
+wl_press "${TOWN_SETTINGS[@]}"
+wl_move "${PARK[@]}"
+wl_arrive settings-top town-back 10 100000 || fail "the settings button did not open the settings"
 wl_scroll_panel 5
-wl_move "${PARK[@]}"; sleep 0.6
-wl_shot settings
+wl_move "${PARK[@]}"
+wl_still settings 10 2 || fail "the settings panel does not hold still after scrolling"
 wl_find_slider_rows settings
 [ ${#slider_rows[@]} -ge 2 ] || fail "no volume sliders at the end of the settings"
 music_y=${slider_rows[-2]}  # music volume, then sfx volume, end the page
@@ -307,63 +331,60 @@ wl_knob_centre settings "$music_y"
 wl_down "$knob" "$music_y"
 wl_drag_to "$knob" "$music_y" $((knob - 30)) "$music_y" 6
 sleep 0.2; wl_up
-wl_press "${RETURN_TO_GAME[@]}"; sleep 1.2
+wl_press "${RETURN_TO_GAME[@]}"
+# The file is written on leaving the page.
+wl_move "${TOWN_NOWHERE[@]}"
+wl_arrive town-after-settings settings 10 100000 "${TOWN_STILL[@]}" || fail "Return to game did not leave the settings"
+for _ in $(seq 100); do grep -q '^music_volume 60$' "$wl_settings" || break; sleep 0.1; done
 music=$(sed -n 's/^music_volume //p' "$wl_settings")
 { [ -n "$music" ] && [ "$music" -ge 25 ] && [ "$music" -le 35 ]; } || fail "music_volume in the file is '$music' after dragging 30 pixels down from 60"
-wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
-wl_shot town-after-settings
 [ "$(wl_diff town-after-pull town-after-settings 0 0 480 272)" -lt 20000 ] || fail "Return to game did not lead back to the same town"
 
 step "fail a visit on purpose: drill without numbness"
 victim=
 for s in "${order[@]}"; do [ -z "${closed[$s]:-}" ] && { victim=$s; break; }; done
 hover_house "$victim"
-t0=$(date +%s.%N)
 wl_press "$(house_x "$victim")" "$(house_y "$victim")"
-through_the_bedroom "$t0" fail
+through_the_bedroom fail
 pick_tool hook
 wl_press "${TOP_LIP[@]}"
-wl_move "${PARK[@]}"; sleep 1.5
-wl_shot fail-open
+wl_move "${PARK[@]}"
+wl_until fail-open 8 lip_open fail fail-open 140 75 200 40 || fail "the hook did not open the top lip"
+wl_settle fail-open 4 140 75 200 40
 sx=${SOCKET_X[3]} sy=${UPPER_Y[3]}
 for i in "${SOCKET_ORDER[@]}"; do
   some_tooth fail-open "${SOCKET_X[$i]}" "${UPPER_Y[$i]}" && { sx=${SOCKET_X[$i]} sy=${UPPER_Y[$i]}; break; }
 done
 pick_tool drill
 wl_down "$sx" "$sy"
-failed=
-for i in $(seq 40); do
-  sleep 0.5
-  wl_shot fail-drilling
-  left_mouth fail-drilling && { failed=1; break; }
-done
+wl_until fail-drilling 20 left_mouth fail-drilling
+failed=$?
 wl_up
-[ -n "$failed" ] || fail "drilling without numbness for 20 s did not end the visit"
+[ "$failed" = 0 ] || fail "drilling without numbness for 20 s did not end the visit"
 closed[$victim]=1
-sleep 1
-wl_shot failure
+wl_move "${PARK[@]}"
+arrive left_mouth failure 10 || fail "the failure screen does not hold still"
 verdicts=$(($(wl_count failure "$PAIN" 16 100 448 140) + $(wl_count failure "$LUCIDITY" 16 100 448 140)))
 [ "$verdicts" -gt 30 ] || fail "the failure screen shows no Pain or Lucidity verdict"
 [ "$(wl_count failure "$WHITE" 16 60 448 200)" -gt 100 ] || fail "the failure screen tells nothing"
 
 step "back to town: the house is closed"
 back_from_failure
-wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
-wl_shot town-after-failure
+cp "$wl_shots/town-back.png" "$wl_shots/town-after-failure.png"
 left_mouth town-after-failure || fail "not in the town after the failure screen"
 vx=$(house_x "$victim") vy=$(house_y "$victim")
 [ "$(wl_diff town-after-settings town-after-failure $((vx - 4)) $((vy + 12)) 28 24)" -gt 100 ] ||
   fail "house $victim shows no closed sign"
-wl_move "$vx" "$vy"; sleep 0.4
-wl_shot hover-closed
-[ "$(wl_diff town-after-failure hover-closed $((vx + 10)) $((vy + 10)) 110 50)" -lt 2000 ] ||
+wl_move "$vx" "$vy"
+# An open house shows its tooltip within a frame or two; a closed one must show none for 2 s.
+wl_until hover-closed 2 wl_differ town-after-failure hover-closed 1999 $((vx + 10)) $((vy + 10)) 110 50 &&
   fail "a closed house still shows its occupant"
 
 step "back to the title and Quit"
-wl_press "${TOWN_MENU[@]}"; sleep 2.4
-wl_move "${PARK[@]}"; sleep 0.3
-wl_shot title-again
-[ "$(wl_diff title title-again 40 120 100 110)" -lt 2000 ] || fail "the menu button did not return to the title"
+wl_press "${TOWN_MENU[@]}"
+wl_move "${PARK[@]}"
+wl_until title-again 15 wl_alike title title-again 1999 40 120 100 110 || fail "the menu button did not return to the title"
+wl_settle title-again 5
 wl_press "${QUIT_BUTTON[@]}"
 wl_wait_exit 10 || fail "the game did not end after Quit"
 [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit"

@@ -216,6 +216,24 @@ TEST_F(SettingsMenu, DraggingTheSfxSliderSpansItsTrackSilently) {
     }
 }
 
+// A fast wheel delivers several notches between two frames; each notch scrolls 8 pixels.
+TEST_F(SettingsMenu, EveryWheelNotchOfAFrameScrolls) {
+    script.mouse = {240, 120};
+    step();
+    ASSERT_EQ(scroll_offset(), 0);
+    push_wheel(-1);
+    push_wheel(-1);
+    step();
+    step();
+    EXPECT_EQ(scroll_offset(), -16) << "two notches in one frame scroll 16 pixels";
+    push_wheel(-1);
+    push_wheel(1);
+    push_wheel(-2);
+    step();
+    step();
+    EXPECT_EQ(scroll_offset(), -32) << "notches both ways in one frame add up";
+}
+
 TEST_F(SettingsMenu, LeftAndRightStepSlidersToMultiplesOfFive) {
     struct Case {
         const char* focus; // the row or its slider holds the hover

@@ -19,12 +19,19 @@ PARK=(10 150)         # beside the column: hovers no row
 
 # Opens the settings from the title and scrolls the panel to its end, where the volumes are.
 open_settings_scrolled() {
-  wl_press "${SETTINGS_BUTTON[@]}"; sleep 1.2
-  wl_move "${PARK[@]}"; sleep 0.3
-  wl_shot "$1-top"
+  wl_press "${SETTINGS_BUTTON[@]}"
+  wl_move "${PARK[@]}"
+  wl_arrive "$1-top" "$1-title" 10 20000 || fail "the Settings button did not open the settings"
   wl_scroll_panel 5
-  wl_move "${PARK[@]}"; sleep 0.6
-  wl_shot "$1-end"
+  wl_move "${PARK[@]}"
+  wl_until_changed "$1-end" "$1-top" 5 0 0 0 480 236 || fail "the wheel did not scroll the panel"
+  wl_still "$1-end" 10 2 || fail "the panel does not hold still after scrolling"
+}
+title_drawn() { wl_drawn "$1" 8; }
+# The title of run N, drawn and still.
+title_shown() {
+  wl_move "${PARK[@]}"
+  wl_until "$1-title" 20 title_drawn "$1-title" && wl_still "$1-title" 10 2 || fail "no still title picture"
 }
 setting() { sed -n "s/^$1 //p" "$wl_settings"; }
 
@@ -33,7 +40,7 @@ wl_start_display
 
 step "first start: the title"
 wl_start_game
-sleep 1.2
+title_shown run1
 [ "$(setting music_volume)" = 60 ] || fail "a fresh settings file should hold music_volume 60, has '$(setting music_volume)'"
 
 step "settings opened from the title, scrolled to the volumes"
@@ -50,39 +57,39 @@ wl_drag_to "$knob60" "$music_y" $((knob60 - 60 + target)) "$music_y" 8
 sleep 0.2
 wl_shot run1-dragging
 wl_up
-wl_move "${PARK[@]}"; sleep 0.4
-wl_shot run1-dragged
+wl_move "${PARK[@]}"
+wl_settle run1-dragged 5 || fail "the panel does not hold still after the drag"
 slider_box=($((knob60 - 60 - 8)) $((music_y - 8)) 116 16)
 wl_knob_centre run1-dragged "$music_y"; knob_left_at=$knob
 [ "$knob_left_at" -lt "$knob60" ] || fail "the music slider knob did not move left (at $knob_left_at, was $knob60)"
 
 step "scroll back to the top and open the controls page"
 wl_scroll_panel 4
-wl_move "${PARK[@]}"; sleep 0.6
-wl_shot run1-top-again
-[ "$(wl_diff run1-top run1-top-again 0 0 480 236)" = 0 ] || fail "the panel did not scroll back to its top"
-wl_press "${REBIND_ROW[@]}"; sleep 0.6
-wl_move "${PARK[@]}"; sleep 0.3
-wl_shot run1-controls
-[ "$(wl_diff run1-top run1-controls 0 0 480 236)" -gt 20000 ] || fail "the rebind controls row did not open the controls page"
+wl_move "${PARK[@]}"
+wl_until run1-top-again 10 wl_alike run1-top run1-top-again 0 0 0 480 236 || fail "the panel did not scroll back to its top"
+wl_press "${REBIND_ROW[@]}"
+wl_move "${PARK[@]}"
+wl_arrive run1-controls run1-top 10 20000 0 0 480 236 || fail "the rebind controls row did not open the controls page"
 
 step "rebind up to W"
 wl_press "${UP_ROW[@]}"
-wl_move "${PARK[@]}"; sleep 0.3
-wl_shot run1-pending
-[ "$(wl_diff run1-controls run1-pending "${UP_KEY_BOX[@]}")" -gt 0 ] || fail "clicking the up row did not mark it as waiting for a key"
-wl_key w; sleep 0.3
-wl_shot run1-rebound
-[ "$(wl_diff run1-pending run1-rebound "${UP_KEY_BOX[@]}")" -gt 0 ] || fail "the up row still waits after W"
+wl_move "${PARK[@]}"
+wl_until_changed run1-pending run1-controls 5 0 "${UP_KEY_BOX[@]}" || fail "clicking the up row did not mark it as waiting for a key"
+wl_settle run1-pending 5 "${UP_KEY_BOX[@]}"
+wl_key w
+wl_until_changed run1-rebound run1-pending 5 0 "${UP_KEY_BOX[@]}" || fail "the up row still waits after W"
+wl_settle run1-rebound 5 "${UP_KEY_BOX[@]}"
 [ "$(wl_diff run1-controls run1-rebound "${UP_KEY_BOX[@]}")" -gt 0 ] || fail "the up row's key prompt did not change to W"
 
 step "Escape leaves the controls page, Escape again leaves the settings"
-wl_key Escape; sleep 0.5
-wl_shot run1-back-on-settings
-[ "$(wl_diff run1-top run1-back-on-settings 0 0 480 236)" = 0 ] || fail "Escape did not return to the settings page (scrolled to its top)"
-wl_key Escape; sleep 1.2
-wl_shot run1-title
-[ "$(wl_diff run1-top run1-title 0 0 480 272)" -gt 20000 ] || fail "Escape on the settings page did not leave the scene"
+wl_key Escape
+wl_until run1-back-on-settings 10 wl_alike run1-top run1-back-on-settings 0 0 0 480 236 ||
+  fail "Escape did not return to the settings page (scrolled to its top)"
+wl_key Escape
+wl_until run1-title-again 10 wl_alike run1-title run1-title-again 2000 ||
+  fail "Escape on the settings page did not lead back to the title"
+# The file is written as the page is left, within a frame of the fade's start.
+for _ in $(seq 100); do [ "$(setting music_volume)" = 60 ] || break; sleep 0.1; done
 music=$(setting music_volume)
 # The pointer's pixel within the knob decides the last percent; the knob itself must agree.
 { [ -n "$music" ] && [ "$music" -ge $((target - 1)) ] && [ "$music" -le $((target + 1)) ]; } ||
@@ -103,19 +110,23 @@ cp "$wl_settings" "$wl_work/settings-after-run1"
 
 step "second start: the settings show what was left"
 wl_start_game
-sleep 1.2
+title_shown run2
 open_settings_scrolled run2
 [ "$(wl_diff run1-dragged run2-end "${slider_box[@]}")" = 0 ] || fail "the music slider is not drawn where it was left"
 [ "$(wl_diff run1-end run2-end "${slider_box[@]}")" -gt 0 ] || fail "the music slider is back at its default"
 wl_scroll_panel 4
-wl_move "${PARK[@]}"; sleep 0.6
-wl_press "${REBIND_ROW[@]}"; sleep 0.6
-wl_move "${PARK[@]}"; sleep 0.3
-wl_shot run2-controls
+wl_move "${PARK[@]}"
+wl_until run2-top-again 10 wl_alike run1-top run2-top-again 0 0 0 480 236 || fail "the panel did not scroll back to its top"
+wl_press "${REBIND_ROW[@]}"
+wl_move "${PARK[@]}"
+wl_arrive run2-controls run1-top 10 20000 0 0 480 236 || fail "the rebind controls row did not open the controls page"
 [ "$(wl_diff run1-rebound run2-controls "${UP_KEY_BOX[@]}")" = 0 ] || fail "the up row does not show W after a restart"
-wl_key Escape; sleep 0.5
-wl_key Escape; sleep 1.2
-wl_shot run2-title
+wl_key Escape
+wl_until run2-back-on-settings 10 wl_alike run1-top run2-back-on-settings 0 0 0 480 236 ||
+  fail "Escape did not return to the settings page"
+wl_key Escape
+wl_until run2-title-again 10 wl_alike run2-title run2-title-again 2000 || fail "Escape did not lead back to the title"
+wl_settle run2-title-again 5
 wl_press "${QUIT_BUTTON[@]}"
 wl_wait_exit 10 || fail "the game did not end after Quit on the second start"
 [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit on the second start"

@@ -271,4 +271,40 @@ TEST(Banner, DashLinesMatchTheMiddleLine) {
     EXPECT_EQ(middle[19], '-');
     EXPECT_EQ(middle.substr(22, 4), " at ");
     EXPECT_NE(middle.find(" with "), std::string::npos);
+    EXPECT_TRUE(middle.ends_with(" - Gumshade " GUMSHADE_VERSION)) << middle;
+}
+
+// The message box shows at most 2000 characters of an unhandled error: the start, where the
+// error is named, is what stays.
+TEST(ErrorBox, KeepsTheFirst2000Characters) {
+    const std::string prefix = "Error: unhandled exception: ";
+    struct Case {
+        size_t message_length;
+        size_t shown_length;
+        bool whole;
+    } cases[] = {{4, 43, true}, {1961, 2000, true}, {1962, 2000, false}, {5000, 2000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message of " << c.message_length);
+        std::string message(c.message_length, 'x');
+        std::string text = unhandled_error_text(IOError(message));
+        EXPECT_EQ(text.size(), c.shown_length);
+        EXPECT_EQ(text.rfind(prefix + "xxxx", 0), 0u);
+        if (c.whole) {
+            EXPECT_EQ(text, prefix + message + " [IOError]\n");
+        }
+    }
+}
+
+// The compiler's date as the banner shows it, for every month and a one-digit day.
+TEST(Banner, BuildDateIsYearMonthDay) {
+    struct Case {
+        const char* compiler;
+        const char* shown;
+    } cases[] = {
+        {"Jan  1 2026", "2026-01-01"}, {"Feb 28 2027", "2027-02-28"}, {"Mar  9 2025", "2025-03-09"},
+        {"Apr 30 2026", "2026-04-30"}, {"May 15 2026", "2026-05-15"}, {"Jun  6 2026", "2026-06-06"},
+        {"Jul 31 2026", "2026-07-31"}, {"Aug 10 2026", "2026-08-10"}, {"Sep 22 2026", "2026-09-22"},
+        {"Oct  3 2026", "2026-10-03"}, {"Nov 11 2026", "2026-11-11"}, {"Dec 19 2026", "2026-12-19"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(iso_build_date(c.compiler), c.shown) << c.compiler;
 }

@@ -1,6 +1,8 @@
 // Soak: 100,000 frames of random mouse, keyboard and controller input across every scene, from a
-// fixed seed. Nothing may crash, the game record's invariants hold in every frame, and resident
-// memory stays flat once the text cache and the scroll states are warm.
+// fixed seed, with a whole visit played as a player plays it now and then (lips opened, gums
+// numbed, a tooth drilled, pulled and collected), so the collection changes under the checks.
+// Nothing may crash, the game record's invariants hold in every frame, and resident memory stays
+// flat once the text cache and the scroll states are warm.
 #include "game_support.h"
 
 #include <cstdio>
@@ -56,6 +58,98 @@ static void check_invariants(i64 frame) {
     ASSERT_LE(game.sound.playing_count, SOUND_PLAYING_CAPACITY);
 }
 
+// One frame of the soak: the game must keep running whatever was clicked, and hold together.
+static i64 soak_frame = 0;
+static i64 collection_growths = 0;
+static void soak_step(f64 dt = 1.0 / 60) {
+    i64 before = 0, after = 0;
+    for (i64 n : game.collected) before += n;
+    step(dt);
+    game.running = true; // "Quit" on the title must not end the soak
+    for (i64 n : game.collected) after += n;
+    if (after > before) ++collection_growths;
+    check_invariants(soak_frame++);
+}
+
+static Vec2i centre_of(std::string_view tag) {
+    for (int i = 0; i < LAYN.interactive_count; ++i) {
+        const InteractiveRecord& r = LAYN.interactive_cache[i];
+        if (r.tag == tag) return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    return {-100, -100};
+}
+static void hold_at(Vec2i at, bool down, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+        script.mouse = at;
+        script.left = down;
+        soak_step();
+    }
+}
+static void tap(Vec2i at) {
+    hold_at(at, false);
+    hold_at(at, true, 2);
+    hold_at(at, false);
+}
+static void pick(Tool tool) {
+    if (game.tool != tool) tap(centre_of(TOOLS[tool].tag));
+}
+static bool visiting() {
+    return game.state.scene == SCENE_MOUTH;
+}
+
+// A visit played to the end: hook both lips over numbed gums, calm the sleeper, drill the first
+// upper tooth loose and pull it out, and wait for it to reach the collection.
+static void play_a_visit() {
+    House& house = game.houses[7];
+    house = House{};
+    house.x = 192;
+    house.y = 124;
+    house.sprite = spr(SPR_HOUSE_A);
+    house.traits[0] = TRAIT_ADULT;
+    house.traits[1] = TRAIT_HEAVY_SLEEPER;
+    house.traits[2] = TRAIT_NUMB;
+    game.current_house = &house;
+    setup_mouth(house);
+    script = InputScript{};
+    enter_scene(SCENE_MOUTH);
+    for (int i = 0; i < 600 && !(visiting() && game.state.phase == PHASE_IDLE); ++i) soak_step();
+    const Vec2i top_lip{240, 120}, bottom_lip{240, 200}, quiet{400, 130}, gums{240, 90};
+    auto calm = [&] {
+        pick(TOOL_DUST);
+        for (int i = 0; i < 600 && visiting() && game.mouth.lucidity > 5; ++i) hold_at(quiet, true);
+        hold_at(quiet, false);
+    };
+    pick(TOOL_NEEDLE);
+    for (int i = 0; i < 3; ++i) tap(top_lip);
+    pick(TOOL_HOOK);
+    tap(top_lip);
+    calm();
+    pick(TOOL_HOOK);
+    tap(bottom_lip);
+    calm();
+    hold_at(quiet, false, 240); // the lips spring open
+    int socket = -1;
+    for (int s = 0; s < 6 && socket < 0; ++s)
+        if (!game.mouth.teeth[s].missing) socket = s;
+    if (socket < 0 || !visiting()) return;
+    Tooth& t = game.mouth.teeth[socket];
+    Vec2i at{i32(t.root.x), i32(t.root.y)};
+    for (int round = 0; round < 20 && visiting() && t.hold > 2; ++round) {
+        pick(TOOL_NEEDLE);
+        tap(gums);
+        if (game.mouth.lucidity > 40) calm();
+        pick(TOOL_DRILL);
+        for (int i = 0; i < 120 && visiting() && t.hold > 2; ++i) hold_at(at, true);
+        hold_at(at, false);
+    }
+    pick(TOOL_PLIERS);
+    hold_at(at, true);
+    for (int i = 1; i <= 40 && visiting() && !game.pull.rising_tooth; ++i)
+        hold_at({at.x, at.y - 3 * i}, true);
+    hold_at(quiet, false);
+    for (int i = 0; i < 1200 && visiting() && game.pull.rising_tooth; ++i) hold_at(quiet, false);
+}
+
 TEST(Soak, HundredThousandFramesOfRandomInput) {
     bring_up_game_for_tests();
     // A virtual pad, so controller detection, prompts and button actions take part.
@@ -78,9 +172,17 @@ TEST(Soak, HundredThousandFramesOfRandomInput) {
     const Scene scenes[] = {SCENE_TITLE,   SCENE_TOWN,       SCENE_INTRO,    SCENE_MOUTH,
                             SCENE_FAILURE, SCENE_COLLECTION, SCENE_SETTINGS, SCENE_GAMEOVER};
     bool seen[10] = {};
+    int visits_collected = 0;
     const i64 frames = 100000;
     long warm_kib = 0;
     for (i64 frame = 0; frame < frames; ++frame) {
+        // Now and then a visit is played properly, from start to collection.
+        if (frame % 10000 == 1250) {
+            i64 growths = collection_growths;
+            play_a_visit();
+            if (HasFatalFailure()) return;
+            visits_collected += collection_growths > growths;
+        }
         // Every few seconds of game time, jump to a scene, so each one gets its share even when
         // random clicks would rarely reach it. A visit needs a patient first.
         if (frame % 2500 == 0) {
@@ -127,14 +229,15 @@ TEST(Soak, HundredThousandFramesOfRandomInput) {
         if (joystick && chance(15))
             SDL_JoystickSetVirtualButton(joystick, int(rng() % SDL_CONTROLLER_BUTTON_MAX),
                                          chance(500) ? 1 : 0);
-        step(chance(5) ? 0.25 : 1.0 / 60); // now and then a slow frame
-        game.running = true;               // "Quit" on the title must not end the soak
+        soak_step(chance(5) ? 0.25 : 1.0 / 60); // now and then a slow frame
         seen[game.state.scene] = true;
-        check_invariants(frame);
         if (HasFatalFailure()) return;
         if (frame == frames / 2) warm_kib = resident_kib();
     }
     for (Scene s : scenes) EXPECT_TRUE(seen[s]) << "scene " << int(s) << " never ran";
+    // Played visits reach the collection (a firm tooth or a restless sleeper may end one early),
+    // so the invariants have watched it grow more than once.
+    EXPECT_GE(visits_collected, 3) << "of 10 played visits";
     long end_kib = resident_kib();
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer keeps freed memory in quarantine, so resident memory measures its

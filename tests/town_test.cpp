@@ -377,6 +377,28 @@ INSTANTIATE_TEST_SUITE_P(OpenHouses, TownDeserted,
                              return std::to_string(info.param.open_left) + "_open";
                          });
 
+// What a visit leaves behind (a tooth still rising, one still in the pliers, the pull message
+// with time left) never follows the player back into the town or into the next mouth.
+TEST(Town, EnteringClearsWhatThePullLeftBehind) {
+    enter_fresh_town(5);
+    Tooth& left = game.mouth.teeth[2];
+    game.current_house = &game.houses[7];
+    game.pull.grabbed_tooth = &game.mouth.teeth[3];
+    game.pull.rising_tooth = &left;
+    game.pull.rise_time = 1.5;
+    game.pull.pull_message = "gold tooth";
+    game.pull.pull_message_kind = TOOTH_GOLD;
+    game.pull.pull_message_timer = 4.0;
+    enter_scene(SCENE_TOWN);
+    ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
+    EXPECT_EQ(game.current_house, nullptr);
+    EXPECT_EQ(game.pull.grabbed_tooth, nullptr);
+    EXPECT_EQ(game.pull.rising_tooth, nullptr);
+    EXPECT_EQ(game.pull.rise_time, 0.0);
+    EXPECT_LE(game.pull.pull_message_timer, 0.0) << "the pull message would show in the next mouth";
+    EXPECT_EQ(game.pull.pull_message, "");
+}
+
 TEST(Town, MenuButtonWipesTheCollectionButNotTheClosedHouses) {
     enter_fresh_town(11);
     game.houses[3].closed = true;
@@ -431,6 +453,29 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TownCorner,
                                          CornerCase{"go_to_collection", SCENE_COLLECTION,
                                                     FADE_DITHER}),
                          [](const auto& info) { return std::string(info.param.tag); });
+
+// A closed house carries its sign, centred 10 pixels right of and 24 below the house's centre;
+// an open one carries none.
+TEST(Town, OnlyClosedHousesShowTheClosedSign) {
+    const int none = -1;
+    for (int closed : {3, 14, 16, none}) {
+        SCOPED_TRACE(testing::Message() << "closed house " << closed);
+        enter_fresh_town(13);
+        for (House& h : game.houses) h.closed = false;
+        if (closed != none) game.houses[closed].closed = true;
+        Sprite* sign = spr(SPR_HOUSE_CLOSED);
+        ASSERT_NE(sign, nullptr);
+        sign->dst = Rect{-1000, -1000, 0, 0};
+        step();
+        if (closed == none) {
+            EXPECT_EQ(sign->dst.x, -1000) << "a sign was drawn with every house open";
+            continue;
+        }
+        const House& h = game.houses[closed];
+        EXPECT_EQ(sign->dst.x + i32(sign->src.w * 0.5), h.x + 10);
+        EXPECT_EQ(sign->dst.y + i32(sign->src.h * 0.5), h.y + 24);
+    }
+}
 
 // The tooltip of a special sleeper lists its three traits with the rare one in rainbow colours.
 TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {

@@ -51,17 +51,20 @@ wl_copy_game() {
 wl_settings=
 # Xvfb picks a free display itself and names it: two tests starting at once never share one.
 wl_start_display() {
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$wl_work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1920}x${2:-1080}x24" -nolisten tcp 3>"$wl_work/display" >/dev/null 2>&1 &
   wl_xpid=$!
   local n=''
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     n=$(head -n 1 "$wl_work/display" 2>/dev/null)
     [ -n "$n" ] && break
     sleep 0.1
   done
   [ -n "$n" ] || fail "Xvfb did not start"
-  export DISPLAY=:$n SDL_AUDIODRIVER=dummy
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return; sleep 0.1; done
+  # The window is real whatever the caller's environment says (a headless SDL_VIDEODRIVER=dummy
+  # would open no window at all); the renderer is the one a player's SDL picks.
+  export DISPLAY=:$n SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+  unset SDL_RENDER_DRIVER
+  for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && return; sleep 0.1; done
   fail "Xvfb on :$n does not answer"
 }
 
@@ -71,7 +74,7 @@ wl_start_game() {
   wl_run=$((wl_run + 1))
   "$wl_work/game/gumshade" >"$wl_work/game/out-$wl_run.txt" 2>&1 &
   wl_game=$!
-  wl_wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
+  wl_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
   [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$wl_work/game/out-$wl_run.txt")"
   local w
   w=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
@@ -149,15 +152,25 @@ wl_count() {
     -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h+0.5)]\n" info:
 }
 # Waits until the window stops changing inside a rectangle (a fade or a slide has ended), at most
-# LIMIT seconds; the last shot is left as NAME.
-wl_settle() {
-  local name=$1 limit=$2 x=${3:-0} y=${4:-0} w=${5:-480} h=${6:-272} i
+# LIMIT seconds of wall clock; the last shot is left as NAME.
+wl_settle() { wl_still "$1" "$2" 1 "${@:3}"; }
+# wl_still NAME LIMIT TIMES [X Y W H]: as wl_settle, but the rectangle must come out the same in
+# TIMES + 1 shots in a row, a quarter of a second or more apart. A scene fade holds each of its
+# frames up to a fifth of a second, so two equal shots may still be one frame of a slow fade.
+wl_still() {
+  local name=$1 limit=$2 times=$3 x=${4:-0} y=${5:-0} w=${6:-480} h=${7:-272} same=0
+  local end=$(($(date +%s%N) / 1000000 + limit * 1000))
   wl_shot "$name"
-  for i in $(seq $((limit * 4))); do
+  while [ $(($(date +%s%N) / 1000000)) -lt "$end" ]; do
     sleep 0.25
     cp "$wl_shots/$name.png" "$wl_shots/$name-prev.png"
     wl_shot "$name"
-    [ "$(wl_diff "$name" "$name-prev" "$x" "$y" "$w" "$h")" = 0 ] && { rm -f "$wl_shots/$name-prev.png"; return 0; }
+    if [ "$(wl_diff "$name" "$name-prev" "$x" "$y" "$w" "$h")" = 0 ]; then
+      same=$((same + 1))
+      [ "$same" -ge "$times" ] && { rm -f "$wl_shots/$name-prev.png"; return 0; }
+    else
+      same=0
+    fi
   done
   rm -f "$wl_shots/$name-prev.png"
   return 1
@@ -203,20 +216,7 @@ wl_knob_centre() {
 }
 
 # wl_start_display with a desktop of W x H instead of 1920 x 1080.
-wl_start_display_sized() {
-  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$wl_work/display" >/dev/null 2>&1 &
-  wl_xpid=$!
-  local n=''
-  for _ in $(seq 100); do
-    n=$(head -n 1 "$wl_work/display" 2>/dev/null)
-    [ -n "$n" ] && break
-    sleep 0.1
-  done
-  [ -n "$n" ] || fail "Xvfb did not start"
-  export DISPLAY=:$n SDL_AUDIODRIVER=dummy
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb on :$n does not answer"
-}
+wl_start_display_sized() { wl_start_display "$1" "$2"; }
 # A window manager on the display (Xvfb alone ignores fullscreen requests); waits until it has
 # announced itself on the root window. Ends with the display.
 wl_wm=''
@@ -229,4 +229,78 @@ wl_start_openbox() {
     sleep 0.1
   done
   fail "openbox did not start: $(cat "$wl_work/openbox.txt")"
+# --- Waiting on what is shown ----------------------------------------------------------------
+# A loaded machine draws late and reads screenshots slowly, so nothing here trusts a fixed
+# sleep: each wait takes shots until the screen says what it waits for, within a bound in
+# wall-clock seconds, and returns 1 when the bound passes.
+
+wl_ms() { echo $(($(date +%s%N) / 1000000)); }
+# True when shots A and B differ in more than MIN window pixels of a canvas rectangle (the
+# whole canvas when none is given).
+wl_differ() {
+  local a=$1 b=$2 min=$3; shift 3
+  [ $# = 4 ] || set -- 0 0 480 272
+  [ "$(wl_diff "$a" "$b" "$@")" -gt "$min" ]
+}
+# wl_until NAME LIMIT COMMAND...: shoots NAME.png again and again until COMMAND (which reads
+# that shot) succeeds, at most LIMIT seconds.
+wl_until() {
+  local name=$1 limit=$2; shift 2
+  local end=$(($(wl_ms) + limit * 1000))
+  while :; do
+    wl_shot "$name"
+    "$@" && return 0
+    [ "$(wl_ms)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+# wl_until_changed NAME REF LIMIT MIN [X Y W H]: until NAME differs from the shot REF in more
+# than MIN window pixels.
+wl_until_changed() {
+  local name=$1 ref=$2 limit=$3 min=$4; shift 4
+  wl_until "$name" "$limit" wl_differ "$ref" "$name" "$min" "$@"
+}
+# wl_arrive NAME REF LIMIT MIN [X Y W H]: a scene change. Waits until the window differs from REF
+# in more than MIN pixels, then until the fade has ended (the rectangle, the whole canvas when
+# none is given, holds still), at most LIMIT seconds for both. The settled picture is NAME.
+wl_arrive() {
+  local name=$1 ref=$2 limit=$3 min=$4; shift 4
+  local start; start=$(wl_ms)
+  wl_until_changed "$name" "$ref" "$limit" "$min" || return 1
+  local left=$((limit - ($(wl_ms) - start) / 1000))
+  wl_still "$name" $((left > 2 ? left : 2)) 2 "$@"
+}
+# Waits until the game's output holds a line matching the extended regular expression RE, at
+# most LIMIT seconds.
+wl_until_output() {
+  local re=$1 limit=$2 end
+  end=$(($(wl_ms) + limit * 1000))
+  until grep -Eq "$re" "$wl_work/game/out-$wl_run.txt" 2>/dev/null; do
+    [ "$(wl_ms)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+# True when shots A and B differ in at most MAX window pixels of a canvas rectangle (the whole
+# canvas when none is given).
+wl_alike() {
+  local a=$1 b=$2 max=$3; shift 3
+  [ $# = 4 ] || set -- 0 0 480 272
+  [ "$(wl_diff "$a" "$b" "$@")" -le "$max" ]
+}
+# True when a canvas rectangle of a shot holds more than N colours: a drawn scene, not a window
+# still blank or one colour of a fade.
+wl_drawn() {
+  local shot=$1 n=$2; shift 2
+  [ $# = 4 ] || set -- 0 0 480 272
+  [ "$(convert "$wl_shots/$shot.png" -crop "$(wl_geometry "$@")" +repage -unique-colors -format '%w' info:)" -gt "$n" ]
+}
+# Waits until `KEY VALUE` is a line of the settings file, at most LIMIT seconds: the game writes
+# the file when a page is left, a frame or more after the click.
+wl_until_setting() {
+  local key=$1 value=$2 limit=$3 end
+  end=$(($(wl_ms) + limit * 1000))
+  until grep -qx "$key $value" "$wl_settings" 2>/dev/null; do
+    [ "$(wl_ms)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
 }

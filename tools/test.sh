@@ -8,16 +8,20 @@
 #      Xvfb with that build (X11 and Mesa inside the process);
 #   4. builds the libFuzzer targets with clang and runs each for a bounded time.
 # Set GUMSHADE_QUICK=1 to stop after step 2.
+# usage: tools/test.sh [JOBS]   (parallel build and test jobs; all cores by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${1:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "usage: tools/test.sh [JOBS]"; exit 2; }
 
 bash tools/setup.sh
 
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are switched on whatever an earlier configure (tools/play.sh) chose for build/, and a
+# build without them fails here instead of passing with nothing run.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUMSHADE_TESTS=ON -DGUMSHADE_BENCH=ON
 cmake --build build -j"$jobs"
-(cd build && ctest -j"$jobs" --output-on-failure --timeout 900)
+(cd build && ctest -j"$jobs" --output-on-failure --timeout 900 --no-tests=error)
 
 [ "${GUMSHADE_QUICK:-0}" = 1 ] && exit 0
 
@@ -29,7 +33,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The real-window tests run the optimised build above; here the headless drivers keep X11 and
 # Mesa out of the process.
-(cd build-sanitize && ctest -j"$jobs" --output-on-failure --timeout 1800 -LE "window|content")
+(cd build-sanitize && ctest -j"$jobs" --output-on-failure --timeout 1800 -LE "window|content" --no-tests=error)
 echo "== sanitized real window"
 # One whole playthrough: a leak, an overflow or a bad access on the X11 and Mesa paths fails it.
 bash tests/playthrough_window_test.sh build-sanitize .
