@@ -974,8 +974,10 @@ bool current_is_active() {
 }
 } // namespace
 
+// The frame the pointer arrives counts as hovering too: a button lights at once, not only after
+// a second movement of the mouse.
 bool hovered() {
-    return current_is_active() && LAYN.interaction == 2;
+    return current_is_active() && (LAYN.interaction == 1 || LAYN.interaction == 2);
 }
 bool pressed_down() {
     return current_is_active() && (LAYN.interaction == 3 || LAYN.interaction == 4);
