@@ -3,6 +3,7 @@
 #include "game.h"
 
 #include <charconv>
+#include <cstdio>
 
 static Vec2i mouse_position() {
     return {game.controls.mouse[0], game.controls.mouse[1]};
@@ -51,7 +52,7 @@ void collection_update(f64 dt) {
         play_sfx(game.sound, TAP_FAMILY);
     }
 
-    // Unfound kinds are tagged "???", which names no kind.
+    // Unfound kinds are tagged "???_" and their number, which names no kind.
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) {
         if (hovered_tag == TOOTH_LABELS[kind]) {
             game.has_hovered_trophy = true;
@@ -73,9 +74,14 @@ void draw_tooth_trophy(u8 kind) {
     bool found = game.collected[kind] > 0;
     std::string_view label = found ? TOOTH_LABELS[kind] : "???";
     Sprite* picture = spr(found ? TOOTH_SPRITES[kind] : SPR_TOOTH_SILHOUETTE);
+    // Each unfound tile needs a tag of its own: the focus moves between distinct tags and
+    // lights every element that carries the active one.
+    char unfound[8];
+    int n = std::snprintf(unfound, sizeof unfound, "???_%d", int(kind));
+    std::string_view tag = found ? label : std::string_view(unfound, size_t(n));
 
     frame();
-    interactive(label);
+    interactive(tag);
     SpriteName look = RARITY_TROPHY_FRAMES[rarity_of(kind)];
     // The lit look of the same frame shows where the pointer or the focus is.
     if (hovered()) look = lit_frame(look);

@@ -15,11 +15,16 @@ static void set_scale_one() {
 }
 
 // The screens' one button look: the fanciest frame, lit while the pointer or the focus rests
-// on it; a pad player also sees which button chooses it.
+// on it, and set on the settings menu's dark highlight then, so the focus reads the same on
+// every screen; a pad player also sees which button chooses it.
 void screen_button(std::string_view tag, std::string_view label) {
     frame();
     interactive(tag);
     bool lit = hovered();
+    // The highlight's room is kept when unlit, so nothing moves as the focus does.
+    padding(3);
+    if (lit) current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
+    frame();
     current().frame_sprite = spr(lit ? SPR_FRAME_FANCIEST_HOVER : SPR_FRAME_FANCIEST_NORMAL);
     padding(8);
     current().gap = 4;
@@ -28,6 +33,7 @@ void screen_button(std::string_view tag, std::string_view label) {
     text();
     content(label);
     current().text_color = CWHITE;
+    close();
     close();
     close();
 }

@@ -212,7 +212,7 @@ static void corner_icon(SpriteName icon) {
 }
 
 // The open houses as layout elements of exactly their hit boxes (bounds included), so that
-// the keys move among them as among buttons. The focused one wears an outline.
+// the keys move among them as among buttons. Nothing of them is drawn.
 static void declare_houses() {
     frame();
     size(480, 272);
@@ -227,27 +227,40 @@ static void declare_houses() {
         current().y = house.y - HOUSE_REACH;
         size(2 * HOUSE_REACH, 2 * HOUSE_REACH);
         interactive(std::string_view(tag, size_t(n)));
-        if (game.focus_by_keys && game.hovered_house == &house)
-            current().frame_sprite = spr(SPR_MEDIUM_OUTLINE_GREY);
         close();
     }
     close();
     draw();
 }
 
+// The house chosen by keys or pad: white corner brackets around its hit box, 6 pixels a side.
+static void draw_house_focus(const House& house) {
+    SDL_Renderer* r = game.render.renderer;
+    sdl.SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+    const i32 left = house.x - HOUSE_REACH, right = house.x + HOUSE_REACH;
+    const i32 top = house.y - HOUSE_REACH, bottom = house.y + HOUSE_REACH;
+    constexpr i32 arm = 6;
+    for (i32 cx : {left, right}) {
+        for (i32 cy : {top, bottom}) {
+            i32 dx = cx == left ? arm : -arm, dy = cy == top ? arm : -arm;
+            sdl.SDL_RenderDrawLine(r, cx, cy, cx + dx, cy);
+            sdl.SDL_RenderDrawLine(r, cx, cy, cx, cy + dy);
+        }
+    }
+}
+
 // A small arrow in a bar's colour: up when the trait raises that bar's limit, down when it
-// lowers it. Three rows of triangle over a two-pixel stem, 5 x 5 pixels.
-inline constexpr i32 ARROW_SIZE = 5;
+// lowers it. Four rows of triangle (1, 3, 5 and 7 pixels) and a three-pixel stem, 7 x 7.
+inline constexpr i32 ARROW_SIZE = 7;
 
 static void draw_limit_arrow(i32 x, i32 y, i32 direction, Color color) {
     SDL_Renderer* r = game.render.renderer;
     sdl.SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
-    for (i32 row = 0; row < 3; ++row) {
+    for (i32 row = 0; row < ARROW_SIZE; ++row) {
         i32 line = direction > 0 ? y + row : y + ARROW_SIZE - 1 - row;
-        sdl.SDL_RenderDrawLine(r, x + 2 - row, line, x + 2 + row, line);
+        i32 half = row < 4 ? row : 1;
+        sdl.SDL_RenderDrawLine(r, x + 3 - half, line, x + 3 + half, line);
     }
-    i32 stem = direction > 0 ? y + 3 : y;
-    sdl.SDL_RenderDrawLine(r, x + 2, stem, x + 2, stem + 1);
     sdl.SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
 }
 
@@ -346,6 +359,8 @@ void town_draw() {
     }
 
     if (!game.leave_dialog_open) declare_houses();
+    if (game.focus_by_keys && game.hovered_house && !game.leave_dialog_open)
+        draw_house_focus(*game.hovered_house);
 
     open_corner_button(ALIGN_RIGHT, ALIGN_TOP, "go_to_settings", SPR_FRAME_SIMPLE_HOVER,
                        SPR_FRAME_SIMPLE_NORMAL, 4);

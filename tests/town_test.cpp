@@ -557,9 +557,10 @@ TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {
         for (const Arrow& arrow : rows[t].arrows) {
             ASSERT_NE(place, nullptr);
             Color want = BARS[arrow.bar].color;
-            // The second row of the triangle is three pixels wide; the tip is where it points.
-            SDL_Color near_top = canvas_pixel(place->x + 1, place->y + 1);
-            SDL_Color near_bottom = canvas_pixel(place->x + 1, place->y + 3);
+            // Two rows in from the tip the triangle already reaches the second column; two rows
+            // in from the other end only the stem is there.
+            SDL_Color near_top = canvas_pixel(place->x + 1, place->y + 2);
+            SDL_Color near_bottom = canvas_pixel(place->x + 1, place->y + 4);
             SDL_Color wide = arrow.up ? near_top : near_bottom;
             SDL_Color narrow = arrow.up ? near_bottom : near_top;
             EXPECT_EQ(wide.r, want.r);
