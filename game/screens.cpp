@@ -15,16 +15,12 @@ static void set_scale_one() {
 }
 
 // The screens' one button look: the fanciest frame, lit while the pointer or the focus rests
-// on it, and set on the settings menu's dark highlight then, so the focus reads the same on
-// every screen; a pad player also sees which button chooses it.
+// on it (the focus of keys and pads shows as the pointer's hover does); a pad player also sees
+// which button chooses it.
 void screen_button(std::string_view tag, std::string_view label) {
     frame();
     interactive(tag);
     bool lit = hovered();
-    // The highlight's room is kept when unlit, so nothing moves as the focus does.
-    padding(3);
-    if (lit) current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
-    frame();
     current().frame_sprite = spr(lit ? SPR_FRAME_FANCIEST_HOVER : SPR_FRAME_FANCIEST_NORMAL);
     padding(8);
     current().gap = 4;
@@ -33,7 +29,6 @@ void screen_button(std::string_view tag, std::string_view label) {
     text();
     content(label);
     current().text_color = CWHITE;
-    close();
     close();
     close();
 }
@@ -124,7 +119,11 @@ static const FailureWords FAILURE_WORDS[BAR_COUNT] = {
 };
 
 void failure_update() {
-    if (game.state.phase == PHASE_ENTERED) clear_particles(game.render);
+    if (game.state.phase == PHASE_ENTERED) {
+        clear_particles(game.render);
+        // The one way on is already chosen: Return or A takes it.
+        request_focus("go_back_to_town");
+    }
     tick_screen();
 
     // Back leaves the way the only button does.
@@ -179,7 +178,10 @@ void failure_draw() {
 // ---------------------------------------------------------------------------------------------
 
 void gameover_update() {
-    if (game.state.phase == PHASE_ENTERED) clear_particles(game.render);
+    if (game.state.phase == PHASE_ENTERED) {
+        clear_particles(game.render);
+        request_focus("go_to_menu");
+    }
     tick_screen();
 
     std::string_view pressed = menu_press();

@@ -17,6 +17,7 @@ source "$(dirname "$0")/window_lib.sh"
 BEGIN_BUTTON=(66 134)
 QUIT_BUTTON=(63 212)
 TOWN_MENU=(28 28)
+LEAVE_BUTTON=(264 145)         # "Leave" in the dialog the menu button opens
 TOWN_SETTINGS=(452 28)
 TOWN_COLLECTION=(240 240)
 TOWN_NOWHERE=(240 92)          # between the first two rows of houses
@@ -359,8 +360,9 @@ wl_shot hover-closed
 [ "$(wl_diff town-after-failure hover-closed $((vx + 10)) $((vy + 10)) 110 50)" -lt 2000 ] ||
   fail "a closed house still shows its occupant"
 
-step "back to the title and Quit"
-wl_press "${TOWN_MENU[@]}"; sleep 2.4
+step "back to the title, answering Leave, and Quit"
+wl_press "${TOWN_MENU[@]}"; sleep 0.4
+wl_press "${LEAVE_BUTTON[@]}"; sleep 2.4
 wl_move "${PARK[@]}"; sleep 0.3
 wl_shot title-again
 [ "$(wl_diff title title-again 40 120 100 110)" -lt 2000 ] || fail "the menu button did not return to the title"

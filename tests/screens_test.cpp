@@ -444,7 +444,11 @@ TEST_P(ScreenKeys, ArrowsMoveReturnChoosesEscapeGoesBack) {
     game.mouth.fear_limit = 50;
     game.mouth.fear = 50;
     enter_idle(c.scene);
-    ASSERT_TRUE(LAYN.active_tag.empty()) << "a screen begins without a focus";
+    // A screen with one way on has it chosen already; the others begin without a focus.
+    bool one_button = c.scene == SCENE_FAILURE || c.scene == SCENE_GAMEOVER;
+    if (!one_button) {
+        ASSERT_TRUE(LAYN.active_tag.empty()) << LAYN.active_tag;
+    }
     for (SDL_Scancode key : c.keys) {
         if (key == SDL_SCANCODE_UNKNOWN) continue;
         script.keys[key] = 1;
@@ -476,6 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{
             "failure_button", SCENE_FAILURE, {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, SCENE_TOWN},
         KeyCase{"failure_escape", SCENE_FAILURE, {SDL_SCANCODE_ESCAPE}, SCENE_TOWN},
+        KeyCase{"failure_return_alone", SCENE_FAILURE, {SDL_SCANCODE_RETURN}, SCENE_TOWN},
+        KeyCase{"gameover_return_alone", SCENE_GAMEOVER, {SDL_SCANCODE_RETURN}, SCENE_TITLE},
         KeyCase{
             "gameover_button", SCENE_GAMEOVER, {SDL_SCANCODE_UP, SDL_SCANCODE_RETURN}, SCENE_TITLE},
         KeyCase{"collection_escape", SCENE_COLLECTION, {SDL_SCANCODE_ESCAPE}, SCENE_TOWN},
@@ -484,5 +490,58 @@ INSTANTIATE_TEST_SUITE_P(
                 {SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN},
                 SCENE_INTRO}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Alt+Enter and F11 switch fullscreen on any screen and the file follows at once; the Enter of
+// Alt+Enter does not also press the button the keys had lit.
+TEST(Shortcuts, AltEnterAndF11ToggleFullscreenAndTheFileFollows) {
+    bring_up_game_for_tests();
+    reset_run();
+    game.settings.rebind_target = nullptr;
+    enter_idle(SCENE_TITLE);
+    script.keys[SDL_SCANCODE_DOWN] = 1;
+    step();
+    script.keys[SDL_SCANCODE_DOWN] = 0;
+    step();
+    ASSERT_EQ(LAYN.active_tag, "go_to_town");
+    const i64 before = game.settings.entries[SETTING_FULLSCREEN].value;
+
+    auto push_key = [](SDL_Scancode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = key;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    auto file_says = [](i64 value) {
+        std::string text;
+        read_whole_file(settings_file_path(), text);
+        return text.find("fullscreen " + std::to_string(value) + "\n") != std::string::npos;
+    };
+
+    push_key(SDL_SCANCODE_F11, 0);
+    step();
+    EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, 1 - before);
+    EXPECT_TRUE(file_says(1 - before));
+
+    push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+    script.keys[SDL_SCANCODE_RETURN] = 1;
+    step();
+    step();
+    script.keys[SDL_SCANCODE_RETURN] = 0;
+    step();
+    step();
+    EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, before);
+    EXPECT_TRUE(file_says(before));
+    EXPECT_EQ(game.state.phase, PHASE_IDLE) << "the Enter of Alt+Enter pressed Begin";
+    EXPECT_EQ(game.state.scene, SCENE_TITLE);
+
+    // A plain Return is no shortcut: it chooses.
+    push_key(SDL_SCANCODE_RETURN, 0);
+    script.keys[SDL_SCANCODE_RETURN] = 1;
+    step();
+    script.keys[SDL_SCANCODE_RETURN] = 0;
+    EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, before);
+    EXPECT_EQ(game.state.next_scene, SCENE_TOWN);
+}
 
 } // namespace

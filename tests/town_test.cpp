@@ -482,6 +482,87 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogCase{"leave_clicked", true, "leave_go", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With a pad alone: B asks, B again stays, the D-pad moves to Leave and A takes it. The lit
+// button wears the A prompt and the back button the B prompt, as the settings bar does.
+TEST(Town, LeaveDialogByPad) {
+    enter_fresh_town(23);
+    fill_a_game();
+    auto width_of = [](std::string_view tag) {
+        for (i32 i = 0; i < LAYN.interactive_count; ++i)
+            if (LAYN.interactive_cache[i].tag == tag) return LAYN.interactive_cache[i].width;
+        return -1;
+    };
+    ASSERT_EQ(game.input.active_style, STYLE_KEYBOARD);
+    const i32 keyboard_width = width_of("go_to_menu");
+    ASSERT_GT(keyboard_width, 0);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.nhats = 1;
+    desc.name = "Xbox One Town Pad";
+    int pad = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(pad, 0) << SDL_GetError();
+    step();
+    SDL_GameController* controller = game.input.active_controller;
+    ASSERT_NE(controller, nullptr);
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+    auto set_button = [&](SDL_GameControllerButton b, bool down) {
+        SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(controller, b);
+        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON)
+            SDL_JoystickSetVirtualButton(joystick, bind.value.button, down ? 1 : 0);
+        else if (bind.bindType == SDL_CONTROLLER_BINDTYPE_HAT)
+            SDL_JoystickSetVirtualHat(joystick, bind.value.hat.hat,
+                                      Uint8(down ? bind.value.hat.hat_mask : 0));
+        else
+            ADD_FAILURE() << "no binding for button " << b;
+    };
+    auto press = [&](SDL_GameControllerButton b) {
+        set_button(b, true);
+        step();
+        set_button(b, false);
+        step();
+    };
+    // The first element of a tree whose tag is `tag`, from the last layouts drawn.
+    auto first_child_of = [](std::string_view tag) -> const Element* {
+        for (const Element& e : LAYN.elements)
+            if (e.tag == tag) return e.children.first;
+        return nullptr;
+    };
+
+    press(SDL_CONTROLLER_BUTTON_A); // a pad button makes the prompts follow the pad
+    ASSERT_EQ(game.input.active_style, STYLE_XBOX1);
+    // The back button now leads with B's prompt (and its gap) before the icon.
+    ActionBinding b_button{};
+    b_button.button = SDL_CONTROLLER_BUTTON_B;
+    EXPECT_EQ(width_of("go_to_menu"), keyboard_width + control_width(b_button, STYLE_XBOX1) + 4);
+
+    press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_TRUE(game.leave_dialog_open);
+    step();
+    const Element* stay_first = first_child_of("leave_stay");
+    ASSERT_NE(stay_first, nullptr);
+    EXPECT_EQ(stay_first->kind, KIND_CONTROL) << "the default answer shows no A prompt";
+    EXPECT_EQ(stay_first->binding.button, SDL_CONTROLLER_BUTTON_A);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(game.leave_dialog_open);
+    EXPECT_EQ(game.state.phase, PHASE_IDLE);
+    EXPECT_EQ(game.kinds_collected, 2);
+
+    press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_TRUE(game.leave_dialog_open);
+    step();
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(LAYN.active_tag, "leave_go");
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(game.state.next_scene, SCENE_TITLE);
+    EXPECT_EQ(game.kinds_collected, 0);
+
+    SDL_JoystickDetachVirtual(pad);
+    step();
+}
+
 struct CornerCase {
     const char* tag;
     Scene next;
