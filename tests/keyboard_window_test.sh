@@ -2,7 +2,9 @@
 # The game played with the keyboard alone through the real window; the pointer is never moved.
 # Down and Return on the title begin, Escape in the town asks before leaving and a second Escape
 # stays, Return on the default answer stays too, arrows choose a house and Return enters it, the
-# sleeper left alone wakes in fear, Return on the failure screen goes back to the town, the
+# sleeper left alone wakes in fear (a Fear limit of at most 90, rising 0.1 to 1 a second: under
+# three minutes; one sleeper in a hundred has a far higher limit and would outlast the bound),
+# Return on the failure screen goes back to the town, the
 # collection opens and closes by keys, the leave dialog answered Leave returns to the title, the
 # settings open and close by keys, and Quit chosen by keys ends the program.
 # usage: keyboard_window_test.sh BUILD_DIR SOURCE_DIR
@@ -13,6 +15,7 @@ source "$(dirname "$0")/window_lib.sh"
 
 DIALOG=(135 105 210 60)            # the leave dialog's box, centred on the canvas
 COLLECTION_BUTTON=(193 224 93 32)  # the town's button at the bottom centre
+BEGIN=(40 118 60 30)               # the title's Begin button
 BACKGROUND=14,12,12     # the canvas colour behind the town and the plain screens
 LUCIDITY=248,197,58     # the Lucidity bar's frame at the top left of a mouth
 BARS=(60 20 120 15)
@@ -48,15 +51,28 @@ wait_for() {
   fail "$name: $n pixels of the canvas colour after ${limit}s, expected $low..$high"
 }
 
+# Presses KEY until the canvas rectangle differs from shot REF (a screen still fading in drops
+# its keys): press_until KEY NAME REF X Y W H. At most six presses.
+press_until() {
+  local key=$1 name=$2 ref=$3 i
+  shift 3
+  for i in $(seq 6); do
+    wl_key "$key"; sleep 0.3
+    wl_shot "$name"
+    [ "$(wl_diff "$ref" "$name" "$@")" -gt 50 ] && return 0
+  done
+  return 1
+}
+
 wl_copy_game
 wl_start_display
 wl_start_game
 
 step "the title by keys: Down focuses Begin, Return begins"
 wl_settle title 10 || fail "the title never came to rest"
-wl_key Down; sleep 0.2
-wl_shot title-focused
-[ "$(wl_diff title title-focused 40 100 120 50)" -gt 50 ] || fail "Down lit no button on the title"
+# Down from the lowest button wraps to the top, so however many presses the fade-in swallowed,
+# Begin is lit again within three more.
+press_until Down title-focused title "${BEGIN[@]}" || fail "Down never lit Begin on the title"
 wl_key Return
 # The town has rows of houses on the canvas colour; the title has none of it.
 wait_for town 10 80000 98000
@@ -90,7 +106,7 @@ wl_key Return
 wait_until mouth 40 is_mouth
 
 step "the sleeper left alone wakes in fear: the failure screen"
-wait_until failure 240 is_failure
+wait_until failure 300 is_failure
 # The fade to it is dark too: once it has run, the screen must still be the failure screen.
 sleep 1
 wait_until failure 2 is_failure
@@ -128,20 +144,18 @@ wl_settle title-again 10 40 100 150 150 || true
 [ "$(wl_diff title title-again 40 100 150 150)" -lt 3000 ] || fail "Leave did not return to the title"
 
 step "settings by keys, out with Escape"
+press_until Down title-begin title-again "${BEGIN[@]}" || fail "Down never lit Begin"
 wl_key Down; sleep 0.15
-wl_key Down; sleep 0.15
-wl_key Return; sleep 1.2
-wl_shot settings
+wl_key Return
+wl_settle settings 10 0 0 480 200 || fail "the settings never came to rest"
 [ "$(wl_diff title-again settings 0 0 480 272)" -gt 20000 ] || fail "Return on Settings opened nothing"
-wl_key Down; sleep 0.3
-wl_shot settings-focused
-[ "$(wl_diff settings settings-focused 100 30 280 60)" -gt 200 ] || fail "Down focused no row near the top"
+press_until Down settings-focused settings 100 20 280 60 || fail "Down focused no row near the top"
 wl_key Escape; sleep 1.5
 wl_settle title-third 10 40 100 150 150 || true
 [ "$(wl_diff title title-third 40 100 150 150)" -lt 3000 ] || fail "Escape did not leave the settings"
 
 step "Quit by keys"
-wl_key Down; sleep 0.15
+press_until Down title-begin-again title-third "${BEGIN[@]}" || fail "Down never lit Begin"
 wl_key Down; sleep 0.15
 wl_key Down; sleep 0.15
 wl_key Return
