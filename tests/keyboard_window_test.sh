@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The game played with the keyboard alone through the real window; the pointer is never moved.
-# Down and Return on the title begin, Escape in the town asks before leaving and a second Escape
-# stays, Return on the default answer stays too, arrows choose a house and Return enters it, the
-# sleeper left alone wakes in fear (a Fear limit of at most 90, rising 0.1 to 1 a second: under
-# three minutes; one sleeper in a hundred has a far higher limit and would outlast the bound),
-# Return on the failure screen goes back to the town, the
-# collection opens and closes by keys, the leave dialog answered Leave returns to the title, the
-# settings open and close by keys, and Quit chosen by keys ends the program.
+# Down and Return on the title begin; Escape in the town asks before leaving, and Escape or
+# Return (the default answer) stays; arrows choose a house and Return enters it; the sleeper left
+# alone wakes in fear (a Fear limit of at most 90, rising 0.1 to 1 a second: under three minutes;
+# one sleeper in a hundred has a far higher limit and would outlast the bound); Return on the
+# failure screen goes back to the town; the collection opens and closes by keys; back in the
+# town the leave dialog answered Stay keeps it and Leave returns to the title; the settings open
+# and close by keys, and Quit chosen by keys ends the program.
 # usage: keyboard_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=keyboard_window
@@ -135,7 +135,14 @@ wl_key Escape
 wait_for town-again 10 80000 98000
 sleep 1
 
-step "the leave dialog answered Leave: the title"
+step "back in the town after the visit: Stay keeps the town, then Leave goes to the title"
+wl_shot town-again
+wl_key Escape; sleep 0.3
+wl_shot dialog-third
+[ "$(wl_diff town-again dialog-third "${DIALOG[@]}")" -gt 5000 ] || fail "Escape showed no dialog"
+wl_key Return; sleep 0.3
+wl_shot stayed-third
+[ "$(wl_diff town-again stayed-third "${DIALOG[@]}")" -lt 3000 ] || fail "Stay did not close the dialog"
 wl_key Escape; sleep 0.3
 wl_key Right; sleep 0.2
 wl_key Return
