@@ -579,6 +579,35 @@ TEST_F(SettingsMenu, OneWheelNotchAfterAPageFadeScrollsOnce) {
     EXPECT_EQ(scroll_offset(), -8);
 }
 
+// The scene's own fade-in takes no input, so each of its frames lays the page out again behind
+// the last: one notch right after it must still scroll once, not once per frame of the fade.
+TEST_F(SettingsMenu, OneWheelNotchAfterTheSceneFadeScrollsOnce) {
+    script.mouse = {240, 120}; // clear of the title's buttons, over the panel to come
+    enter_scene(SCENE_TITLE);
+    ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
+    step();
+    tap_key(SDL_SCANCODE_DOWN);
+    tap_key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(LAYN.active_tag, "go_to_settings");
+    tap_key(SDL_SCANCODE_RETURN);
+    // The notch arrives in the frame the fade-in ends, the first that takes input.
+    bool turned = false;
+    for (int i = 0; i < 300 && !turned; ++i) {
+        const SceneState& st = game.state;
+        if (st.scene == SCENE_SETTINGS && st.phase == PHASE_FADING_IN &&
+            st.timer + 1.0 / 60.0 >= st.duration) {
+            ASSERT_EQ(scroll_offset(), 0);
+            push_wheel(-1);
+            turned = true;
+        }
+        step();
+    }
+    ASSERT_TRUE(turned) << "the settings never faded in";
+    ASSERT_EQ(game.state.phase, PHASE_IDLE);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(scroll_offset(), -8);
+}
+
 // Opened from the title the way out says where it leads; from the town it goes back to the game.
 TEST_F(SettingsMenu, TheBackButtonNamesWhereItLeads) {
     const struct {
