@@ -911,10 +911,22 @@ void update_mouse(LayoutContext& g, i32 x, i32 y, ButtonState left, ButtonState 
     find_containers(g, containers);
     i32 chosen = -1;
     u8 interaction = 0;
+    // Frames that took no input (a fade) left their records behind the newest ones, the same
+    // scrolling element among them once per frame: a notch moves each element once.
+    constexpr int SCROLLED_CAPACITY = 32;
+    const LayoutTag* scrolled[SCROLLED_CAPACITY];
+    int scrolled_count = 0;
+    auto scrolled_already = [&](const LayoutTag& tag) {
+        for (int k = 0; k < scrolled_count; ++k)
+            if (scrolled[k]->view() == tag.view()) return true;
+        if (scrolled_count < SCROLLED_CAPACITY) scrolled[scrolled_count++] = &tag;
+        return false;
+    };
     for (i32 i = g.interactive_count - 1; i >= 0; --i) {
         const InteractiveRecord& q = g.interactive_cache[i];
         if (!box_contains(q, x, y)) continue;
         if (wheel != 0 && q.scrolls) {
+            if (scrolled_already(q.tag)) continue;
             if (ScrollState* state = find_scroll_state(g, q.tag)) {
                 i64 moved = i64(state->offset) + wheel * 8;
                 moved = std::min<i64>(std::max<i64>(moved, INT32_MIN), INT32_MAX);
@@ -970,8 +982,10 @@ bool current_is_active() {
 }
 } // namespace
 
+// The frame the pointer arrives counts as hovering too: a button lights at once, not only after
+// a second movement of the mouse.
 bool hovered() {
-    return current_is_active() && LAYN.interaction == 2;
+    return current_is_active() && (LAYN.interaction == 1 || LAYN.interaction == 2);
 }
 bool pressed_down() {
     return current_is_active() && (LAYN.interaction == 3 || LAYN.interaction == 4);

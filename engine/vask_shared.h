@@ -61,6 +61,7 @@ using f64 = double;
     X(SDL_RenderClear)                                                                             \
     X(SDL_DestroyTexture)                                                                          \
     X(SDL_SetRenderDrawColor)                                                                      \
+    X(SDL_RenderDrawLine)                                                                          \
     X(SDL_RenderSetScale)                                                                          \
     X(SDL_RenderCopyEx)                                                                            \
     X(SDL_SetTextureColorMod)                                                                      \

@@ -3,6 +3,7 @@
 #include "game.h"
 
 #include <charconv>
+#include <cstdio>
 
 static Vec2i mouse_position() {
     return {game.controls.mouse[0], game.controls.mouse[1]};
@@ -40,17 +41,18 @@ void collection_update(f64 dt) {
     update_particles(game.render, dt);
     if (!game.accept_input) return;
 
-    std::string_view pressed = scene_press();
-    std::string_view hovered_tag = LAYN.interaction == 2 ? std::string_view(LAYN.active_tag) : "";
+    std::string_view pressed = menu_press();
+    u8 i = LAYN.interaction;
+    std::string_view hovered_tag = (i == 1 || i == 2) ? std::string_view(LAYN.active_tag) : "";
 
     game.has_hovered_trophy = false;
-    if (pressed == "go_back_to_town") {
+    if (pressed == "go_back_to_town" || menu_action(ACTION_CANCEL)) {
         // The town keeps its sleepers and its music.
         change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
         play_sfx(game.sound, TAP_FAMILY);
     }
 
-    // Unfound kinds are tagged "???", which names no kind.
+    // Unfound kinds are tagged "???_" and their number, which names no kind.
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) {
         if (hovered_tag == TOOTH_LABELS[kind]) {
             game.has_hovered_trophy = true;
@@ -59,14 +61,31 @@ void collection_update(f64 dt) {
     }
 }
 
+static SpriteName lit_frame(SpriteName normal) {
+    switch (normal) {
+    case SPR_FRAME_SIMPLE_NORMAL: return SPR_FRAME_SIMPLE_HOVER;
+    case SPR_FRAME_FANCIER_NORMAL: return SPR_FRAME_FANCIER_HOVER;
+    case SPR_FRAME_FANCIEST_NORMAL: return SPR_FRAME_FANCIEST_HOVER;
+    default: return normal;
+    }
+}
+
 void draw_tooth_trophy(u8 kind) {
     bool found = game.collected[kind] > 0;
     std::string_view label = found ? TOOTH_LABELS[kind] : "???";
     Sprite* picture = spr(found ? TOOTH_SPRITES[kind] : SPR_TOOTH_SILHOUETTE);
+    // Each unfound tile needs a tag of its own: the focus moves between distinct tags and
+    // lights every element that carries the active one.
+    char unfound[8];
+    int n = std::snprintf(unfound, sizeof unfound, "???_%d", int(kind));
+    std::string_view tag = found ? label : std::string_view(unfound, size_t(n));
 
     frame();
-    interactive(label);
-    current().frame_sprite = spr(RARITY_TROPHY_FRAMES[rarity_of(kind)]);
+    interactive(tag);
+    SpriteName look = RARITY_TROPHY_FRAMES[rarity_of(kind)];
+    // The lit look of the same frame shows where the pointer or the focus is.
+    if (hovered()) look = lit_frame(look);
+    current().frame_sprite = spr(look);
     align(ALIGN_CENTER, ALIGN_TOP);
     current().direction = DIRECTION_COLUMN;
     width(76);
@@ -82,11 +101,14 @@ void draw_tooth_trophy(u8 kind) {
 }
 
 static void draw_trophy_tooltip(u8 kind) {
-    Vec2i mouse = mouse_position();
+    Vec2i at = mouse_position();
+    // Chosen by keys: beside the tile, where the eye already is.
+    if (game.focus_by_keys)
+        at = {LAYN.active_position.x + LAYN.active_size.x - 10, LAYN.active_position.y};
     frame();
     current().floating = true;
-    current().x = mouse.x + 10;
-    current().y = mouse.y + 10;
+    current().x = at.x + 10;
+    current().y = at.y + 10;
     width(140);
     current().clamp_to_screen = true;
     current().frame_sprite = spr(SPR_MEDIUM_FRAME_GREY_OUTLINED);
@@ -170,6 +192,9 @@ void collection_draw() {
     interactive("go_back_to_town");
     current().frame_sprite = spr(hovered() ? SPR_FRAME_SIMPLE_HOVER : SPR_FRAME_SIMPLE_NORMAL);
     padding(4);
+    current().gap = 4;
+    align(ALIGN_LEFT, ALIGN_CENTER);
+    action_prompt(ACTION_CANCEL);
     sprite();
     content(spr(SPR_UI_BACK));
     close();

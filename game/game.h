@@ -53,6 +53,7 @@ struct Mouth {
     bool top_hooked, bottom_hooked;
     Vec2i last_mouse; // where the button went down, then every held frame
     f64 pull_time;    // seconds the pliers have been held since the pointer last moved
+    bool press_on_ui; // the held press began on the interface, never on the face
     Sprite* top_lip_sprite;
     Sprite* bottom_lip_sprite;
 };
@@ -99,8 +100,10 @@ struct Game {
 
     // Town
     House houses[HOUSE_COUNT];
-    House* current_house; // the house being visited
-    House* hovered_house; // under the mouse this frame
+    House* current_house;   // the house being visited
+    House* hovered_house;   // under the mouse this frame, or holding the keyboard focus
+    bool leave_dialog_open; // "Leave the town?" asked and not yet answered
+    bool focus_by_keys;     // the last focus came from keys or a pad, not the pointer
 
     // The visit
     Mouth mouth;
@@ -173,11 +176,29 @@ void finish_frame(Sprite* cursor, Vec2i cursor_position);
 // pressed this frame ("" when none).
 std::string_view scene_press();
 
+// Keys, pads and prompts of the menu-like screens (menu_input.cpp)
+
+// An action went down this frame.
+bool menu_action(Action action);
+// scene_press with the layout's keyboard and controller navigation first, as the settings menu
+// navigates; also places a focus asked for with request_focus.
+std::string_view menu_press();
+// The element with this tag takes the focus once the next layout has it.
+void request_focus(std::string_view tag);
+// No focus, no pending request, the pointer's rules again.
+void forget_focus();
+// The prompt of an action's button in the controller style in use; nothing in keyboard style.
+void action_prompt(Action action);
+// Alt+Enter and F11: fullscreen on or off, and the settings file follows.
+void toggle_fullscreen();
+
 // ---------------------------------------------------------------------------------------------
 // Scenes
 // ---------------------------------------------------------------------------------------------
 
 // Title, failure, game over, intro (screens.cpp)
+// The fanciest-frame button of the screens and the leave dialog.
+void screen_button(std::string_view tag, std::string_view label);
 void title_update();
 void title_draw();
 void failure_update();
@@ -197,6 +218,8 @@ void town_draw();
 
 // Mouth (mouth_setup.cpp, mouth_update.cpp, mouth_draw.cpp)
 void setup_mouth(House& house);
+// +1 when the trait raises the limit of the bar above its base, -1 when it lowers it, else 0.
+i32 trait_limit_change(u8 trait, Bar bar);
 void mouth_update(f64 dt);
 void mouth_draw();
 // Takes the tool in hand, or puts it down when it is the one held, with the select sound.

@@ -22,12 +22,26 @@ i64 target_fps_index() {
 // Events
 // ---------------------------------------------------------------------------------------------
 
+// Alt+Enter or F11, on any screen; a key a pending rebind waits for is bound instead.
+static bool is_fullscreen_shortcut(const SDL_KeyboardEvent& key) {
+    if (key.repeat || game.settings.rebind_target) return false;
+    SDL_Scancode code = key.keysym.scancode;
+    bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    return code == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0);
+}
+
 void process_events() {
     while (sdl.SDL_PollEvent(&game.event)) {
         switch (game.event.type) {
         case SDL_QUIT: game.running = false; break;
         case SDL_KEYDOWN:
             game.input.key_pressed = true;
+            if (is_fullscreen_shortcut(game.event.key)) {
+                toggle_fullscreen();
+                // Frozen until released, so the Enter of Alt+Enter does not also choose.
+                game.input.input_lock = true;
+                break;
+            }
             if (!game.event.key.repeat)
                 note_key_tap(game.input, u32(game.event.key.keysym.scancode));
             // A key still held from starting the rebind repeats; only a fresh press binds.
@@ -84,6 +98,9 @@ std::string_view scene_press() {
 static void update_scene() {
     FadePhase phase = game.state.phase;
     game.accept_input = phase != PHASE_FADING_IN && phase != PHASE_FADING_OUT;
+    // A new scene starts without the old one's focus: the first key then finds the element
+    // nearest the top-left corner, not a neighbour of a button that is no longer there.
+    if (phase == PHASE_ENTERED) forget_focus();
     f64 dt = game.dt;
     switch (game.state.scene) {
     case SCENE_TITLE: title_update(); break;

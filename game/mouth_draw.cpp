@@ -187,6 +187,11 @@ void draw_tool_bar() {
     size(CANVAS_WIDTH, CANVAS_HEIGHT);
     align(ALIGN_CENTER, ALIGN_BOTTOM);
     padding(16);
+    // The bar itself is an element too, so a press in a gap between the tools lands on the
+    // bar and never on the lip behind it.
+    frame();
+    interactive("tool_bar");
+    current().no_focus = true;
     current().gap = 16;
     for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
         frame();
@@ -199,6 +204,7 @@ void draw_tool_bar() {
         declare_sprite(spr(icon));
         close();
     }
+    close();
     close();
     draw();
 }

@@ -117,6 +117,9 @@ void apply_trait(Mouth& mouth, u8 trait) {
     }
 }
 
+// Vampire, ancient and eldritch sleepers replace every limit with their own.
+const f64 SPECIAL_LIMITS[3][BAR_COUNT] = {{80, 200, 1000}, {400, 160, 200}, {900, 600, 40}};
+
 void set_limits(Mouth& mouth, f64 lucidity, f64 pain, f64 fear) {
     mouth.lucidity_limit = lucidity;
     mouth.pain_limit = pain;
@@ -128,6 +131,23 @@ bool has_trait(const House& house, u8 trait) {
 }
 
 } // namespace
+
+i32 trait_limit_change(u8 trait, Bar bar) {
+    // The limits a sleeper with this one trait would get, against the limits before traits:
+    // the tooltip reads the same rules the visit uses.
+    Mouth mouth{};
+    set_limits(mouth, BARS[BAR_LUCIDITY].base_limit, BARS[BAR_PAIN].base_limit,
+               BARS[BAR_FEAR].base_limit);
+    if (trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH) {
+        const f64* l = SPECIAL_LIMITS[trait - TRAIT_VAMPIRE];
+        set_limits(mouth, l[0], l[1], l[2]);
+    } else {
+        apply_trait(mouth, trait);
+    }
+    const f64 limits[BAR_COUNT] = {mouth.lucidity_limit, mouth.pain_limit, mouth.fear_limit};
+    f64 base = BARS[bar].base_limit;
+    return limits[bar] > base ? 1 : limits[bar] < base ? -1 : 0;
+}
 
 void setup_mouth(House& house) {
     Mouth& mouth = game.mouth;
@@ -149,7 +169,7 @@ void setup_mouth(House& house) {
 
     // The special occupants replace everything rolled so far.
     if (has_trait(house, TRAIT_VAMPIRE)) {
-        set_limits(mouth, 80, 200, 1000);
+        set_limits(mouth, SPECIAL_LIMITS[0][0], SPECIAL_LIMITS[0][1], SPECIAL_LIMITS[0][2]);
         for (int s = 0; s < SOCKET_COUNT; ++s) {
             Tooth& t = mouth.teeth[s];
             t.missing = false;
@@ -158,7 +178,7 @@ void setup_mouth(House& house) {
         }
     }
     if (has_trait(house, TRAIT_ANCIENT)) {
-        set_limits(mouth, 400, 160, 200);
+        set_limits(mouth, SPECIAL_LIMITS[1][0], SPECIAL_LIMITS[1][1], SPECIAL_LIMITS[1][2]);
         for (Tooth& t : mouth.teeth) {
             t.missing = false;
             t.kind = TOOTH_WATCHER;
@@ -166,7 +186,7 @@ void setup_mouth(House& house) {
         }
     }
     if (has_trait(house, TRAIT_ELDRITCH)) {
-        set_limits(mouth, 900, 600, 40);
+        set_limits(mouth, SPECIAL_LIMITS[2][0], SPECIAL_LIMITS[2][1], SPECIAL_LIMITS[2][2]);
         for (int s = 0; s < SOCKET_COUNT; ++s) {
             Tooth& t = mouth.teeth[s];
             t.missing = s != 2 && s != 3;

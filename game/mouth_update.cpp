@@ -402,10 +402,14 @@ void mouth_update(f64 dt) {
     in.pressed = game.controls.mouse_left == BUTTON_PRESSED;
     in.held = game.controls.mouse_left == BUTTON_HELD;
     in.released = game.controls.mouse_left == BUTTON_RELEASED;
+    // A press that began on the tool bar, a bar or a button belongs to the interface for as long
+    // as it is held: dragged off it, it still works nothing in the mouth.
+    if (in.pressed) m.press_on_ui = !LAYN.active_tag.empty();
+    if (m.press_on_ui && !in.pressed) in.held = false;
 
     if (in.pressed) {
         m.last_mouse = in.mouse;
-        if (game.tool == TOOL_PLIERS) {
+        if (game.tool == TOOL_PLIERS && !m.press_on_ui) {
             // Overlapping boxes: the later socket wins.
             for (Tooth& t : m.teeth)
                 if (!t.missing && in_tooth_box(t, in.mouse)) game.pull.grabbed_tooth = &t;

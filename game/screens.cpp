@@ -14,12 +14,18 @@ static void set_scale_one() {
     sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
 }
 
-// The screens' one button look: the fanciest frame, lit while the mouse rests on it.
-static void screen_button(std::string_view tag, std::string_view label) {
+// The screens' one button look: the fanciest frame, lit while the pointer or the focus rests
+// on it (the focus of keys and pads shows as the pointer's hover does); a pad player also sees
+// which button chooses it.
+void screen_button(std::string_view tag, std::string_view label) {
     frame();
     interactive(tag);
-    current().frame_sprite = spr(hovered() ? SPR_FRAME_FANCIEST_HOVER : SPR_FRAME_FANCIEST_NORMAL);
+    bool lit = hovered();
+    current().frame_sprite = spr(lit ? SPR_FRAME_FANCIEST_HOVER : SPR_FRAME_FANCIEST_NORMAL);
     padding(8);
+    current().gap = 4;
+    align(ALIGN_LEFT, ALIGN_CENTER);
+    if (lit) action_prompt(ACTION_ACCEPT);
     text();
     content(label);
     current().text_color = CWHITE;
@@ -46,7 +52,7 @@ void title_update() {
     if (game.state.phase == PHASE_ENTERED) game.settings_return_scene = SCENE_TITLE;
     tick_screen();
 
-    std::string_view pressed = scene_press();
+    std::string_view pressed = menu_press();
     if (pressed == "go_to_town") {
         // A new run: fresh texts, a fresh generator, a fresh town.
         game.scene_time = 0;
@@ -113,10 +119,16 @@ static const FailureWords FAILURE_WORDS[BAR_COUNT] = {
 };
 
 void failure_update() {
-    if (game.state.phase == PHASE_ENTERED) clear_particles(game.render);
+    if (game.state.phase == PHASE_ENTERED) {
+        clear_particles(game.render);
+        // The one way on is already chosen: Return or A takes it.
+        request_focus("go_back_to_town");
+    }
     tick_screen();
 
-    if (scene_press() == "go_back_to_town") {
+    // Back leaves the way the only button does.
+    std::string_view pressed = menu_press();
+    if (pressed == "go_back_to_town" || menu_action(ACTION_CANCEL)) {
         change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
         play_sfx(game.sound, TAP_FAMILY);
         queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
@@ -166,13 +178,19 @@ void failure_draw() {
 // ---------------------------------------------------------------------------------------------
 
 void gameover_update() {
-    if (game.state.phase == PHASE_ENTERED) clear_particles(game.render);
+    if (game.state.phase == PHASE_ENTERED) {
+        clear_particles(game.render);
+        request_focus("go_to_menu");
+    }
     tick_screen();
 
-    if (scene_press() == "go_to_menu") {
-        // The collection is lost with the town.
+    std::string_view pressed = menu_press();
+    if (pressed == "go_to_menu" || menu_action(ACTION_CANCEL)) {
+        // The collection is lost with the town, and the next Begin finds a town whose every
+        // house is open again: a deserted town is the end of that game, not of every later one.
         for (i64& count : game.collected) count = 0;
         game.kinds_collected = 0;
+        for (House& house : game.houses) house.closed = false;
         change_state(game.state, SCENE_TITLE, FADE_NOISE, 1.0);
         play_sfx(game.sound, TAP_FAMILY);
         queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);

@@ -200,7 +200,7 @@ void back_to_settings_page() {
     play(SOUND_UI_BACK);
 }
 
-void update_controls_page(const MenuInput& in) {
+void update_controls_page(const MenuInput& in, bool rebind_cancelled) {
     Settings& s = game.settings;
     bool accept = action_pressed(ACTION_ACCEPT);
     for (int a = 0; a < ACTION_COUNT; ++a) {
@@ -217,10 +217,7 @@ void update_controls_page(const MenuInput& in) {
         play(SOUND_UI_CHANGE);
     }
     // The Escape that cancelled a rebind must not also leave the page.
-    if (s.rebind_cancelled) {
-        s.rebind_cancelled = false;
-        return;
-    }
+    if (rebind_cancelled) return;
     if (action_pressed(ACTION_CANCEL) || action_pressed(ACTION_MENU) || in.pressed == "back_button")
         back_to_settings_page();
 }
@@ -361,6 +358,11 @@ void open_bar_button(std::string_view tag) {
     current().gap = 8;
 }
 
+// Opened from the title the scene goes back there, not to a game, and says so.
+std::string_view back_label() {
+    return game.settings_return_scene == SCENE_TITLE ? "Return to title" : "Return to game";
+}
+
 void back_button() {
     ControllerStyle style = game.input.active_style;
     open_bar_button("back_button");
@@ -368,13 +370,13 @@ void back_button() {
         current().frame_sprite = spr(SPR_SMALL_BUTTON_NORMAL);
         padding(4);
         text();
-        content("Return to game");
+        content(back_label());
         color(CBLACK);
         close();
     } else {
         control(game.controls.actions[ACTION_CANCEL], style);
         close();
-        white_text("Return to game");
+        white_text(back_label());
     }
     close();
 }
@@ -437,6 +439,11 @@ void settings_update() {
     Settings& s = game.settings;
     const Controls& c = game.controls;
 
+    // The cancelling Escape counts for this frame only, even when the frame ends early (no
+    // focus and no bound action pressed): left for later, it would swallow the next back press.
+    bool rebind_cancelled = s.rebind_cancelled;
+    s.rebind_cancelled = false;
+
     // The controls page asked for the defaults last frame; the file follows when the scene is
     // left.
     if (s.reset_controls_pending) {
@@ -477,7 +484,7 @@ void settings_update() {
     }
 
     if (s.state.scene == SETTINGS_PAGE_CONTROLS)
-        update_controls_page(in);
+        update_controls_page(in, rebind_cancelled);
     else
         update_settings_page(in);
 }

@@ -3,8 +3,10 @@
 #include "game.h"
 
 #include <cmath>
+#include <cstdio>
 
 inline constexpr int TOWN_COLUMNS = 6;
+inline constexpr std::string_view HOUSE_TAG_PREFIX = "house_";
 inline constexpr i32 HOUSE_REACH = 24; // half the side of a house's hit box
 // On or beyond the canvas edges: scenery that is never visited.
 inline constexpr int SCENERY_SLOTS[] = {0, 5, 11, 12, 17};
@@ -90,11 +92,56 @@ static bool town_deserted() {
     return true;
 }
 
+// The house a layout tag names ("house_7"), or none.
+static House* house_of_tag(std::string_view tag) {
+    if (!tag.starts_with(HOUSE_TAG_PREFIX)) return nullptr;
+    tag.remove_prefix(HOUSE_TAG_PREFIX.size());
+    int slot = 0;
+    if (tag.empty() || tag.size() > 2) return nullptr;
+    for (char ch : tag) {
+        if (ch < '0' || ch > '9') return nullptr;
+        slot = slot * 10 + (ch - '0');
+    }
+    if (slot >= HOUSE_COUNT || game.houses[slot].unavailable) return nullptr;
+    return &game.houses[slot];
+}
+
+// Leaving for the title loses the collection; the closed houses stay closed.
+static void leave_town() {
+    for (i64& count : game.collected) count = 0;
+    game.kinds_collected = 0;
+    game.leave_dialog_open = false;
+    change_state(game.state, SCENE_TITLE, FADE_NOISE, 1.0);
+    play_sfx(game.sound, TAP_FAMILY);
+    queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
+}
+
+static void open_leave_dialog() {
+    game.leave_dialog_open = true;
+    forget_focus();
+    // Staying is the answer a stray Enter or A gives.
+    request_focus("leave_stay");
+    play_sfx(game.sound, TAP_FAMILY);
+}
+
+// Only the dialog's two buttons are laid out while it is open, so nothing behind it reacts.
+static void leave_dialog_update(std::string_view pressed) {
+    if (pressed == "leave_go") {
+        leave_town();
+    } else if (pressed == "leave_stay" || menu_action(ACTION_CANCEL)) {
+        game.leave_dialog_open = false;
+        forget_focus();
+        request_focus("go_to_menu");
+        play_sfx(game.sound, TAP_FAMILY);
+    }
+}
+
 void town_update(f64 dt) {
     if (game.state.phase == PHASE_ENTERED) {
         clear_particles(game.render);
         game.current_house = nullptr;
         reset_pull(game.pull);
+        game.leave_dialog_open = false;
     }
     game.scene_time += dt;
     update_particles(game.render, dt);
@@ -104,7 +151,11 @@ void town_update(f64 dt) {
 
     if (town_deserted()) change_state(game.state, SCENE_GAMEOVER, FADE_NOISE, 0.4);
 
-    std::string_view pressed = scene_press();
+    std::string_view pressed = menu_press();
+    if (game.leave_dialog_open) {
+        leave_dialog_update(pressed);
+        return;
+    }
     if (pressed == "go_to_settings") {
         game.settings_return_scene = SCENE_TOWN;
         change_state(game.state, SCENE_SETTINGS, FADE_DITHER, 0.4);
@@ -112,28 +163,22 @@ void town_update(f64 dt) {
     } else if (pressed == "go_to_collection") {
         change_state(game.state, SCENE_COLLECTION, FADE_DITHER, 0.4);
         play_sfx(game.sound, TAP_FAMILY);
-    } else if (pressed == "go_to_menu") {
-        // Leaving for the title loses the collection; the closed houses stay closed.
-        for (i64& count : game.collected) count = 0;
-        game.kinds_collected = 0;
-        change_state(game.state, SCENE_TITLE, FADE_NOISE, 1.0);
-        play_sfx(game.sound, TAP_FAMILY);
-        queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
+    } else if (pressed == "go_to_menu" || menu_action(ACTION_CANCEL)) {
+        // One stray click must not throw the collection away: ask first.
+        open_leave_dialog();
+        return;
     }
 
-    Vec2i mouse = mouse_position();
-    for (House& house : game.houses) {
-        if (house.unavailable) continue;
-        if (mouse.x < house.x - HOUSE_REACH || mouse.x > house.x + HOUSE_REACH ||
-            mouse.y < house.y - HOUSE_REACH || mouse.y > house.y + HOUSE_REACH)
-            continue;
-        game.hovered_house = &house;
-        if (game.controls.mouse_left == BUTTON_PRESSED) {
-            setup_mouth(house);
-            change_state(game.state, SCENE_INTRO, FADE_NOISE, 3.0);
-            play_sfx(game.sound, TAP_FAMILY);
-            queue_music(game.sound, SOUND_PATHS[MUSIC_BEDROOM]);
-        }
+    // Each open house is a layout element of exactly its hit box, so the pointer and the
+    // keys choose houses the same way.
+    u8 i = LAYN.interaction;
+    House* house = (i >= 1 && i <= 4) ? house_of_tag(LAYN.active_tag) : nullptr;
+    game.hovered_house = house;
+    if (house && house_of_tag(pressed) == house) {
+        setup_mouth(*house);
+        change_state(game.state, SCENE_INTRO, FADE_NOISE, 3.0);
+        play_sfx(game.sound, TAP_FAMILY);
+        queue_music(game.sound, SOUND_PATHS[MUSIC_BEDROOM]);
     }
 }
 
@@ -141,7 +186,8 @@ void town_update(f64 dt) {
 // Drawing the town
 // ---------------------------------------------------------------------------------------------
 
-// A corner button: a full-canvas root aligned to its corner, holding one framed button.
+// A corner button: a full-canvas root aligned to its corner, holding one framed button. While
+// the leave dialog is open the buttons are only pictures, so neither pointer nor keys reach them.
 static void open_corner_button(Align h, Align v, std::string_view tag, SpriteName hover,
                                SpriteName normal, i32 inner_padding) {
     frame();
@@ -149,9 +195,11 @@ static void open_corner_button(Align h, Align v, std::string_view tag, SpriteNam
     padding(16);
     align(h, v);
     frame();
-    interactive(tag);
+    if (!game.leave_dialog_open) interactive(tag);
     current().frame_sprite = spr(hovered() ? hover : normal);
     padding(inner_padding);
+    current().gap = 4;
+    align(ALIGN_LEFT, ALIGN_CENTER);
 }
 
 static void corner_icon(SpriteName icon) {
@@ -160,21 +208,84 @@ static void corner_icon(SpriteName icon) {
     close();
 }
 
+// The open houses as layout elements of exactly their hit boxes (bounds included), so that
+// the keys move among them as among buttons. Nothing of them is drawn.
+static void declare_houses() {
+    frame();
+    size(480, 272);
+    for (int i = 0; i < HOUSE_COUNT; ++i) {
+        const House& house = game.houses[i];
+        if (house.unavailable) continue;
+        char tag[16];
+        int n = std::snprintf(tag, sizeof tag, "house_%d", i);
+        frame();
+        position(ALIGN_LEFT, ALIGN_TOP);
+        current().x = house.x - HOUSE_REACH;
+        current().y = house.y - HOUSE_REACH;
+        size(2 * HOUSE_REACH, 2 * HOUSE_REACH);
+        interactive(std::string_view(tag, size_t(n)));
+        close();
+    }
+    close();
+    draw();
+}
+
+// The house chosen by keys or pad: white corner brackets around its hit box, 6 pixels a side.
+static void draw_house_focus(const House& house) {
+    SDL_Renderer* r = game.render.renderer;
+    sdl.SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+    const i32 left = house.x - HOUSE_REACH, right = house.x + HOUSE_REACH;
+    const i32 top = house.y - HOUSE_REACH, bottom = house.y + HOUSE_REACH;
+    constexpr i32 arm = 6;
+    for (i32 cx : {left, right}) {
+        for (i32 cy : {top, bottom}) {
+            i32 dx = cx == left ? arm : -arm, dy = cy == top ? arm : -arm;
+            sdl.SDL_RenderDrawLine(r, cx, cy, cx + dx, cy);
+            sdl.SDL_RenderDrawLine(r, cx, cy, cx, cy + dy);
+        }
+    }
+}
+
+// A small arrow in a bar's colour: up when the trait raises that bar's limit, down when it
+// lowers it. Four rows of triangle (1, 3, 5 and 7 pixels) and a three-pixel stem, 7 x 7.
+inline constexpr i32 ARROW_SIZE = 7;
+
+static void draw_limit_arrow(i32 x, i32 y, i32 direction, Color color) {
+    SDL_Renderer* r = game.render.renderer;
+    sdl.SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+    for (i32 row = 0; row < ARROW_SIZE; ++row) {
+        i32 line = direction > 0 ? y + row : y + ARROW_SIZE - 1 - row;
+        i32 half = row < 4 ? row : 1;
+        sdl.SDL_RenderDrawLine(r, x + 3 - half, line, x + 3 + half, line);
+    }
+    sdl.SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+}
+
+struct ArrowSlot {
+    const Element* place;
+    i32 direction;
+    Bar bar;
+};
+
 static void draw_trait_tooltip(const House& house) {
-    Vec2i mouse = mouse_position();
+    Vec2i at = mouse_position();
+    if (game.focus_by_keys) at = {house.x + HOUSE_REACH - 10, house.y - HOUSE_REACH - 10};
     frame();
     current().floating = true;
-    current().x = mouse.x + 10;
-    current().y = mouse.y + 10;
+    current().x = at.x + 10;
+    current().y = at.y + 10;
     current().clamp_to_screen = true;
     current().frame_sprite = spr(SPR_MEDIUM_FRAME_GREY_OUTLINED);
     padding(8);
     current().gap = 4;
     current().direction = DIRECTION_COLUMN;
+    ArrowSlot arrows[3 * BAR_COUNT];
+    int arrow_count = 0;
     for (int t = 0; t < 3; ++t) {
         u8 trait = house.traits[t];
         frame();
         current().gap = 4;
+        align(ALIGN_LEFT, ALIGN_CENTER);
         sprite();
         content(get_trait_icon(game, trait));
         // Only the two further traits can be one of the rare kinds; the age never shines.
@@ -183,8 +294,43 @@ static void draw_trait_tooltip(const House& house) {
         text();
         content(trait < TRAIT_COUNT ? TRAIT_LABELS[trait] : "");
         close();
+        for (int b = 0; b < BAR_COUNT; ++b) {
+            i32 change = trait_limit_change(trait, Bar(b));
+            if (change == 0) continue;
+            frame();
+            size(ARROW_SIZE, ARROW_SIZE);
+            arrows[arrow_count++] = {&current(), change, Bar(b)};
+            close();
+        }
         close();
     }
+    close();
+    draw();
+    // The arrows go over the laid-out placeholders, now at their canvas positions.
+    for (int a = 0; a < arrow_count; ++a)
+        draw_limit_arrow(arrows[a].place->x, arrows[a].place->y, arrows[a].direction,
+                         BARS[arrows[a].bar].color);
+}
+
+static void draw_leave_dialog() {
+    frame();
+    size(480, 272);
+    align();
+    frame();
+    current().frame_sprite = spr(SPR_MEDIUM_FRAME_GREY_OUTLINED);
+    padding(12);
+    current().gap = 12;
+    current().direction = DIRECTION_COLUMN;
+    align();
+    text();
+    content("Leave the town? Your collection will be lost.");
+    close();
+    frame();
+    current().gap = 16;
+    screen_button("leave_stay", "Stay");
+    screen_button("leave_go", "Leave");
+    close();
+    close();
     close();
     draw();
 }
@@ -209,6 +355,10 @@ void town_draw() {
         }
     }
 
+    if (!game.leave_dialog_open) declare_houses();
+    if (game.focus_by_keys && game.hovered_house && !game.leave_dialog_open)
+        draw_house_focus(*game.hovered_house);
+
     open_corner_button(ALIGN_RIGHT, ALIGN_TOP, "go_to_settings", SPR_FRAME_SIMPLE_HOVER,
                        SPR_FRAME_SIMPLE_NORMAL, 4);
     corner_icon(SPR_UI_SETTINGS);
@@ -218,6 +368,7 @@ void town_draw() {
 
     open_corner_button(ALIGN_LEFT, ALIGN_TOP, "go_to_menu", SPR_FRAME_FANCIEST_HOVER,
                        SPR_FRAME_FANCIEST_NORMAL, 4);
+    action_prompt(ACTION_CANCEL);
     corner_icon(SPR_UI_BACK);
     close();
     close();
@@ -226,6 +377,7 @@ void town_draw() {
     open_corner_button(ALIGN_CENTER, ALIGN_BOTTOM, "go_to_collection", SPR_FRAME_FANCIER_HOVER,
                        SPR_FRAME_FANCIER_NORMAL, 8);
     current().gap = 8;
+    if (hovered()) action_prompt(ACTION_ACCEPT);
     corner_icon(SPR_UI_TOOTH);
     text();
     font(4);
@@ -235,7 +387,10 @@ void town_draw() {
     close();
     draw();
 
-    if (game.hovered_house) draw_trait_tooltip(*game.hovered_house);
+    if (game.leave_dialog_open)
+        draw_leave_dialog();
+    else if (game.hovered_house)
+        draw_trait_tooltip(*game.hovered_house);
 
     draw_particles(game.render);
     finish_frame(spr(SPR_CURSOR), mouse_position());

@@ -149,11 +149,12 @@ TEST(Collection, UnfoundKindsAreSilhouettesWithoutATooltip) {
     std::vector<std::string> tags = tile_tags();
     ASSERT_EQ(tags.size(), size_t(TOOTH_KIND_COUNT));
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind)
-        EXPECT_EQ(tags[kind], kind == TOOTH_GLASS ? "glass" : "???") << "tile " << kind;
+        EXPECT_EQ(tags[kind], kind == TOOTH_GLASS ? "glass" : "???_" + std::to_string(kind))
+            << "tile " << kind;
 
-    rest_on("???");
+    rest_on("???_0");
     ASSERT_EQ(LAYN.interaction, 2) << "the mouse is not resting on the tile";
-    ASSERT_EQ(LAYN.active_tag, "???");
+    ASSERT_EQ(LAYN.active_tag, "???_0");
     EXPECT_FALSE(game.has_hovered_trophy);
     EXPECT_FALSE(LAYN.elements[0].floating) << "a tooltip was drawn for an unfound kind";
 }
@@ -257,6 +258,48 @@ TEST(Collection, BackButtonReturnsToTheSameTown) {
         EXPECT_EQ(game.houses[i].traits[2], before[i].traits[2]) << "slot " << i;
     }
     EXPECT_EQ(game.collected[TOOTH_AGED], 1);
+}
+
+// By keys alone: the tiles are walked like buttons, a found kind's tooltip opens beside its
+// tile, and Escape goes back to the town.
+TEST(CollectionKeys, ArrowsWalkTheTilesAndEscapeGoesBack) {
+    enter_collection();
+    set_collection({{0, 1}, {1, 2}}); // the first two tiles of the top row
+    step();
+    auto tap = [](SDL_Scancode key) {
+        script.keys[key] = 1;
+        step();
+        script.keys[key] = 0;
+        step();
+    };
+    tap(SDL_SCANCODE_DOWN); // the element nearest the top-left corner: the back button
+    EXPECT_EQ(LAYN.active_tag, "go_back_to_town");
+    tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(LAYN.active_tag, TOOTH_LABELS[0]);
+    EXPECT_TRUE(game.has_hovered_trophy);
+    EXPECT_EQ(game.hovered_trophy, 0);
+    // The tooltip is the last tree: beside the tile, not at the resting mouse.
+    const Element& tip = LAYN.elements[0];
+    ASSERT_TRUE(tip.floating);
+    const InteractiveRecord* tile = record_of(TOOTH_LABELS[0]);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_GE(tip.x, tile->x + tile->width - 1);
+    EXPECT_LE(tip.y, tile->y + 20);
+
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(LAYN.active_tag, TOOTH_LABELS[1]);
+    EXPECT_EQ(game.hovered_trophy, 1);
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(LAYN.active_tag, "???_2") << "an unfound kind can be focused";
+    EXPECT_FALSE(game.has_hovered_trophy) << "but it has no tooltip";
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(LAYN.active_tag, "???_3") << "from one unfound tile to the next";
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(LAYN.active_tag, "???_7");
+
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(game.state.phase, PHASE_FADING_OUT);
+    EXPECT_EQ(game.state.next_scene, SCENE_TOWN);
 }
 
 } // namespace

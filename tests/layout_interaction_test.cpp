@@ -34,7 +34,8 @@ TEST_F(LayoutTest, MouseOverAButtonFrameByFrame) {
         const char* pressed;
         bool hovered, pressed_down, down;
     } frames[] = {
-        {"the mouse comes onto the button", 20, 20, BUTTON_UP, BUTTON_UP, 1, "", false, false,
+        // Lit from the first frame the pointer is over it, not only after a second movement.
+        {"the mouse comes onto the button", 20, 20, BUTTON_UP, BUTTON_UP, 1, "", true, false,
          false},
         {"and moves within it", 21, 20, BUTTON_UP, BUTTON_UP, 2, "", true, false, false},
         {"the left button goes down", 21, 20, BUTTON_PRESSED, BUTTON_UP, 3, "button", false, true,
@@ -46,7 +47,7 @@ TEST_F(LayoutTest, MouseOverAButtonFrameByFrame) {
         {"moving again: hovering", 22, 20, BUTTON_UP, BUTTON_UP, 2, "", true, false, false},
         {"off the button", 200, 200, BUTTON_UP, BUTTON_UP, 0, "", false, false, false},
         {"the right button runs the scan but never presses", 20, 20, BUTTON_UP, BUTTON_PRESSED, 1,
-         "", false, false, false},
+         "", true, false, false},
         {"right held in place: hovering", 20, 20, BUTTON_UP, BUTTON_HELD, 2, "", true, false,
          false},
     };

@@ -775,6 +775,54 @@ TEST_F(MouthPlay, OnlyTheFirstToothOfAKindCountsAsANewKind) {
 // Leaving and failing
 // ---------------------------------------------------------------------------------------------
 
+// The tool bar lies over the bottom lip. A press anywhere on it, between the tools too, is the
+// bar's, and stays the bar's when dragged off it: no hook, no drag of the lip behind.
+TEST_F(MouthPlay, PressesThatBeginOnTheToolBarNeverReachTheLipBehindIt) {
+    struct Case {
+        const char* what;
+        Tool tool;
+        i32 drag; // pixels the pointer moves while held, negative: up
+    };
+    const Case cases[] = {
+        {"the hook, a press in the gap between two tools", TOOL_HOOK, 0},
+        {"the hook, a drag from the gap up onto the lip", TOOL_HOOK, -60},
+        // Down is the way the bottom lip opens under a bare hand.
+        {"the bare hand, a drag from the gap down off the bar", TOOL_NONE, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        visit_sleeper();
+        if (c.tool != TOOL_NONE) pick(c.tool);
+        frame_at(REST, false);
+
+        const InteractiveRecord* dust = nullptr;
+        const InteractiveRecord* hook = nullptr;
+        const InteractiveRecord* bar = nullptr;
+        for (int i = 0; i < LAYN.interactive_count; ++i) {
+            const InteractiveRecord& r = LAYN.interactive_cache[i];
+            if (r.tag == TOOLS[TOOL_DUST].tag) dust = &r;
+            if (r.tag == TOOLS[TOOL_HOOK].tag) hook = &r;
+            if (r.tag == "tool_bar") bar = &r;
+        }
+        ASSERT_TRUE(dust && hook && bar);
+        Vec2i gap{(dust->x + dust->width + hook->x) / 2, dust->y + dust->height / 2};
+        ASSERT_GT(gap.x, dust->x + dust->width);
+        ASSERT_LT(gap.x, hook->x);
+        ASSERT_GE(gap.y, mouth().bottom_lip_pos.y) << "the bottom lip is not behind the bar";
+        f32 lip_before = mouth().bottom_lip_pos.y;
+
+        press(gap);
+        for (int moved = 0; moved != c.drag; moved += c.drag > 0 ? 2 : -2)
+            frame_at({gap.x, gap.y + moved}, true);
+        frame_at(script.mouse, true);
+        release();
+        EXPECT_FALSE(mouth().bottom_hooked);
+        EXPECT_EQ(mouth().pain, 0.0);
+        EXPECT_EQ(mouth().bottom_lip_pos.y, lip_before);
+        EXPECT_EQ(game.tool, c.tool) << "the gap picked a tool";
+    }
+}
+
 TEST_F(MouthPlay, TheBackButtonLeadsToTownUnlessABarFillsInTheSameFrame) {
     struct Case {
         bool bar_full;

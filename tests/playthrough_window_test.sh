@@ -17,6 +17,7 @@ source "$(dirname "$0")/window_lib.sh"
 BEGIN_BUTTON=(66 134)
 QUIT_BUTTON=(63 212)
 TOWN_MENU=(28 28)
+LEAVE_BUTTON=(264 145)         # "Leave" in the dialog the menu button opens
 TOWN_SETTINGS=(452 28)
 TOWN_COLLECTION=(240 240)
 TOWN_NOWHERE=(240 92)          # between the first two rows of houses
@@ -380,10 +381,13 @@ wl_move "$vx" "$vy"
 wl_until hover-closed 2 wl_differ town-after-failure hover-closed 1999 $((vx + 10)) $((vy + 10)) 110 50 &&
   fail "a closed house still shows its occupant"
 
-step "back to the title and Quit"
+step "back to the title, answering Leave, and Quit"
 wl_press "${TOWN_MENU[@]}"
+wl_until leave-dialog 10 wl_differ town-after-failure leave-dialog 500 150 110 180 60 ||
+  fail "the town's back button did not ask before leaving"
+wl_press "${LEAVE_BUTTON[@]}"
 wl_move "${PARK[@]}"
-wl_until title-again 15 wl_alike title title-again 1999 40 120 100 110 || fail "the menu button did not return to the title"
+wl_until title-again 15 wl_alike title title-again 1999 40 120 100 110 || fail "Leave did not return to the title"
 wl_settle title-again 5
 wl_press "${QUIT_BUTTON[@]}"
 wl_wait_exit 10 || fail "the game did not end after Quit"

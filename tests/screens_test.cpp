@@ -384,4 +384,164 @@ TEST(GameOver, BackToMenuLosesTheCollection) {
     EXPECT_TRUE(run_until_idle_in(SCENE_TITLE));
 }
 
+// A deserted town ends that game only: after the game-over screen, Begin finds every playable
+// house open, a fresh roll and an empty collection, and the town stays playable.
+TEST(GameOver, BeginAfterwardsGivesAPlayableTownWithEveryHouseOpen) {
+    bring_up_game_for_tests();
+    reset_run();
+    random_seed(9);
+    refresh_town();
+    const int playable[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 13, 14, 15, 16};
+    for (int slot : playable) game.houses[slot].closed = true;
+    game.collected[TOOTH_GOLD] = 2;
+    game.kinds_collected = 1;
+    script.left = false;
+    script.mouse = {470, 10};
+    enter_scene(SCENE_TOWN);
+    ASSERT_TRUE(run_until_idle_in(SCENE_GAMEOVER));
+    step();
+
+    press(centre_of("go_to_menu"));
+    ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
+    step();
+    press(centre_of("go_to_town"));
+    ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
+    // Well past the 1.3 s in which a deserted town would have faded to the game-over screen.
+    step_for(2.0);
+    EXPECT_EQ(game.state.scene, SCENE_TOWN);
+    EXPECT_EQ(game.state.phase, PHASE_IDLE);
+    for (int slot : playable) {
+        EXPECT_FALSE(game.houses[slot].closed) << "slot " << slot;
+        EXPECT_FALSE(game.houses[slot].unavailable) << "slot " << slot;
+    }
+    for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) EXPECT_EQ(game.collected[kind], 0);
+    EXPECT_EQ(game.kinds_collected, 0);
+
+    // And a house can be visited.
+    const House& house = game.houses[7];
+    press({house.x, house.y});
+    EXPECT_EQ(game.state.next_scene, SCENE_INTRO);
+    EXPECT_EQ(game.current_house, &house);
+}
+
+// Every screen answers the keys alone: arrows move the focus as in the settings menu, Return
+// chooses, Escape goes back where there is a way back.
+struct KeyCase {
+    const char* name;
+    Scene scene;
+    SDL_Scancode keys[3];
+    Scene next; // SCENE_NONE: the screen stays
+};
+
+class ScreenKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ScreenKeys, ArrowsMoveReturnChoosesEscapeGoesBack) {
+    const KeyCase& c = GetParam();
+    bring_up_game_for_tests();
+    reset_run();
+    random_seed(4);
+    refresh_town();
+    game.mouth.fear_limit = 50;
+    game.mouth.fear = 50;
+    enter_idle(c.scene);
+    // A screen with one way on has it chosen already; the others begin without a focus.
+    bool one_button = c.scene == SCENE_FAILURE || c.scene == SCENE_GAMEOVER;
+    if (!one_button) {
+        ASSERT_TRUE(LAYN.active_tag.empty()) << LAYN.active_tag;
+    }
+    for (SDL_Scancode key : c.keys) {
+        if (key == SDL_SCANCODE_UNKNOWN) continue;
+        script.keys[key] = 1;
+        step();
+        script.keys[key] = 0;
+        step();
+    }
+    if (c.next == SCENE_NONE) {
+        EXPECT_EQ(game.state.phase, PHASE_IDLE);
+        EXPECT_EQ(game.state.scene, c.scene);
+    } else {
+        EXPECT_EQ(game.state.phase, PHASE_FADING_OUT);
+        EXPECT_EQ(game.state.next_scene, c.next);
+    }
+    EXPECT_TRUE(game.running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenKeys,
+    testing::Values(
+        // The first Down focuses the button nearest the top-left corner: Begin.
+        KeyCase{"title_begin", SCENE_TITLE, {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, SCENE_TOWN},
+        KeyCase{"title_settings",
+                SCENE_TITLE,
+                {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN},
+                SCENE_SETTINGS},
+        KeyCase{"title_escape_stays", SCENE_TITLE, {SDL_SCANCODE_ESCAPE}, SCENE_NONE},
+        KeyCase{"title_return_without_focus", SCENE_TITLE, {SDL_SCANCODE_RETURN}, SCENE_NONE},
+        KeyCase{
+            "failure_button", SCENE_FAILURE, {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, SCENE_TOWN},
+        KeyCase{"failure_escape", SCENE_FAILURE, {SDL_SCANCODE_ESCAPE}, SCENE_TOWN},
+        KeyCase{"failure_return_alone", SCENE_FAILURE, {SDL_SCANCODE_RETURN}, SCENE_TOWN},
+        KeyCase{"gameover_return_alone", SCENE_GAMEOVER, {SDL_SCANCODE_RETURN}, SCENE_TITLE},
+        KeyCase{
+            "gameover_button", SCENE_GAMEOVER, {SDL_SCANCODE_UP, SDL_SCANCODE_RETURN}, SCENE_TITLE},
+        KeyCase{"collection_escape", SCENE_COLLECTION, {SDL_SCANCODE_ESCAPE}, SCENE_TOWN},
+        KeyCase{"town_house",
+                SCENE_TOWN,
+                {SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN},
+                SCENE_INTRO}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Alt+Enter and F11 switch fullscreen on any screen and the file follows at once; the Enter of
+// Alt+Enter does not also press the button the keys had lit.
+TEST(Shortcuts, AltEnterAndF11ToggleFullscreenAndTheFileFollows) {
+    bring_up_game_for_tests();
+    reset_run();
+    game.settings.rebind_target = nullptr;
+    enter_idle(SCENE_TITLE);
+    script.keys[SDL_SCANCODE_DOWN] = 1;
+    step();
+    script.keys[SDL_SCANCODE_DOWN] = 0;
+    step();
+    ASSERT_EQ(LAYN.active_tag, "go_to_town");
+    const i64 before = game.settings.entries[SETTING_FULLSCREEN].value;
+
+    auto push_key = [](SDL_Scancode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = key;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    auto file_says = [](i64 value) {
+        std::string text;
+        read_whole_file(settings_file_path(), text);
+        return text.find("fullscreen " + std::to_string(value) + "\n") != std::string::npos;
+    };
+
+    push_key(SDL_SCANCODE_F11, 0);
+    step();
+    EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, 1 - before);
+    EXPECT_TRUE(file_says(1 - before));
+
+    push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+    script.keys[SDL_SCANCODE_RETURN] = 1;
+    step();
+    step();
+    script.keys[SDL_SCANCODE_RETURN] = 0;
+    step();
+    step();
+    EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, before);
+    EXPECT_TRUE(file_says(before));
+    EXPECT_EQ(game.state.phase, PHASE_IDLE) << "the Enter of Alt+Enter pressed Begin";
+    EXPECT_EQ(game.state.scene, SCENE_TITLE);
+
+    // A plain Return is no shortcut: it chooses.
+    push_key(SDL_SCANCODE_RETURN, 0);
+    script.keys[SDL_SCANCODE_RETURN] = 1;
+    step();
+    script.keys[SDL_SCANCODE_RETURN] = 0;
+    EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, before);
+    EXPECT_EQ(game.state.next_scene, SCENE_TOWN);
+}
+
 } // namespace

@@ -582,6 +582,106 @@ TEST_F(SettingsMenu, EscapeDuringARebindCancelsOnlyTheRebind) {
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
 }
 
+// With cancel and menu moved off Escape, the Escape that calls a rebind off is no action at all:
+// the frame has nothing else to do, and the next press of the new back key must still count.
+TEST_F(SettingsMenu, TheEscapeThatCancelsARebindLeavesTheNextBackPressAlone) {
+    game.controls.actions[ACTION_CANCEL].scancode = SDL_SCANCODE_BACKSPACE;
+    game.controls.actions[ACTION_MENU].scancode = SDL_SCANCODE_BACKSPACE;
+    open_controls_page();
+    click_tag("control_up");
+    ASSERT_EQ(game.settings.rebind_target, &game.controls.actions[ACTION_UP]);
+    script.mouse = REST;
+    step();
+
+    push_key_down(SDL_SCANCODE_ESCAPE);
+    step();
+    EXPECT_EQ(game.settings.rebind_target, nullptr);
+    step();
+    EXPECT_TRUE(page_idle(SETTINGS_PAGE_CONTROLS));
+
+    played.clear();
+    tap_key(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(game.settings.state.phase, PHASE_FADING_OUT) << "the back press was swallowed";
+    EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
+}
+
+// One notch of the wheel is one step of 8 pixels, however long the page fade before it ran.
+TEST_F(SettingsMenu, OneWheelNotchAfterAPageFadeScrollsOnce) {
+    open_controls_page();
+    tap_key(SDL_SCANCODE_ESCAPE);
+    for (int i = 0; i < 30 && !page_idle(SETTINGS_PAGE_SETTINGS); ++i) step();
+    ASSERT_TRUE(page_idle(SETTINGS_PAGE_SETTINGS));
+    step();
+    ASSERT_EQ(scroll_offset(), 0);
+    script.mouse = {240, 120}; // over the panel
+    step();
+    push_wheel(-1);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(scroll_offset(), -8);
+}
+
+// The scene's own fade-in takes no input, so each of its frames lays the page out again behind
+// the last: one notch right after it must still scroll once, not once per frame of the fade.
+TEST_F(SettingsMenu, OneWheelNotchAfterTheSceneFadeScrollsOnce) {
+    script.mouse = {240, 120}; // clear of the title's buttons, over the panel to come
+    enter_scene(SCENE_TITLE);
+    ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
+    step();
+    tap_key(SDL_SCANCODE_DOWN);
+    tap_key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(LAYN.active_tag, "go_to_settings");
+    tap_key(SDL_SCANCODE_RETURN);
+    // The notch arrives in the frame the fade-in ends, the first that takes input.
+    bool turned = false;
+    for (int i = 0; i < 300 && !turned; ++i) {
+        const SceneState& st = game.state;
+        if (st.scene == SCENE_SETTINGS && st.phase == PHASE_FADING_IN &&
+            st.timer + 1.0 / 60.0 >= st.duration) {
+            ASSERT_EQ(scroll_offset(), 0);
+            push_wheel(-1);
+            turned = true;
+        }
+        step();
+    }
+    ASSERT_TRUE(turned) << "the settings never faded in";
+    ASSERT_EQ(game.state.phase, PHASE_IDLE);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(scroll_offset(), -8);
+}
+
+// Opened from the title the way out says where it leads; from the town it goes back to the game.
+TEST_F(SettingsMenu, TheBackButtonNamesWhereItLeads) {
+    const struct {
+        Scene from;
+        const char* label;
+    } cases[] = {{SCENE_TITLE, "Return to title"}, {SCENE_TOWN, "Return to game"}};
+    for (const auto& c : cases) {
+        game.settings_return_scene = c.from;
+        step();
+        bool found = false;
+        for (const Element& e : LAYN.elements)
+            if (e.kind == KIND_TEXT && e.text == c.label) found = true;
+        EXPECT_TRUE(found) << c.label;
+    }
+}
+
+// The title's focus stays behind: the first Down on the settings page focuses the element
+// nearest the top-left corner, the first row.
+TEST_F(SettingsMenu, FirstDownAfterComingFromTheTitleFocusesTheTopRow) {
+    enter_scene(SCENE_TITLE);
+    ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
+    step();
+    tap_key(SDL_SCANCODE_DOWN);
+    tap_key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(LAYN.active_tag, "go_to_settings");
+    tap_key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(run_until_idle_in(SCENE_SETTINGS));
+    step();
+    tap_key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(LAYN.active_tag, SETTING_KEYS[0]);
+}
+
 TEST_F(SettingsMenu, CapturedKeyRebindsAndReachesTheFileWhenTheSceneIsLeft) {
     open_controls_page();
     click_tag("control_up");

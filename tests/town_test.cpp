@@ -399,19 +399,40 @@ TEST(Town, EnteringClearsWhatThePullLeftBehind) {
     EXPECT_EQ(game.pull.pull_message, "");
 }
 
-TEST(Town, MenuButtonWipesTheCollectionButNotTheClosedHouses) {
-    enter_fresh_town(11);
+// The collection of a game that is still going, with two houses already lost.
+void fill_a_game() {
     game.houses[3].closed = true;
     game.houses[14].closed = true;
     game.collected[TOOTH_GOLD] = 3;
     game.collected[TOOTH_BABY] = 1;
     game.kinds_collected = 2;
     step();
+}
+
+void tap_town_key(SDL_Scancode key) {
+    script.keys[key] = 1;
+    step();
+    script.keys[key] = 0;
+    step();
+}
+
+// The town's back button asks before anything is lost; answered Leave, the collection goes and
+// the title follows, while the houses closed so far stay closed.
+TEST(Town, LeavingForTheTitleAsksAndLeaveWipesTheCollectionButNotTheClosedHouses) {
+    enter_fresh_town(11);
+    fill_a_game();
 
     Vec2i button = centre_of("go_to_menu");
     ASSERT_NE(button.x, -1) << "no menu button in the last layout";
     click(button);
+    ASSERT_TRUE(game.leave_dialog_open);
+    EXPECT_EQ(game.state.phase, PHASE_IDLE) << "the first click must only ask";
+    EXPECT_EQ(game.kinds_collected, 2);
+    EXPECT_EQ(centre_of("go_to_menu").x, -1) << "the buttons behind the dialog still react";
+    step();
+    EXPECT_EQ(LAYN.active_tag, "leave_stay") << "Stay is the default";
 
+    click(centre_of("leave_go"));
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) EXPECT_EQ(game.collected[kind], 0);
     EXPECT_EQ(game.kinds_collected, 0);
     EXPECT_EQ(game.state.next_scene, SCENE_TITLE);
@@ -423,6 +444,145 @@ TEST(Town, MenuButtonWipesTheCollectionButNotTheClosedHouses) {
     EXPECT_TRUE(game.houses[3].closed);
     EXPECT_TRUE(game.houses[14].closed);
     EXPECT_TRUE(game.houses[3].unavailable);
+}
+
+struct DialogCase {
+    const char* name;
+    bool open_by_escape; // otherwise the back button is clicked
+    // The answer: a click on a tag, or keys in order.
+    const char* click_tag;
+    SDL_Scancode keys[2];
+    bool leaves;
+};
+
+class LeaveDialog : public testing::TestWithParam<DialogCase> {};
+
+TEST_P(LeaveDialog, AnswersByPointerAndKeys) {
+    const DialogCase& c = GetParam();
+    enter_fresh_town(17);
+    fill_a_game();
+    if (c.open_by_escape)
+        tap_town_key(SDL_SCANCODE_ESCAPE);
+    else
+        click(centre_of("go_to_menu"));
+    ASSERT_TRUE(game.leave_dialog_open);
+    step();
+
+    if (c.click_tag) {
+        click(centre_of(c.click_tag));
+    } else {
+        for (SDL_Scancode key : c.keys)
+            if (key != SDL_SCANCODE_UNKNOWN) tap_town_key(key);
+    }
+    if (c.leaves) {
+        EXPECT_EQ(game.state.next_scene, SCENE_TITLE);
+        EXPECT_EQ(game.kinds_collected, 0);
+        ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
+    } else {
+        EXPECT_FALSE(game.leave_dialog_open);
+        step_for(0.5);
+        EXPECT_EQ(game.state.scene, SCENE_TOWN);
+        EXPECT_EQ(game.state.phase, PHASE_IDLE);
+        EXPECT_EQ(game.kinds_collected, 2);
+        EXPECT_EQ(game.collected[TOOTH_GOLD], 3);
+        // The town plays on: its buttons answer again.
+        EXPECT_NE(centre_of("go_to_menu").x, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LeaveDialog,
+    testing::Values(DialogCase{"stay_clicked", false, "leave_stay", {}, false},
+                    DialogCase{"escape_stays", false, nullptr, {SDL_SCANCODE_ESCAPE}, false},
+                    DialogCase{
+                        "enter_takes_the_default", true, nullptr, {SDL_SCANCODE_RETURN}, false},
+                    DialogCase{"right_then_enter_leaves",
+                               true,
+                               nullptr,
+                               {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN},
+                               true},
+                    DialogCase{"leave_clicked", true, "leave_go", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With a pad alone: B asks, B again stays, the D-pad moves to Leave and A takes it. The lit
+// button wears the A prompt and the back button the B prompt, as the settings bar does.
+TEST(Town, LeaveDialogByPad) {
+    enter_fresh_town(23);
+    fill_a_game();
+    auto width_of = [](std::string_view tag) {
+        for (i32 i = 0; i < LAYN.interactive_count; ++i)
+            if (LAYN.interactive_cache[i].tag == tag) return LAYN.interactive_cache[i].width;
+        return -1;
+    };
+    ASSERT_EQ(game.input.active_style, STYLE_KEYBOARD);
+    const i32 keyboard_width = width_of("go_to_menu");
+    ASSERT_GT(keyboard_width, 0);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.nhats = 1;
+    desc.name = "Xbox One Town Pad";
+    int pad = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(pad, 0) << SDL_GetError();
+    step();
+    SDL_GameController* controller = game.input.active_controller;
+    ASSERT_NE(controller, nullptr);
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+    auto set_button = [&](SDL_GameControllerButton b, bool down) {
+        SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(controller, b);
+        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON)
+            SDL_JoystickSetVirtualButton(joystick, bind.value.button, down ? 1 : 0);
+        else if (bind.bindType == SDL_CONTROLLER_BINDTYPE_HAT)
+            SDL_JoystickSetVirtualHat(joystick, bind.value.hat.hat,
+                                      Uint8(down ? bind.value.hat.hat_mask : 0));
+        else
+            ADD_FAILURE() << "no binding for button " << b;
+    };
+    auto press = [&](SDL_GameControllerButton b) {
+        set_button(b, true);
+        step();
+        set_button(b, false);
+        step();
+    };
+    // The first element of a tree whose tag is `tag`, from the last layouts drawn.
+    auto first_child_of = [](std::string_view tag) -> const Element* {
+        for (const Element& e : LAYN.elements)
+            if (e.tag == tag) return e.children.first;
+        return nullptr;
+    };
+
+    press(SDL_CONTROLLER_BUTTON_A); // a pad button makes the prompts follow the pad
+    ASSERT_EQ(game.input.active_style, STYLE_XBOX1);
+    // The back button now leads with B's prompt (and its gap) before the icon.
+    ActionBinding b_button{};
+    b_button.button = SDL_CONTROLLER_BUTTON_B;
+    EXPECT_EQ(width_of("go_to_menu"), keyboard_width + control_width(b_button, STYLE_XBOX1) + 4);
+
+    press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_TRUE(game.leave_dialog_open);
+    step();
+    const Element* stay_first = first_child_of("leave_stay");
+    ASSERT_NE(stay_first, nullptr);
+    EXPECT_EQ(stay_first->kind, KIND_CONTROL) << "the default answer shows no A prompt";
+    EXPECT_EQ(stay_first->binding.button, SDL_CONTROLLER_BUTTON_A);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(game.leave_dialog_open);
+    EXPECT_EQ(game.state.phase, PHASE_IDLE);
+    EXPECT_EQ(game.kinds_collected, 2);
+
+    press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_TRUE(game.leave_dialog_open);
+    step();
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(LAYN.active_tag, "leave_go");
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(game.state.next_scene, SCENE_TITLE);
+    EXPECT_EQ(game.kinds_collected, 0);
+
+    SDL_JoystickDetachVirtual(pad);
+    step();
 }
 
 struct CornerCase {
@@ -477,7 +637,8 @@ TEST(Town, OnlyClosedHousesShowTheClosedSign) {
     }
 }
 
-// The tooltip of a special sleeper lists its three traits with the rare one in rainbow colours.
+// The tooltip of a special sleeper lists its three traits with the rare one in rainbow colours,
+// and marks each limit a trait moves with an arrow in that bar's colour: up when it rises.
 TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {
     enter_fresh_town(8);
     House& house = game.houses[16]; // bottom row, near the right edge
@@ -487,21 +648,54 @@ TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {
     point_at({house.x + 24, house.y + 24});
     ASSERT_EQ(game.hovered_house, &house);
 
-    // The tooltip is the last tree drawn: root, then three rows of icon and label.
+    struct Arrow {
+        Bar bar;
+        bool up;
+    };
+    struct Row {
+        u8 trait;
+        std::vector<Arrow> arrows;
+    };
+    // Elder moves no limit; brave raises Fear's; an eldritch sleeper's limits are 900, 600 and
+    // 40 against 100, 100 and 50.
+    const Row rows[3] = {
+        {TRAIT_ELDER, {}},
+        {TRAIT_BRAVE, {{BAR_FEAR, true}}},
+        {TRAIT_ELDRITCH, {{BAR_LUCIDITY, true}, {BAR_PAIN, true}, {BAR_FEAR, false}}},
+    };
+
+    // The tooltip is the last tree drawn: root, then three rows of icon, label and arrows.
     const Element& root = LAYN.elements[0];
     ASSERT_TRUE(root.floating);
     ASSERT_EQ(root.children.count, 3);
     EXPECT_LE(root.x + root.width, CANVAS_WIDTH);
     EXPECT_LE(root.y + root.height, CANVAS_HEIGHT);
-    const u8 traits[3] = {TRAIT_ELDER, TRAIT_BRAVE, TRAIT_ELDRITCH};
     const Element* row = root.children.first;
     for (int t = 0; t < 3; ++t, row = row->next_sibling) {
-        ASSERT_EQ(row->children.count, 2);
+        SCOPED_TRACE(TRAIT_LABELS[rows[t].trait]);
+        ASSERT_EQ(row->children.count, 2 + i32(rows[t].arrows.size()));
         const Element* icon = row->children.first;
         const Element* label = icon->next_sibling;
-        EXPECT_EQ(icon->sprite, get_trait_icon(game, traits[t]));
+        EXPECT_EQ(icon->sprite, get_trait_icon(game, rows[t].trait));
         EXPECT_EQ(icon->rainbow, t == 2);
-        EXPECT_EQ(label->text, TRAIT_LABELS[traits[t]]);
+        EXPECT_EQ(label->text, TRAIT_LABELS[rows[t].trait]);
+        const Element* place = label->next_sibling;
+        for (const Arrow& arrow : rows[t].arrows) {
+            ASSERT_NE(place, nullptr);
+            Color want = BARS[arrow.bar].color;
+            // Two rows in from the tip the triangle already reaches the second column; two rows
+            // in from the other end only the stem is there.
+            SDL_Color near_top = canvas_pixel(place->x + 1, place->y + 2);
+            SDL_Color near_bottom = canvas_pixel(place->x + 1, place->y + 4);
+            SDL_Color wide = arrow.up ? near_top : near_bottom;
+            SDL_Color narrow = arrow.up ? near_bottom : near_top;
+            EXPECT_EQ(wide.r, want.r);
+            EXPECT_EQ(wide.g, want.g);
+            EXPECT_EQ(wide.b, want.b);
+            EXPECT_FALSE(narrow.r == want.r && narrow.g == want.g && narrow.b == want.b)
+                << "the arrow points the wrong way";
+            place = place->next_sibling;
+        }
     }
 }
 

@@ -1,0 +1,82 @@
+// Keyboard and controller play of the menu-like screens (title, town, collection, failure, game
+// over and the leave dialog): the same layout navigation the settings menu uses, a focus that a
+// screen can place on an element of its next layout, the prompts of the style in use, and the
+// fullscreen shortcut that works everywhere.
+#include "game.h"
+
+#include <algorithm>
+
+namespace {
+
+// Asked for by a screen, placed once its element has been laid out.
+char focus_request[LAYOUT_TAG_CAPACITY];
+bool focus_requested = false;
+
+bool any_direction_pressed() {
+    return menu_action(ACTION_UP) || menu_action(ACTION_DOWN) || menu_action(ACTION_LEFT) ||
+           menu_action(ACTION_RIGHT) || menu_action(ACTION_ACCEPT);
+}
+
+void place_requested_focus() {
+    if (!focus_requested) return;
+    std::string_view wanted(focus_request);
+    for (i32 i = 0; i < LAYN.interactive_count; ++i) {
+        const InteractiveRecord& record = LAYN.interactive_cache[i];
+        if (!(record.tag == wanted)) continue;
+        set_interaction(LAYN, record);
+        LAYN.interaction = 2;
+        // A click that opened the screen may still be held; the focus waits for it to end, so
+        // the held button does not take the focus back to whatever lies under the pointer.
+        if (game.controls.mouse_left < BUTTON_PRESSED) focus_requested = false;
+        return;
+    }
+}
+
+} // namespace
+
+bool menu_action(Action action) {
+    return game.controls.actions[action].state == BUTTON_PRESSED;
+}
+
+void request_focus(std::string_view tag) {
+    size_t n = std::min(tag.size(), sizeof focus_request - 1);
+    tag.copy(focus_request, n);
+    focus_request[n] = '\0';
+    focus_requested = true;
+}
+
+std::string_view menu_press() {
+    if (!game.accept_input) return {};
+    const Controls& c = game.controls;
+    // The pointer keeps whatever it rests on until it moves; the keys then take over.
+    if (c.mouse_moved || c.mouse_left == BUTTON_PRESSED || c.mouse_right == BUTTON_PRESSED)
+        game.focus_by_keys = false;
+    if (any_direction_pressed()) game.focus_by_keys = true;
+    controller_navigation(LAYN, c.actions[ACTION_UP].state, c.actions[ACTION_DOWN].state,
+                          c.actions[ACTION_LEFT].state, c.actions[ACTION_RIGHT].state,
+                          c.actions[ACTION_ACCEPT].state);
+    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
+    place_requested_focus();
+    clear_interactive_cache(LAYN);
+    return get_pressed(LAYN.interaction);
+}
+
+void forget_focus() {
+    focus_requested = false;
+    game.focus_by_keys = false;
+    clear_interaction(LAYN);
+}
+
+void action_prompt(Action action) {
+    ControllerStyle style = game.input.active_style;
+    if (style == STYLE_KEYBOARD) return;
+    control(game.controls.actions[action], style);
+    close();
+}
+
+void toggle_fullscreen() {
+    Setting& fullscreen = game.settings.entries[SETTING_FULLSCREEN];
+    fullscreen.value = fullscreen.value == 0 ? 1 : 0;
+    if (fullscreen.apply) fullscreen.apply(game.settings);
+    write_settings(game.settings);
+}

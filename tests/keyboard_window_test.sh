@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The game played with the keyboard alone through the real window; the pointer is never moved.
+# Down and Return on the title begin; Escape in the town asks before leaving, and Escape or
+# Return (the default answer) stays; arrows choose a house and Return enters it; the sleeper left
+# alone wakes in fear (a Fear limit of at most 90, rising 0.1 to 1 a second: under three minutes;
+# one sleeper in a hundred has a far higher limit and would outlast the bound); Return on the
+# failure screen goes back to the town; the collection opens and closes by keys; back in the
+# town the leave dialog answered Stay keeps it and Leave returns to the title; the settings open
+# and close by keys, and Quit chosen by keys ends the program.
+# usage: keyboard_window_test.sh BUILD_DIR SOURCE_DIR
+set -u
+wl_build=$1 wl_name=keyboard_window
+# shellcheck source-path=SCRIPTDIR source=window_lib.sh
+source "$(dirname "$0")/window_lib.sh"
+
+DIALOG=(135 105 210 60)            # the leave dialog's box, centred on the canvas
+COLLECTION_BUTTON=(193 224 93 32)  # the town's button at the bottom centre
+BEGIN=(40 118 60 30)               # the title's Begin button
+BACKGROUND=14,12,12     # the canvas colour behind the town and the plain screens
+LUCIDITY=248,197,58     # the Lucidity bar's frame at the top left of a mouth
+BARS=(60 20 120 15)
+# Pixels of the canvas colour: the failure screen is nearly all of it, a mouth almost none.
+background_pixels() { wl_count "$1" "$BACKGROUND" 0 0 480 272; }
+# The mouth has come in: its Lucidity bar is drawn in full.
+is_mouth() { [ "$(wl_count "$1" "$LUCIDITY" "${BARS[@]}")" -gt 150 ]; }
+# The failure screen: the canvas colour almost everywhere and no bar left.
+is_failure() {
+  [ "$(background_pixels "$1")" -gt 100000 ] && [ "$(wl_count "$1" "$LUCIDITY" "${BARS[@]}")" -lt 5 ]
+}
+# Takes shots until TEST accepts the latest, at most LIMIT seconds: wait_until NAME LIMIT TEST.
+wait_until() {
+  local name=$1 limit=$2 test=$3
+  for _ in $(seq $((limit * 2))); do
+    wl_shot "$name"
+    "$test" "$name" && return 0
+    sleep 0.5
+  done
+  fail "$name: not shown after ${limit}s"
+}
+
+# Takes shots until the canvas-colour count of the latest lies in LOW..HIGH, at most LIMIT
+# seconds: wait_for NAME LIMIT LOW HIGH.
+wait_for() {
+  local name=$1 limit=$2 low=$3 high=$4 n
+  for _ in $(seq $((limit * 2))); do
+    wl_shot "$name"
+    n=$(background_pixels "$name")
+    [ "$n" -ge "$low" ] && [ "$n" -le "$high" ] && return 0
+    sleep 0.5
+  done
+  fail "$name: $n pixels of the canvas colour after ${limit}s, expected $low..$high"
+}
+
+# Presses KEY until the canvas rectangle differs from shot REF (a screen still fading in drops
+# its keys): press_until KEY NAME REF X Y W H. At most six presses.
+press_until() {
+  local key=$1 name=$2 ref=$3 i
+  shift 3
+  for i in $(seq 6); do
+    wl_key "$key"; sleep 0.3
+    wl_shot "$name"
+    [ "$(wl_diff "$ref" "$name" "$@")" -gt 50 ] && return 0
+  done
+  return 1
+}
+
+wl_copy_game
+wl_start_display
+wl_start_game
+
+step "the title by keys: Down focuses Begin, Return begins"
+wl_settle title 10 || fail "the title never came to rest"
+# Down from the lowest button wraps to the top, so however many presses the fade-in swallowed,
+# Begin is lit again within three more.
+press_until Down title-focused title "${BEGIN[@]}" || fail "Down never lit Begin on the title"
+wl_key Return
+# The town has rows of houses on the canvas colour; the title has none of it.
+wait_for town 10 80000 98000
+sleep 1.2
+wl_shot town
+
+step "Escape asks before leaving; Escape again stays"
+wl_key Escape; sleep 0.3
+wl_shot dialog
+[ "$(wl_diff town dialog "${DIALOG[@]}")" -gt 5000 ] || fail "Escape in the town showed no dialog"
+wl_key Escape; sleep 0.3
+wl_shot stayed
+[ "$(wl_diff town stayed "${DIALOG[@]}")" -lt 3000 ] || fail "a second Escape did not close the dialog"
+
+step "Return on the default answer stays as well"
+wl_key Escape; sleep 0.3
+wl_shot dialog-again
+[ "$(wl_diff town dialog-again "${DIALOG[@]}")" -gt 5000 ] || fail "the dialog did not open again"
+wl_key Return; sleep 0.3
+wl_shot stayed-again
+[ "$(wl_diff town stayed-again "${DIALOG[@]}")" -lt 3000 ] || fail "Return did not answer Stay"
+[ "$(background_pixels stayed-again)" -gt 70000 ] || fail "the town is gone after Stay"
+
+step "a house chosen by keys and entered with Return"
+wl_key Down; sleep 0.2 # the back button, nearest the top-left corner
+wl_key Down; sleep 0.2 # the first house below it
+wl_shot house-focused
+[ "$(wl_diff stayed-again house-focused 40 20 200 120)" -gt 500 ] || fail "Down did not focus a house"
+wl_key Return
+# The bedroom, then the mouth: hardly any canvas colour left.
+wait_until mouth 40 is_mouth
+
+step "the sleeper left alone wakes in fear: the failure screen"
+wait_until failure 300 is_failure
+# The fade to it is dark too: once it has run, the screen must still be the failure screen.
+sleep 1
+wait_until failure 2 is_failure
+wl_key Return
+wait_for town-after-failure 10 80000 98000
+sleep 1
+wl_shot town-after-failure
+
+step "the collection by keys and back with Escape"
+# Down and Right walk from the top-left corner down the houses to the collection button below
+# them; the path depends on which houses are still open, so each step is looked at.
+lit=0 i=0
+for key in Down Right Down Down Right Down Down Right Down Down; do
+  i=$((i + 1))
+  wl_key "$key"; sleep 0.2
+  wl_shot walk-$i
+  if [ "$(wl_diff town-after-failure walk-$i "${COLLECTION_BUTTON[@]}")" -gt 100 ]; then lit=1; break; fi
+done
+[ "$lit" = 1 ] || fail "Down never reached the collection button"
+wl_key Return; sleep 1.2
+wl_shot collection
+[ "$(background_pixels collection)" -gt 40000 ] || fail "Return entered a house, not the collection"
+[ "$(wl_diff town-after-failure collection 0 0 480 272)" -gt 20000 ] ||
+  fail "Return on the collection button did not open the collection"
+wl_key Escape
+wait_for town-again 10 80000 98000
+sleep 1
+
+step "back in the town after the visit: Stay keeps the town, then Leave goes to the title"
+wl_shot town-again
+wl_key Escape; sleep 0.3
+wl_shot dialog-third
+[ "$(wl_diff town-again dialog-third "${DIALOG[@]}")" -gt 5000 ] || fail "Escape showed no dialog"
+wl_key Return; sleep 0.3
+wl_shot stayed-third
+[ "$(wl_diff town-again stayed-third "${DIALOG[@]}")" -lt 3000 ] || fail "Stay did not close the dialog"
+wl_key Escape; sleep 0.3
+wl_key Right; sleep 0.2
+wl_key Return
+sleep 2.2
+wl_settle title-again 10 40 100 150 150 || true
+[ "$(wl_diff title title-again 40 100 150 150)" -lt 3000 ] || fail "Leave did not return to the title"
+
+step "settings by keys, out with Escape"
+press_until Down title-begin title-again "${BEGIN[@]}" || fail "Down never lit Begin"
+wl_key Down; sleep 0.15
+wl_key Return
+wl_settle settings 10 0 0 480 200 || fail "the settings never came to rest"
+[ "$(wl_diff title-again settings 0 0 480 272)" -gt 20000 ] || fail "Return on Settings opened nothing"
+press_until Down settings-focused settings 100 20 280 60 || fail "Down focused no row near the top"
+wl_key Escape; sleep 1.5
+wl_settle title-third 10 40 100 150 150 || true
+[ "$(wl_diff title title-third 40 100 150 150)" -lt 3000 ] || fail "Escape did not leave the settings"
+
+step "Quit by keys"
+press_until Down title-begin-again title-third "${BEGIN[@]}" || fail "Down never lit Begin"
+wl_key Down; sleep 0.15
+wl_key Down; sleep 0.15
+wl_key Return
+wl_wait_exit 10 || fail "the game did not end after Quit"
+[ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit"
+[ ! -s "$wl_work/game/errors.txt" ] || fail "errors.txt: $(cat "$wl_work/game/errors.txt")"
+echo "keyboard window: ok"
