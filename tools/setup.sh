@@ -18,6 +18,10 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   # packaging checks
   desktop-file-utils file
+  # the Windows build: cross compilers, Debian's SDL sources (dpkg-source unpacks them), the
+  # zip, and Wine to run and test it
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  binutils-mingw-w64-x86-64 dpkg-dev zip wine64
 )
 
 missing=()
