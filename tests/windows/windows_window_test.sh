@@ -4,8 +4,8 @@
 #   - the window appears at 960 x 544, and the title screen differs from the Linux build's in
 #     under 1% of its pixels; Begin reaches the town; Quit ends with 0 and the settings file is
 #     written beside the executable;
-#   - without SDL2_ttf.dll the binder's box appears, standard error names the DLL, and the
-#     program ends with 1 once the box is dismissed;
+#   - without SDL2_ttf.dll (and without SDL2.dll) the binder's box appears, standard error
+#     names the DLL, and the program ends with 1 once the box is dismissed;
 #   - without a sprite sheet the error report goes to standard output and to errors.txt beside
 #     the executable, exit status 255 (Windows' -1).
 # usage: windows_window_test.sh WINDOWS_ZIP LINUX_BUILD_DIR
@@ -142,26 +142,34 @@ wl_wait_exit 20 || fail "the game did not end after Quit"
 [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit: $(cat "$wl_work/win/err.txt")"
 head -n 3 "$wl_work/win/out.txt" | sed -n 2p | grep -q '^Compiled on ' || fail "no banner on standard output"
 
-step "a missing SDL2_ttf.dll"
-unpack "$wl_work/no-ttf"
-rm "$wl_work/no-ttf/SDL2_ttf.dll"
-start_windows_game "$wl_work/no-ttf"
-box=$(find_box 30)
-[ -n "$box" ] || fail "no message box: $(cat "$wl_work/no-ttf/err.txt")"
-for _ in $(seq 25); do [ -s "$wl_work/no-ttf/err.txt" ] && break; sleep 0.2; done
-[ "$(head -c 28 "$wl_work/no-ttf/err.txt")" = 'could not load: SDL2_ttf.dll' ] ||
-  fail "standard error while the box is up: $(cat "$wl_work/no-ttf/err.txt")"
-sleep 0.5
-kill -0 "$wl_game" 2>/dev/null || fail "the program did not wait for the box"
-# Dismissed as a player does: Return presses its one button.
-xdotool windowfocus --sync "$box" >/dev/null 2>&1
-xdotool key Return
-wl_wait_exit 20 || fail "the box did not close, or the program did not end after it"
-[ "$wl_exit" = 1 ] || fail "exit status $wl_exit after a missing DLL"
-# The console streams are text streams on Windows: a line ends in "\r\n" there.
-tr -d '\r' <"$wl_work/no-ttf/err.txt" | grep -qx 'could not load: SDL2_ttf.dll' ||
-  fail "standard error: $(cat "$wl_work/no-ttf/err.txt")"
-grep -q 'Compiled on' "$wl_work/no-ttf/out.txt" && fail "the banner was printed before the binder failed"
+# Without DLL the binder shows its box (SDL's own once SDL2.dll is bound, Windows' before that)
+# and writes the same text to standard error; dismissing the box ends the program with 1.
+missing_dll() {
+  local dll=$1 dir=$wl_work/no-$1 text="could not load: $1"
+  step "a missing $dll"
+  unpack "$dir"
+  rm "$dir/$dll"
+  start_windows_game "$dir"
+  local box
+  box=$(find_box 30)
+  [ -n "$box" ] || fail "no message box: $(cat "$dir/err.txt")"
+  for _ in $(seq 25); do [ -s "$dir/err.txt" ] && break; sleep 0.2; done
+  [ "$(head -c ${#text} "$dir/err.txt")" = "$text" ] ||
+    fail "standard error while the box is up: $(cat "$dir/err.txt")"
+  sleep 0.5
+  kill -0 "$wl_game" 2>/dev/null || fail "the program did not wait for the box"
+  # Dismissed as a player does: Return presses its one button.
+  xdotool windowfocus --sync "$box" >/dev/null 2>&1
+  xdotool key Return
+  wl_wait_exit 20 || fail "the box did not close, or the program did not end after it"
+  [ "$wl_exit" = 1 ] || fail "exit status $wl_exit without $dll"
+  # The console streams are text streams on Windows: a line ends in "\r\n" there.
+  tr -d '\r' <"$dir/err.txt" | grep -qx "$text" || fail "standard error: $(cat "$dir/err.txt")"
+  grep -q 'Compiled on' "$dir/out.txt" && fail "the banner was printed before the binder failed"
+  return 0
+}
+missing_dll SDL2_ttf.dll
+missing_dll SDL2.dll
 
 step "a missing sprite sheet"
 unpack "$wl_work/no-sheet"
