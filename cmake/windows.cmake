@@ -27,8 +27,8 @@ set(GUMSHADE_WINDOWS_RESOURCES ${CMAKE_BINARY_DIR}/packaging/gumshade.rc)
 set_source_files_properties(${GUMSHADE_WINDOWS_RESOURCES} PROPERTIES
   OBJECT_DEPENDS "${GUMSHADE_ICO};${CMAKE_BINARY_DIR}/packaging/gumshade.manifest")
 
-# Test programs that need Linux itself: POSIX temporary folders and environment, /proc and
-# sysconf for resident memory.
+# Test programs that need Linux itself: resident memory from /proc and sysconf (soak), POSIX
+# temporary folders and environment (sound, sound_disk, text).
 set(GUMSHADE_LINUX_ONLY_TESTS soak_test sound_disk_test sound_test text_test)
 
 # The build folder runs like the player's folder: the SDL DLLs beside the game and beside the

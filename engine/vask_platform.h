@@ -5,7 +5,8 @@
 //   - the file names of the four SDL libraries, and loading them and their entry points;
 //   - the system's own message box, for the moment before SDL is bound;
 //   - putting a finished file in place of an existing one;
-//   - flushing a written file to the disk.
+//   - flushing a written file to the disk;
+//   - colouring the console's text for the error report.
 #pragma once
 
 #include <fcntl.h>
@@ -44,3 +45,12 @@ bool platform_replace_file(const char* from, const char* to, std::string& reason
 
 // Flushes a file's written bytes to the disk: 0 on success, -1 with errno set otherwise.
 int platform_sync_file(int fd);
+
+// Console colours of the error report on standard output. `platform_console_colour_begin` is
+// true when standard output is a terminal that takes colours (not a file, a pipe or no console
+// at all); only then are the other two called. Restoring brings back the colours in effect
+// before the report.
+enum class ConsoleColour { red, white };
+bool platform_console_colour_begin();
+void platform_console_colour(ConsoleColour colour);
+void platform_console_colour_restore();

@@ -1,4 +1,4 @@
-// vask_platform, Linux half: dlopen, rename(2) and fsync.
+// vask_platform, Linux half: dlopen, rename(2), fsync and ANSI colours.
 #ifndef _WIN32
 #include "vask_platform.h"
 
@@ -45,5 +45,17 @@ bool platform_replace_file(const char* from, const char* to, std::string& reason
 
 int platform_sync_file(int fd) {
     return fsync(fd);
+}
+bool platform_console_colour_begin() {
+    // Colours only for a person at a terminal; a log file or a test reads plain text.
+    return isatty(STDOUT_FILENO);
+}
+
+void platform_console_colour(ConsoleColour colour) {
+    std::fputs(colour == ConsoleColour::red ? "\x1b[31m" : "\x1b[37m", stdout);
+}
+
+void platform_console_colour_restore() {
+    std::fputs("\x1b[39m", stdout);
 }
 #endif

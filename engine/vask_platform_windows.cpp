@@ -1,10 +1,12 @@
-// vask_platform, Windows half: LoadLibrary, MessageBox, MoveFileEx and _commit.
+// vask_platform, Windows half: LoadLibrary, MessageBox, MoveFileEx, _commit and console
+// attributes.
 #ifdef _WIN32
 #include "vask_platform.h"
 
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <io.h>
 
 const PlatformLibraryFiles platform_library_files = {
@@ -53,5 +55,29 @@ bool platform_replace_file(const char* from, const char* to, std::string& reason
 
 int platform_sync_file(int fd) {
     return _commit(fd);
+}
+// The console's attributes before the report; the console takes attributes, not escapes.
+static WORD console_attributes_before = 0;
+
+bool platform_console_colour_begin() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return false;
+    console_attributes_before = info.wAttributes;
+    return true;
+}
+
+void platform_console_colour(ConsoleColour colour) {
+    // Text already written takes the colour it was written in.
+    std::fflush(stdout);
+    WORD background = console_attributes_before & 0xF0;
+    WORD foreground = colour == ConsoleColour::red
+                          ? FOREGROUND_RED | FOREGROUND_INTENSITY
+                          : FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), background | foreground);
+}
+
+void platform_console_colour_restore() {
+    std::fflush(stdout);
+    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), console_attributes_before);
 }
 #endif

@@ -26,22 +26,30 @@ mkdir -p "$work/src" "$prefix"
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
 # apt-get source needs a deb-src entry; Debian's images ship none. A temporary copy of the
-# binary entry with the source type is removed again once the sources are here.
+# binary entries with the source type is removed again once the sources are here, also when
+# the fetch fails.
+added_sources=""
+remove_added_sources() {
+  if [ -n "$added_sources" ]; then
+    "${as_root[@]}" rm -f "$added_sources"
+    added_sources=""
+  fi
+}
+trap remove_added_sources EXIT
 fetch_sources() {
-  local added=""
   if ! apt-get source --print-uris libsdl2 >/dev/null 2>&1; then
-    added=/etc/apt/sources.list.d/gumshade-deb-src.sources
-    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${as_root[@]}" tee "$added" >/dev/null
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      added_sources=/etc/apt/sources.list.d/gumshade-deb-src.sources
+      sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        "${as_root[@]}" tee "$added_sources" >/dev/null
+    else
+      added_sources=/etc/apt/sources.list.d/gumshade-deb-src.list
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${as_root[@]}" tee "$added_sources" >/dev/null
+    fi
     "${as_root[@]}" apt-get update -qq
   fi
-  local status=0
-  (cd "$work/src" && apt-get source -qq libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype) ||
-    status=$?
-  if [ -n "$added" ]; then
-    "${as_root[@]}" rm -f "$added"
-  fi
-  return $status
+  (cd "$work/src" && apt-get source -qq libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype)
+  remove_added_sources
 }
 if [ ! -f "$work/src/.fetched" ]; then
   echo "== fetching Debian's SDL sources"
