@@ -21,8 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 if(GUMSHADE_WINDOWS_SDL)
   set(ENV{PKG_CONFIG_LIBDIR} ${GUMSHADE_WINDOWS_SDL}/lib/pkgconfig)
-  set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+else()
+  # The build machine's own SDL is Linux's: without the Windows prefix pkg-config finds nothing.
+  set(ENV{PKG_CONFIG_LIBDIR} ${CMAKE_CURRENT_LIST_DIR}/no-pkgconfig-without-GUMSHADE_WINDOWS_SDL)
 endif()
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # Test programs run through Wine when ctest starts them (the wrapper picks the prefix and quiets
 # Wine's own diagnostics).

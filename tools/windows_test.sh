@@ -26,6 +26,9 @@ echo "   SDL family for Windows ready after $((SECONDS - sdl_start)) s"
 GUMSHADE_WINDOWS_TESTS=ON GUMSHADE_WINDOWS_BUILD=$build GUMSHADE_JOBS=$jobs bash tools/windows.sh
 zip=$(ls "$build"/dist/gumshade-*-windows-x86_64.zip)
 
+# A new prefix is set up by the first program started in it; test programs starting at once in
+# a prefix that is not there yet trip over each other, so it is made before they run.
+bash tools/wine_run.sh wineboot --init >/dev/null 2>&1
 (cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 900)
 bash tests/windows/windows_window_test.sh "$zip" "$linux_build"
 
