@@ -21,7 +21,7 @@ packages=(
   # the Windows build: cross compilers, Debian's SDL sources (dpkg-source unpacks them), the
   # zip, and Wine to run and test it
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  binutils-mingw-w64-x86-64 dpkg-dev zip wine64
+  binutils-mingw-w64-x86-64 dpkg-dev zip unzip wine64
 )
 
 missing=()
