@@ -1,11 +1,11 @@
 // vask_log: fatal error reports on the console and in errors.txt.
 #include "vask_log.h"
 
+#include "vask_platform.h"
 #include "vask_shared.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 std::string get_callsite(const char* file, int line) {
     std::string_view name(file);
@@ -96,13 +96,14 @@ std::string error_file_path() {
 void report_problem(const std::string& callsite, std::initializer_list<std::string_view> parts) {
     // Nothing read from outside may steer the terminal or split the log's line.
     std::string message = escape_controls(join_error_parts(parts));
-    // Colours only for a person at a terminal; a log file or a test reads plain text.
-    bool colour = isatty(STDOUT_FILENO);
-    std::fputs(colour ? "\x1b[31mError: \x1b[37m" : "Error: ", stdout);
+    bool colour = platform_console_colour_begin();
+    if (colour) platform_console_colour(ConsoleColour::red);
+    std::fputs("Error: ", stdout);
+    if (colour) platform_console_colour(ConsoleColour::white);
     std::fputs(callsite.c_str(), stdout);
     std::fputs(" - ", stdout);
     std::fwrite(message.data(), 1, message.size(), stdout);
-    if (colour) std::fputs("\x1b[39m", stdout);
+    if (colour) platform_console_colour_restore();
     std::fputs("\n", stdout);
     std::fflush(stdout);
 

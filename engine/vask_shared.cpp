@@ -2,12 +2,13 @@
 #include "vask_shared.h"
 
 #include "vask_log.h"
+#include "vask_platform.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,24 +22,25 @@ SdlTable sdl;
 int bind_libraries(const BindLibrary* libraries, int count) {
     for (int i = 0; i < count; ++i) {
         const BindLibrary& library = libraries[i];
-        void* handle = dlopen(library.file, RTLD_NOW | RTLD_GLOBAL);
+        bool bad_format = false;
+        void* handle = platform_load_library(library.file, bad_format);
         if (!handle) {
             std::string text = std::string("could not load: ") + library.file;
-            const char* why = dlerror();
-            // dlopen's wording for an object built for another machine.
-            if (why &&
-                (std::strstr(why, "wrong ELF class") || std::strstr(why, "invalid ELF header") ||
-                 std::strstr(why, "file too short")))
-                text += "\n(bad format; library may be wrong architecture)";
-            // Once on standard error, and in a box only where one can really be shown.
+            if (bad_format) text += "\n(bad format; library may be wrong architecture)";
+            // Once on standard error, and in a box only where one can really be shown. Some C
+            // runtimes buffer standard error into a file or pipe: the text must be out while the
+            // box waits for the player.
             std::fputs(text.c_str(), stderr);
             std::fputs("\n", stderr);
+            std::fflush(stderr);
             if (sdl.SDL_ShowSimpleMessageBox)
                 sdl.SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", text.c_str(), nullptr);
+            else
+                platform_show_system_box(text.c_str());
             return 1;
         }
         for (int e = 0; e < library.count; ++e) {
-            void* symbol = dlsym(handle, library.entries[e].name);
+            void* symbol = platform_find_entry(handle, library.entries[e].name);
             if (!symbol) {
                 std::fprintf(stderr, "could not import: %s\n", library.entries[e].name);
                 return 1;
@@ -59,12 +61,12 @@ int bind_sdl() {
     static const BindEntry mixer[] = {VASK_MIXER_ENTRIES(VASK_BIND_ENTRY)};
 #undef VASK_BIND_ENTRY
     static const BindLibrary libraries[] = {
-        {"libSDL2-2.0.so.0", sdl2, int(std::size(sdl2))},
-        {"libSDL2-2.0.so.0", joystick, int(std::size(joystick))},
-        {"libSDL2-2.0.so.0", controller, int(std::size(controller))},
-        {"libSDL2_image-2.0.so.0", image, int(std::size(image))},
-        {"libSDL2_ttf-2.0.so.0", ttf, int(std::size(ttf))},
-        {"libSDL2_mixer-2.0.so.0", mixer, int(std::size(mixer))},
+        {platform_library_files.sdl2, sdl2, int(std::size(sdl2))},
+        {platform_library_files.sdl2, joystick, int(std::size(joystick))},
+        {platform_library_files.sdl2, controller, int(std::size(controller))},
+        {platform_library_files.image, image, int(std::size(image))},
+        {platform_library_files.ttf, ttf, int(std::size(ttf))},
+        {platform_library_files.mixer, mixer, int(std::size(mixer))},
     };
     return bind_libraries(libraries, int(std::size(libraries)));
 }
@@ -286,9 +288,12 @@ std::string unhandled_error_text(const RuntimeError& error) {
 }
 
 void show_message_box(const std::string& text) {
-    if (sdl.SDL_ShowSimpleMessageBox &&
-        sdl.SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", text.c_str(), nullptr) == 0)
+    if (sdl.SDL_ShowSimpleMessageBox) {
+        if (sdl.SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", text.c_str(), nullptr) == 0)
+            return;
+    } else if (platform_show_system_box(text.c_str())) {
         return;
+    }
     std::fputs(text.c_str(), stderr);
     if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
 }

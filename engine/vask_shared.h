@@ -164,8 +164,8 @@ struct BindLibrary {
 // program's exit code for it; 0 when everything was bound. Libraries stay loaded for the run.
 int bind_libraries(const BindLibrary* libraries, int count);
 
-// Binds the game's own table: libSDL2-2.0.so.0 (three groups), libSDL2_image-2.0.so.0,
-// libSDL2_ttf-2.0.so.0, libSDL2_mixer-2.0.so.0.
+// Binds the game's own table: SDL2 (three groups), SDL2_image, SDL2_ttf, SDL2_mixer, under the
+// platform's file names (libSDL2-2.0.so.0 ... on Linux, SDL2.dll ... on Windows).
 int bind_sdl();
 
 // ---------------------------------------------------------------------------------------------
@@ -251,7 +251,8 @@ struct KeyError : RuntimeError {
 std::string unhandled_error_text(const RuntimeError& error);
 
 // A modal box without caption and with one OK button: SDL's simple message box once SDL is
-// bound, standard error otherwise (or when no box can be shown, as on a headless machine).
+// bound, the system's own box before that where the platform has one (Windows), standard error
+// otherwise (or when no box can be shown, as on a headless machine).
 void show_message_box(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 //
 // Playback only touches the pools of a render context, so these tests run without SDL video.
 #include "render_support.h"
+#include "test_platform.h"
 #include "vask_render.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -222,22 +224,29 @@ TEST(AnimationFile, BadInputNamesLineAndText) {
 
 // The file form goes through the fatal report: file, line and text on the console, exit -1.
 TEST(AnimationFileDeathTest, FileErrorIsFatalAndNamesFileLineAndText) {
-    char path[] = "/tmp/gumshade_animationsXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const char text[] = ":a\ncount 3\nduration fast\n";
-    ASSERT_EQ(write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
-    close(fd);
+    // A fixed name: where death tests start the program afresh (Windows), the child runs this
+    // body again and must name the same file the parent expects. Every writer writes the same
+    // bytes, so two runs at once cannot disturb each other.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "gumshade_animations_bad_duration")
+            .generic_string();
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const char text[] = ":a\ncount 3\nduration fast\n";
+        ASSERT_EQ(std::fwrite(text, 1, sizeof text - 1, file), sizeof text - 1);
+        std::fclose(file);
+    }
     auto context = std::make_unique<RenderContext>();
     EXPECT_EXIT(
         {
             dup2(2, 1); // the report goes to standard output; the death test reads stderr
-            parse_animations_file(*context, path);
+            parse_animations_file(*context, path.c_str());
         },
-        testing::ExitedWithCode(255),
+        testing::ExitedWithCode(FATAL_EXIT_STATUS),
         std::string("Bad animation definitions in ") + path +
             " line 3: duration value \"fast\" is not a decimal number");
-    unlink(path);
+    std::remove(path.c_str());
 }
 
 // Whatever the bytes, the parser stops with a verdict and, on an error, a line inside the text.

@@ -1,6 +1,8 @@
 // The shipped fonts, effects and music, opened with the same libraries the game binds:
 // every font renders all of printable ASCII crisply and wraps inside its width, every
 // effect loads and makes a sound, every track loads and lasts long enough to loop.
+#include "test_platform.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, AssetFonts, ::testing::ValuesIn(FONTS),
 class AssetAudio : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_set_env("SDL_AUDIODRIVER", "dummy", true);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_OGG);
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();

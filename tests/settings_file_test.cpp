@@ -249,7 +249,7 @@ TEST(SettingsFile, UnwritableFileIsReportedAndTheGameGoesOn) {
     // A parent that is a regular file stops the write even for root.
     const std::string blocked = (root / "plain_file" / "settings.qarn").string();
     {
-        std::FILE* f = std::fopen((root / "plain_file").c_str(), "w");
+        std::FILE* f = std::fopen((root / "plain_file").string().c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }

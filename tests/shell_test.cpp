@@ -1,6 +1,7 @@
 // The shell: library binding, the shared generator, frame pacing and the banner.
 #include "game.h"
 #include "vask_log.h"
+#include "vask_platform.h"
 
 #include <cstdio>
 #include <fstream>
@@ -20,21 +21,39 @@ struct BindCase {
 
 class BinderTest : public testing::TestWithParam<BindCase> {};
 
+// No real message box in a test (it would wait for a click): a stand-in keeps what it was shown.
+static std::string boxed_text;
+static int boxes_shown = 0;
+static int record_box(Uint32, const char*, const char* text, SDL_Window*) {
+    boxed_text = text;
+    ++boxes_shown;
+    return 0;
+}
+struct RecordedBox {
+    decltype(sdl.SDL_ShowSimpleMessageBox) saved = sdl.SDL_ShowSimpleMessageBox;
+    RecordedBox() {
+        boxed_text.clear();
+        boxes_shown = 0;
+        sdl.SDL_ShowSimpleMessageBox = record_box;
+    }
+    ~RecordedBox() { sdl.SDL_ShowSimpleMessageBox = saved; }
+};
+
 TEST_P(BinderTest, ReportsTheFirstFailureAndExitsWithOne) {
     const BindCase& c = GetParam();
     void* slot = nullptr;
     BindEntry entry{c.symbol, &slot};
     BindLibrary library{c.library, &entry, 1};
-    // No message box in a test: the binder's text must reach standard error either way.
-    auto box = sdl.SDL_ShowSimpleMessageBox;
-    sdl.SDL_ShowSimpleMessageBox = nullptr;
+    RecordedBox box;
     testing::internal::CaptureStderr();
     int code = bind_libraries(&library, 1);
     std::string err = testing::internal::GetCapturedStderr();
-    sdl.SDL_ShowSimpleMessageBox = box;
     EXPECT_EQ(code, 1);
-    // The whole of standard error: the message once, on its own line.
     EXPECT_EQ(err, c.expected_stderr);
+    // A library that cannot be loaded is also shown in the box; a missing entry point is not.
+    std::string shown = err.rfind("could not load: ", 0) == 0 ? err.substr(0, err.size() - 1) : "";
+    EXPECT_EQ(boxed_text, shown);
+    EXPECT_EQ(boxes_shown, shown.empty() ? 0 : 1);
 }
 
 static std::string not_an_object() {
@@ -45,10 +64,10 @@ static std::string not_an_object() {
 
 INSTANTIATE_TEST_SUITE_P(
     Binding, BinderTest,
-    testing::Values(BindCase{"missing_entry", "libSDL2-2.0.so.0", "SDL_NoSuchEntryPoint",
+    testing::Values(BindCase{"missing_entry", platform_library_files.sdl2, "SDL_NoSuchEntryPoint",
                              "could not import: SDL_NoSuchEntryPoint\n"},
-                    BindCase{"missing_library", "libSDL2_nonexistent-2.0.so.0", "SDL_Init",
-                             "could not load: libSDL2_nonexistent-2.0.so.0\n"}),
+                    BindCase{"missing_library", "gumshade_no_such_library", "SDL_Init",
+                             "could not load: gumshade_no_such_library\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
@@ -56,14 +75,14 @@ TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
     void* slot = nullptr;
     BindEntry entry{"SDL_Init", &slot};
     BindLibrary library{path.c_str(), &entry, 1};
-    auto box = sdl.SDL_ShowSimpleMessageBox;
-    sdl.SDL_ShowSimpleMessageBox = nullptr;
+    RecordedBox box;
     testing::internal::CaptureStderr();
     EXPECT_EQ(bind_libraries(&library, 1), 1);
     std::string err = testing::internal::GetCapturedStderr();
-    sdl.SDL_ShowSimpleMessageBox = box;
-    EXPECT_EQ(err,
-              "could not load: " + path + "\n(bad format; library may be wrong architecture)\n");
+    std::string text =
+        "could not load: " + path + "\n(bad format; library may be wrong architecture)";
+    EXPECT_EQ(err, text + "\n");
+    EXPECT_EQ(boxed_text, text);
 }
 
 TEST(Reports, EchoedValuesAreQuotedEscapedAndCut) {

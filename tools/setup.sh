@@ -22,6 +22,10 @@ packages=(
   desktop-file-utils file
   # hostile-file tests: kills between system calls, an unprivileged user, a private mount
   strace util-linux
+  # the Windows build: cross compilers, Debian's SDL sources (dpkg-source unpacks them), the
+  # zip, and Wine to run and test it
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  binutils-mingw-w64-x86-64 dpkg-dev zip unzip wine64
 )
 
 missing=()

@@ -1,0 +1,83 @@
+// vask_platform, Windows half: LoadLibrary, MessageBox, MoveFileEx, _commit and console
+// attributes.
+#ifdef _WIN32
+#include "vask_platform.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <io.h>
+
+const PlatformLibraryFiles platform_library_files = {
+    "SDL2.dll",
+    "SDL2_image.dll",
+    "SDL2_ttf.dll",
+    "SDL2_mixer.dll",
+};
+
+void* platform_load_library(const char* file, bool& bad_format) {
+    // No "missing DLL" dialog from the system: the binder reports the failure itself.
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryA(file);
+    DWORD error = GetLastError();
+    SetErrorMode(previous);
+    bad_format = !module && error == ERROR_BAD_EXE_FORMAT;
+    return reinterpret_cast<void*>(module);
+}
+
+void* platform_find_entry(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+bool platform_show_system_box(const char* text) {
+    return MessageBoxA(nullptr, text, "", MB_OK | MB_ICONERROR) != 0;
+}
+
+// The system's explanation of its last error, as one line.
+static std::string last_error_text() {
+    DWORD error = GetLastError();
+    char buffer[512] = {};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, buffer, sizeof buffer, nullptr);
+    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == ' '))
+        buffer[--n] = '\0';
+    return n > 0 ? std::string(buffer, n) : "error " + std::to_string(error);
+}
+
+bool platform_replace_file(const char* from, const char* to, std::string& reason) {
+    // rename() refuses an existing target here; MoveFileEx replaces it, and with write-through
+    // only returns once the move is on the disk.
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    reason = last_error_text();
+    return false;
+}
+
+int platform_sync_file(int fd) {
+    return _commit(fd);
+}
+// The console's attributes before the report; the console takes attributes, not escapes.
+static WORD console_attributes_before = 0;
+
+bool platform_console_colour_begin() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return false;
+    console_attributes_before = info.wAttributes;
+    return true;
+}
+
+void platform_console_colour(ConsoleColour colour) {
+    // Text already written takes the colour it was written in.
+    std::fflush(stdout);
+    WORD background = console_attributes_before & 0xF0;
+    WORD foreground = colour == ConsoleColour::red
+                          ? FOREGROUND_RED | FOREGROUND_INTENSITY
+                          : FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), background | foreground);
+}
+
+void platform_console_colour_restore() {
+    std::fflush(stdout);
+    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), console_attributes_before);
+}
+#endif
