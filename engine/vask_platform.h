@@ -5,7 +5,9 @@
 //   - the file names of the four SDL libraries, and loading them and their entry points;
 //   - the system's own message box, for the moment before SDL is bound;
 //   - putting a finished file in place of an existing one;
-//   - flushing a written file to the disk;
+//   - flushing a written file (and the folder that names it) to the disk;
+//   - opening, creating and following files the way each system allows (pipes, links,
+//     permissions, unique names);
 //   - colouring the console's text for the error report.
 #pragma once
 
@@ -45,6 +47,33 @@ bool platform_replace_file(const char* from, const char* to, std::string& reason
 
 // Flushes a file's written bytes to the disk: 0 on success, -1 with errno set otherwise.
 int platform_sync_file(int fd);
+
+// Opens a file for reading without ever waiting for a writer (a named pipe with nobody at the
+// other end) and without handing it to child processes: a descriptor, or -1 with errno set.
+int platform_open_for_reading(const char* path);
+
+// True when the game may create files in `folder` ("" is the working directory).
+bool platform_folder_writable(const std::string& folder);
+
+// Creates one folder, for the player alone where the system has owners; true when it exists
+// afterwards.
+bool platform_make_folder(const std::string& path);
+
+// The file a chain of symbolic links ends at (the path itself when it is no link, and always
+// where the system has none). A dangling link names the file to create.
+bool platform_follow_links(const std::string& path, std::string& target, std::string& reason);
+
+// Creates and opens for writing a new file whose name is `path_template` with its last six
+// "XXXXXX" replaced so that no file of that name existed: a descriptor, or -1 with errno set.
+int platform_create_unique(std::string& path_template);
+
+// Gives the new file `fd` the permissions of `replaced` when that exists, else what the
+// player's defaults allow: 0, or the errno of the failure.
+int platform_keep_permissions(int fd, const std::string& replaced);
+
+// Flushes a folder's entries (a file just renamed into it) to the disk, where the system needs
+// it; nothing is reported, since the file itself is already safe.
+void platform_sync_folder(const std::string& folder);
 
 // Console colours of the error report on standard output. `platform_console_colour_begin` is
 // true when standard output is a terminal that takes colours (not a file, a pipe or no console

@@ -7,7 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <direct.h>
+#include <fcntl.h>
 #include <io.h>
+#include <string>
 
 const PlatformLibraryFiles platform_library_files = {
     "SDL2.dll",
@@ -55,6 +59,47 @@ bool platform_replace_file(const char* from, const char* to, std::string& reason
 
 int platform_sync_file(int fd) {
     return _commit(fd);
+}
+
+int platform_open_for_reading(const char* path) {
+    // Windows has no named pipes in the file system's folders; binary, so nothing is
+    // translated on the way in.
+    return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+bool platform_folder_writable(const std::string& folder) {
+    // The only honest test on Windows (permissions come from lists the C runtime cannot read)
+    // is to create a file there.
+    std::string probe = (folder.empty() ? std::string(".") : folder) + "/gumshade-probe-XXXXXX";
+    int fd = platform_create_unique(probe);
+    if (fd < 0) return false;
+    _close(fd);
+    _unlink(probe.c_str());
+    return true;
+}
+
+bool platform_make_folder(const std::string& path) {
+    return _mkdir(path.c_str()) == 0 || errno == EEXIST;
+}
+
+bool platform_follow_links(const std::string& path, std::string& target, std::string&) {
+    // The game never makes links on Windows, and its C runtime cannot see them.
+    target = path;
+    return true;
+}
+
+int platform_create_unique(std::string& path_template) {
+    // mkstemp opens the new file exclusively and in binary mode.
+    return mkstemp(path_template.data());
+}
+
+int platform_keep_permissions(int, const std::string&) {
+    // A file gets the folder's inherited access lists; there is nothing to copy.
+    return 0;
+}
+
+void platform_sync_folder(const std::string&) {
+    // MoveFileEx writes the folder's entry itself.
 }
 // The console's attributes before the report; the console takes attributes, not escapes.
 static WORD console_attributes_before = 0;

@@ -119,7 +119,7 @@ std::string check_file_path(std::string_view path) {
 }
 
 bool folder_writable(const std::string& folder) {
-    return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+    return platform_folder_writable(folder);
 }
 
 // mkdir -p: every missing folder along the path, each for the player alone.
@@ -127,7 +127,7 @@ static bool make_folders(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         std::string prefix = path.substr(0, i);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (!platform_make_folder(prefix)) return false;
     }
     return true;
 }
@@ -151,8 +151,7 @@ std::string user_folder(const char* xdg_variable, const char* home_default) {
 
 bool read_whole_file(const std::string& path, std::string& out, std::string& reason) {
     out.clear();
-    // Non-blocking, so a named pipe with no writer cannot hold start-up; it is refused below.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = platform_open_for_reading(path.c_str());
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
@@ -208,44 +207,19 @@ static std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
-// link names the file to create.
-static bool follow_links(const std::string& path, std::string& target, std::string& reason) {
-    target = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info;
-        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        char buffer[4096];
-        ssize_t n = readlink(target.c_str(), buffer, sizeof buffer);
-        if (n < 0 || size_t(n) >= sizeof buffer) {
-            reason = n < 0 ? std::strerror(errno) : std::strerror(ENAMETOOLONG);
-            return false;
-        }
-        std::string next(buffer, size_t(n));
-        target = next.front() == '/' ? next : folder_of(target) + "/" + next;
-    }
-    reason = std::strerror(ELOOP);
-    return false;
-}
-
 bool write_file_atomically(const std::string& path, std::string_view text, std::string& reason) {
     std::string target;
-    if (!follow_links(path, target, reason)) return false;
+    if (!platform_follow_links(path, target, reason)) return false;
     // A fresh name that cannot exist yet: a link planted beside the file is never followed,
     // and two copies of the game never share one temporary file.
     std::string temporary = target + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    int fd = platform_create_unique(temporary);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
     write_step(FILE_WRITE_OPENED);
-    struct stat old_info;
-    // The replaced file keeps its permissions; a new one gets what the player's umask allows.
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode = stat(target.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0666 & ~mask;
-    int error = fchmod(fd, mode) == 0 ? 0 : errno;
+    int error = platform_keep_permissions(fd, target);
     size_t written = 0;
     while (error == 0 && written < text.size()) {
         ssize_t n = write(fd, text.data() + written, text.size() - written);
@@ -255,23 +229,19 @@ bool write_file_atomically(const std::string& path, std::string_view text, std::
         if (n > 0) written += size_t(n);
         write_step(FILE_WRITE_WROTE);
     }
-    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (error == 0 && platform_sync_file(fd) != 0) error = errno;
     if (error == 0) write_step(FILE_WRITE_SYNCED);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0) write_step(FILE_WRITE_CLOSED);
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) reason = std::strerror(error);
+    if (error == 0 && !platform_replace_file(temporary.c_str(), target.c_str(), reason))
+        error = EIO;
     if (error != 0) {
-        reason = std::strerror(error);
         unlink(temporary.c_str());
         return false;
     }
     write_step(FILE_WRITE_RENAMED);
-    // The rename itself reaches the disk only with its folder.
-    int folder = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    platform_sync_folder(folder_of(target));
     write_step(FILE_WRITE_FOLDER_SYNCED);
     return true;
 }
