@@ -120,6 +120,9 @@ const char* const SPRITE_NAMES[SPRITE_NAME_COUNT] = {
     "fill_fear",
     "fill_lucidity",
     "fill_pain",
+    "house_glow",
+    "town_night",
+    "gameover",
 };
 
 const char* const PARTICLE_NAMES[PARTICLE_NAME_COUNT] = {

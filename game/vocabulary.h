@@ -124,6 +124,9 @@ enum SpriteName : u16 {
     SPR_FILL_FEAR,
     SPR_FILL_LUCIDITY,
     SPR_FILL_PAIN,
+    SPR_HOUSE_GLOW,
+    SPR_TOWN_NIGHT,
+    SPR_GAMEOVER,
     SPRITE_NAME_COUNT,
 };
 

@@ -254,6 +254,49 @@ def bedroom_sting():
     return norm(fade_edges(x * 0.5 + beat + air + stab * 0.8), 0.85)
 
 
+def failure_sting():
+    """A visit gone wrong: a dull toll, a breath let out, a falling minor third
+    from a bell that sounds a little wrong."""
+    n = int(SR * 3.2)
+    t = np.arange(n) / SR
+    x = np.zeros(n)
+
+    def put(y, at):
+        i = int(SR * at)
+        x[i:i + len(y)] += y[:n - i]
+
+    put(bell(midi(57), 3.0, detune=0.0) * 0.6, 0.0)
+    put(bell(midi(56) * 1.004, 2.6) * 0.45, 0.05)
+    put(bell(midi(60), 1.4) * 0.35, 0.7)
+    put(bell(midi(57), 2.2) * 0.4, 1.05)
+    sigh = band(noise(n, 850), 300, 1800) * np.exp(-((t - 0.9) / 0.45) ** 2) * 0.25
+    low = np.sin(2 * np.pi * 55 * t) * np.exp(-t / 0.35) * np.clip(t / 0.01, 0, 1) * 0.5
+    return norm(fade_edges(x + sigh + low, 30), 0.85)
+
+
+def gameover_sting():
+    """The town gone quiet: a music box runs down over a long low toll, its last
+    notes slowing and sagging flat."""
+    n = int(SR * 5.0)
+    t = np.arange(n) / SR
+    x = np.zeros(n)
+
+    def put(y, at):
+        i = int(SR * at)
+        x[i:i + len(y)] += y[:n - i]
+
+    at, gap = 0.15, 0.22
+    for k, m in enumerate((76, 74, 72, 71, 69, 68, 64, 63)):
+        sag = 1 - 0.004 * k * k
+        put(bell(midi(m) * sag, 1.6, seed=k) * (0.45 - 0.03 * k), at)
+        at += gap
+        gap *= 1.22
+    put(bell(midi(45), 4.6) * 0.7, 0.1)
+    put(bell(midi(44) * 1.003, 4.0) * 0.4, 2.6)
+    air = band(noise(n, 860), 250, 2000) * (np.sin(np.pi * t / 5.0) ** 2) * 0.08
+    return norm(fade_edges(x + air, 60), 0.85)
+
+
 def ui(kind):
     def blip(f0, f1, dur, amp=0.35, shape="sine"):
         n = int(SR * dur)
@@ -284,19 +327,20 @@ def ui(kind):
 # Loudness of each effect (dB of the loudest weighted 50 ms), set by ear and
 # checked by measurement: the held tools sit under the one-shots, since they
 # sound for as long as the button is down; menu sounds are soft.
-LEVELS = {"bedroom_sting": -15.0, "drill": -21.0, "pull": -20.0, "dust": -19.0,
+LEVELS = {"bedroom_sting": -15.0, "failure_sting": -16.0, "gameover_sting": -16.0, "drill": -21.0, "pull": -20.0, "dust": -19.0,
           "crack": -16.0, "hook": -16.0, "squirt": -18.0, "tap": -19.0, "dialog": -18.0, "ui": -26.0}
 
 
 def effects():
-    out = {"bedroom_sting": bedroom_sting(), "drill": drill(), "dust": dust(), "pull": pull()}
+    out = {"bedroom_sting": bedroom_sting(), "drill": drill(), "dust": dust(), "pull": pull(),
+           "failure_sting": failure_sting(), "gameover_sting": gameover_sting()}
     for fam, fn in (("crack", crack), ("dialog", dialog), ("hook", hook), ("squirt", squirt), ("tap", tap)):
         for v in range(3):
             out["%s_%d" % (fam, v)] = fn(v)
     for k in ("back", "change", "confirm", "rebind", "reset", "select", "start"):
         out["ui_" + k] = ui(k)
     for k in out:
-        out[k] = level(out[k], LEVELS[k.split("_")[0] if k != "bedroom_sting" else k])
+        out[k] = level(out[k], LEVELS[k if k.endswith("_sting") else k.split("_")[0]])
     return {k + ".wav": wav_bytes(v) for k, v in out.items()}
 
 
