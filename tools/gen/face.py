@@ -366,15 +366,20 @@ def _base(kind):
         _paint_tooth(c, cr, rt, ["wood0", "wood1", "wood2"], ["wood0", "wood1"], light=lv)
         c.rect(13, 2, 2, 2, "wood0")  # a peg hole
     elif kind == "crowned":
-        cr, rt = _tooth_mask(c)
-        _paint_tooth(c, cr, rt, ["ash", "bone", "white"])
+        cr, rt = _tooth_mask(c, crown_top=8, crown_h=22, root_len=10)
+        _paint_tooth(c, cr, rt, ["ash", "bone", "bone", "white"])
         xx, yy = coords(c)
-        cap = cr & (yy < 13)
-        c.ramp(cap, ["night3", "steel", "grey", "ash"], sphere_light(c, 14, 6, 12, 8))
-        c.fill(cr & (np.abs(yy - 13.5) < 1), "ink")
-        for x in (6, 11, 16, 21):
-            c.px(x, 14, "grey")
-        c.px(9, 4, "white")
+        # a crown with three points sits on the tooth's top
+        crown = c.poly_mask([(4, 12), (4, 3), (8, 7), (14, 0), (20, 7), (24, 3), (24, 12)])
+        c.fill(grow(crown) & ~crown & ~cr, "ink")
+        c.ramp(crown, ["gold0", "luc", "r0"], sphere_light(c, 12, 6, 12, 8))
+        c.fill(crown & (np.abs(yy - 10.5) < 1), "gold0")
+        c.fill(c.ellipse_mask(14, 7, 2, 2), "pain")
+        c.px(13, 6, "r2")
+        for x in (7, 21):
+            c.px(x, 9, "r6")
+        for x, y in ((4, 3), (14, 0), (24, 3)):
+            c.px(x, y, "white")
     elif kind == "aged":
         cr, rt = _tooth_mask(c, crown_w=20, crown_top=0, crown_h=28, root_len=11)
         _paint_tooth(c, cr, rt, ["wood1", "wood2", "r0", "bone"])
@@ -382,14 +387,19 @@ def _base(kind):
         c.fill(cr & ((yy.astype(int) % 6) == 3) & shrink(cr), "wood1")
         c.fill(cr & (yy > 24), "skin1")  # receding gum line
     elif kind == "sparkling":
-        cr, rt = _tooth_mask(c)
-        _paint_tooth(c, cr, rt, ["bone", "white", "white"])
-        for x, y, col in ((8, 6, "r6"), (19, 10, "r5"), (12, 17, "r0")):
+        cr, rt = _tooth_mask(c, crown_w=20, crown_top=4, crown_h=24, root_len=10)
+        xx, yy = coords(c)
+        # an icy, polished crown: a cold rim, white face, one long shine
+        _paint_tooth(c, cr, rt, ["r5", "bone", "white", "white"], ["skin1", "skin2"],
+                     light=np.clip(sphere_light(c, 12, 14, 11, 14) * 1.2, 0, 1))
+        c.fill(c.rect_mask(7, 7, 2, 12) & cr, "white")
+        # four-point glints in the rarity colours, big ones reaching past the outline
+        for x, y, col, arm in ((5, 4, "r0", 3), (22, 9, "r6", 3), (13, 20, "r5", 2), (20, 26, "white", 1)):
+            for d in range(-arm, arm + 1):
+                tip = "white" if abs(d) < arm else col
+                c.px(x + d, y, tip)
+                c.px(x, y + d, tip)
             c.px(x, y, "white")
-            for d in (-2, -1, 1, 2):
-                c.px(x + d, y, col if abs(d) == 2 else "white")
-                c.px(x, y + d, col if abs(d) == 2 else "white")
-        c.fill(c.rect_mask(5, 3, 2, 6) & cr, "white")
     elif kind == "glass":
         cr, rt = _tooth_mask(c)
         xx, yy = coords(c)
@@ -466,6 +476,19 @@ TOOTH_KINDS = ["cracked", "dirty", "decayed", "wooden", "adult", "baby", "crowne
                "sparkling", "glass", "silver", "gold", "sharp", "gemini", "watcher", "key"]
 
 
+def silhouette(tooth):
+    """An unfound kind in the collection: its own outline and shape, no detail,
+    a dim body with a pale rim so it reads on the tile's dark."""
+    c = Canvas(tooth.w, tooth.h)
+    shape = tooth.alpha_mask()
+    xx, yy = coords(c)
+    c.fill(shape, "night3")
+    c.fill(shape & (yy > tooth.h * 0.55), "night2")
+    c.fill(shape & ~shrink(shape), "grey")
+    c.fill(shape & ~shrink(shape) & (yy < tooth.h * 0.35) & (xx < tooth.w * 0.5), "ash")
+    return c
+
+
 def gore():
     c = Canvas(32, 16)
     xx, yy = coords(c)
@@ -490,4 +513,6 @@ def add(reg):
     for k in TOOTH_KINDS:
         reg.add("tooth_" + k, _base(k))
     reg.add("tooth_silhouette", _base("silhouette"))
+    for k in TOOTH_KINDS:
+        reg.add("silhouette_" + k, silhouette(_base(k)))
     reg.add("gore", gore())
