@@ -2,7 +2,7 @@
 ground), the closed sign, the sleeping sign and the fae guest at the door."""
 import numpy as np
 
-from .pixel import BAYER4, P, Canvas, coords, grow, shrink, sphere_light, rng
+from .pixel import BAYER4, P, Canvas, clusters as _clusters, coords, grow, plateaus as _plateaus, shrink, sphere_light, rng
 from .glyphs import text_mask, stamp
 
 HW = HH = 64
@@ -212,31 +212,6 @@ def house_glow():
     c.fill(on & (r < 30), "r0")
     c.fill(c.ellipse_mask(42, 67, 26, 3.5) & (BAYER4[yy.astype(int) % 4, xx.astype(int) % 4] < 0.5), "r2")
     return c
-
-
-def _plateaus(v, steps, soft=0.18):
-    """0..1 levels held flat in steps with short ramps between: a ramp then
-    dithers only in narrow bands, never over a whole field."""
-    k = v * (steps - 1)
-    base = np.floor(k)
-    f = k - base
-    f = np.clip((f - (1 - soft)) / soft, 0, 1)
-    return np.clip((base + f) / (steps - 1), 0, 1)
-
-
-def _clusters(shape, cell, seed):
-    """Low-frequency value noise (0..1): clumps of grass, patches of bare earth."""
-    h, w = shape
-    r = rng(seed)
-    g = r.random((h // cell + 2, w // cell + 2))
-    yy, xx = np.mgrid[0:h, 0:w]
-    fy, fx = yy / cell, xx / cell
-    y0, x0 = fy.astype(int), fx.astype(int)
-    ty, tx = fy - y0, fx - x0
-    ty, tx = ty * ty * (3 - 2 * ty), tx * tx * (3 - 2 * tx)
-    a = g[y0, x0] * (1 - tx) + g[y0, x0 + 1] * tx
-    b = g[y0 + 1, x0] * (1 - tx) + g[y0 + 1, x0 + 1] * tx
-    return a * (1 - ty) + b * ty
 
 
 def _night_sky(c, horizon, seed, moon=(340, 17, 8)):
