@@ -57,18 +57,19 @@ visit() {
 }
 # The failure screen's button sits under texts of varying length: tries down the centre line
 # until a press starts the fade (the town's own buttons lie further down).
-back_to_town() {
-  local y
+# With a NAME, the fade that starts is kept under it, labelled LABEL.
+press_centre_button() {
+  local name=${1:-} text=${2:-} y
   wl_shot before
-  for y in $(seq 140 6 220); do
+  for y in $(seq 140 6 240); do
     wl_press 240 "$y"
     wl_shot after
     if [ "$(wl_diff before after 0 0 480 100)" -gt 2000 ]; then
-      [ "$1" -eq 1 ] && keep fade-failure "fade: a failed visit to the town, under way"
+      [ -n "$name" ] && keep "$name" "$text"
       return 0
     fi
   done
-  fail "no way back from the failure screen"
+  fail "no button on the centre line of this screen"
 }
 # Drills with the lips open until the visit fails.
 drill_to_failure() {
@@ -153,7 +154,11 @@ for s in "${PLAYABLE[@]}"; do
     keep "failure-$n" "a failed visit ($n)"
   fi
   sleep 1
-  back_to_town $n
+  if [ $n -eq 1 ]; then
+    press_centre_button fade-failure "fade: a failed visit to the town, under way"
+  else
+    press_centre_button
+  fi
   sleep 1.5
 done
 
@@ -162,6 +167,7 @@ sleep 2
 wl_move 470 262
 sleep 0.5
 keep gameover "the town is deserted"
+press_centre_button fade-gameover "fade: the deserted town to the title, under way"
 
 step "the sheet"
 list=()
