@@ -72,12 +72,23 @@ press_centre_button() {
   fail "no button on the centre line of this screen"
 }
 # Drills with the lips open until the visit fails.
+SOCKETS=(158,104 190,104 223,104 257,104 290,104 322,104 322,167 290,167 257,167 223,167 190,167 158,167)
 drill_to_failure() {
+  local i b at
   open_lips
   pick drill
-  wl_down 223 104
-  wait_for dark 40
+  wl_down 158 104
+  # the bit wanders from socket to socket, so a missing tooth never stalls it
+  for i in $(seq 0 119); do
+    at=${SOCKETS[$((i / 4 % 12))]}
+    wl_move "${at%,*}" "${at#*,}"
+    sleep 0.25
+    wl_shot probe
+    b=$(brightness probe)
+    awk -v b="$b" 'BEGIN { exit !(b < 0.12) }' && { wl_up; return 0; }
+  done
   wl_up
+  return 1
 }
 
 step "title"
