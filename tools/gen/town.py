@@ -257,7 +257,8 @@ def town_night():
     near = np.clip((yy - horizon) / (H - horizon), 0, 1)
     cl = _clusters((H, W), 9, 71)
     lv = _plateaus(np.clip(0.3 + near * 0.35 + (cl - 0.5) * 0.45, 0, 1), 3)
-    c.ramp(ground, ["night1", "night2", "moss"], lv)
+    # no tone of the tooltip's fill (night1), so a tooltip never melts into the ground
+    c.ramp(ground, ["blue1", "night2", "moss"], lv)
     r = rng(72)
     tufts = ground & (r.random((H, W)) < 0.02) & (cl > 0.5)
     c.fill(tufts, "moss")
