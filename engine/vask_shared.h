@@ -119,6 +119,7 @@ using f64 = double;
     X(Mix_LoadWAV_RW)                                                                              \
     X(Mix_HaltChannel)                                                                             \
     X(Mix_PlayChannelTimed)                                                                        \
+    X(Mix_RegisterEffect)                                                                          \
     X(Mix_VolumeMusic)                                                                             \
     X(Mix_Playing)                                                                                 \
     X(Mix_Volume)                                                                                  \

@@ -9,21 +9,28 @@
 #include "vask_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 const char* const SOUND_PATHS[SOUND_NAME_COUNT] = {
-    "assets/audio/bedroom_sting.wav", "assets/audio/drill.wav",     "assets/audio/dust.wav",
-    "assets/audio/pull.wav",          "assets/audio/crack_0.wav",   "assets/audio/crack_1.wav",
-    "assets/audio/crack_2.wav",       "assets/audio/dialog_0.wav",  "assets/audio/dialog_1.wav",
-    "assets/audio/dialog_2.wav",      "assets/audio/hook_0.wav",    "assets/audio/hook_1.wav",
-    "assets/audio/hook_2.wav",        "assets/audio/squirt_0.wav",  "assets/audio/squirt_1.wav",
-    "assets/audio/squirt_2.wav",      "assets/audio/tap_0.wav",     "assets/audio/tap_1.wav",
-    "assets/audio/tap_2.wav",         "assets/audio/ui_back.wav",   "assets/audio/ui_change.wav",
-    "assets/audio/ui_confirm.wav",    "assets/audio/ui_rebind.wav", "assets/audio/ui_reset.wav",
-    "assets/audio/ui_select.wav",     "assets/audio/ui_start.wav",  "assets/audio/bedroom.ogg",
-    "assets/audio/mouth.ogg",         "assets/audio/title.ogg",     "assets/audio/town.ogg",
+    "assets/audio/bedroom_sting.wav", "assets/audio/drill.wav",
+    "assets/audio/dust.wav",          "assets/audio/pull.wav",
+    "assets/audio/crack_0.wav",       "assets/audio/crack_1.wav",
+    "assets/audio/crack_2.wav",       "assets/audio/dialog_0.wav",
+    "assets/audio/dialog_1.wav",      "assets/audio/dialog_2.wav",
+    "assets/audio/hook_0.wav",        "assets/audio/hook_1.wav",
+    "assets/audio/hook_2.wav",        "assets/audio/squirt_0.wav",
+    "assets/audio/squirt_1.wav",      "assets/audio/squirt_2.wav",
+    "assets/audio/tap_0.wav",         "assets/audio/tap_1.wav",
+    "assets/audio/tap_2.wav",         "assets/audio/ui_back.wav",
+    "assets/audio/ui_change.wav",     "assets/audio/ui_confirm.wav",
+    "assets/audio/ui_rebind.wav",     "assets/audio/ui_reset.wav",
+    "assets/audio/ui_select.wav",     "assets/audio/ui_start.wav",
+    "assets/audio/failure_sting.wav", "assets/audio/gameover_sting.wav",
+    "assets/audio/bedroom.ogg",       "assets/audio/mouth.ogg",
+    "assets/audio/title.ogg",         "assets/audio/town.ogg",
 };
 
 inline constexpr int DEVICE_FREQUENCY = 44100;
@@ -69,8 +76,10 @@ static void remove_playing(SoundRegistry& sound, i32 index) {
     --sound.playing_count;
 }
 
+static i32 find_loop(const SoundRegistry& sound, std::string_view key);
+
 bool contains(const SoundRegistry& sound, std::string_view key) {
-    return find_playing(sound, key) >= 0;
+    return find_playing(sound, key) >= 0 || find_loop(sound, key) >= 0;
 }
 
 SoundKey family_key(std::string_view member_path) {
@@ -184,7 +193,105 @@ void continue_sfx(SoundRegistry& sound, std::string_view path) {
     play_sfx(sound, path);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Held loops
+// ---------------------------------------------------------------------------------------------
+
+// The gain ramps of held loops, per mixing channel, shared with the mixer's thread: an effect on
+// the channel multiplies every sample, so a loop starts and stops without a step in the output.
+// A channel only ever carries one held loop at a time; the main thread writes `out` to start the
+// fade, the mixer advances both counters.
+struct LoopGain {
+    std::atomic<i32> in;  // frames into the fade in
+    std::atomic<i32> out; // frames into the fade out; negative while not fading
+};
+static LoopGain loop_gains[MIXING_CHANNELS];
+
+static void apply_loop_gain(int channel, void* stream, int length, void*) {
+    if (channel < 0 || channel >= MIXING_CHANNELS) return;
+    LoopGain& g = loop_gains[channel];
+    i16* samples = static_cast<i16*>(stream);
+    i32 frames = length / i32(DEVICE_CHANNELS * sizeof(i16));
+    i32 in = g.in.load(std::memory_order_relaxed);
+    i32 out = g.out.load(std::memory_order_relaxed);
+    for (i32 f = 0; f < frames; ++f) {
+        f32 gain = 1.0f;
+        if (in < LOOP_FADE_IN_FRAMES) gain = f32(in++) / f32(LOOP_FADE_IN_FRAMES);
+        if (out >= 0) {
+            gain *= out < LOOP_FADE_OUT_FRAMES ? 1.0f - f32(out) / f32(LOOP_FADE_OUT_FRAMES) : 0.0f;
+            if (out < LOOP_FADE_OUT_FRAMES) ++out;
+        }
+        for (int c = 0; c < DEVICE_CHANNELS; ++c) {
+            i16& s = samples[f * DEVICE_CHANNELS + c];
+            s = i16(std::lround(f32(s) * gain));
+        }
+    }
+    g.in.store(in, std::memory_order_relaxed);
+    // The main thread may have started the fade while this buffer was mixed: never undo that.
+    if (out >= 0) g.out.store(out, std::memory_order_relaxed);
+}
+
+static i32 find_loop(const SoundRegistry& sound, std::string_view key) {
+    for (i32 i = 0; i < sound.loop_count; ++i)
+        if (!sound.loops[i].releasing && sound.loops[i].key.view() == key) return i;
+    return -1;
+}
+
+bool holding(const SoundRegistry& sound, std::string_view path) {
+    return find_loop(sound, path) >= 0;
+}
+
+static void release_loop(HeldLoop& loop) {
+    loop.releasing = true;
+    loop_gains[loop.channel].out.store(0, std::memory_order_relaxed);
+}
+
+void hold_loop(SoundRegistry& sound, std::string_view path) {
+    if (sound.sfx_volume <= 0 || !fits_key(path)) return;
+    i32 index = find_loop(sound, path);
+    if (index >= 0) {
+        sound.loops[index].idle = 0;
+        return;
+    }
+    Mix_Chunk* effect = get_sound(sound, path);
+    if (!effect || sound.loop_count == SOUND_LOOP_CAPACITY) return;
+    // A silent channel of its own: its gain ramp must be in place before the first buffer.
+    i32 channel = -1;
+    for (i32 c = 0; c < MIXING_CHANNELS && channel < 0; ++c) {
+        bool taken = sdl.Mix_Playing(c) != 0;
+        for (i32 i = 0; i < sound.loop_count; ++i) taken |= sound.loops[i].channel == c;
+        if (!taken) channel = c;
+    }
+    if (channel < 0) return;
+    loop_gains[channel].in.store(0, std::memory_order_relaxed);
+    loop_gains[channel].out.store(-1, std::memory_order_relaxed);
+    if (sdl.Mix_RegisterEffect(channel, apply_loop_gain, nullptr, nullptr) == 0) return;
+    if (sdl.Mix_PlayChannelTimed(channel, effect, -1, -1) < 0) return;
+    HeldLoop& loop = sound.loops[sound.loop_count++];
+    loop = HeldLoop{};
+    set_key(loop.key, path);
+    loop.channel = channel;
+}
+
+static void update_loops(SoundRegistry& sound, f64 dt) {
+    i32 kept = 0;
+    for (i32 i = 0; i < sound.loop_count; ++i) {
+        HeldLoop& loop = sound.loops[i];
+        loop.idle += dt;
+        if (!loop.releasing && loop.idle >= LOOP_LINGER_SECONDS) release_loop(loop);
+        bool silent = loop.releasing && loop_gains[loop.channel].out.load(
+                                            std::memory_order_relaxed) >= LOOP_FADE_OUT_FRAMES;
+        // Halting also takes the gain effect off the channel.
+        if (silent) sdl.Mix_HaltChannel(loop.channel);
+        if (silent || sdl.Mix_Playing(loop.channel) == 0) continue;
+        sound.loops[kept++] = loop;
+    }
+    sound.loop_count = kept;
+}
+
 void stop_sfx(SoundRegistry& sound, std::string_view path) {
+    i32 held = find_loop(sound, path);
+    if (held >= 0) release_loop(sound.loops[held]);
     i32 index = find_playing(sound, path);
     if (index < 0) return;
     sdl.Mix_HaltChannel(sound.playing_sounds[index].channel);
@@ -210,6 +317,11 @@ void resume_sounds(SoundRegistry& sound) {
 void queue_music(SoundRegistry& sound, std::string_view path) {
     // A later request simply overwrites an earlier one that has not started yet.
     set_key(sound.queued_music, path);
+}
+
+void stop_music(SoundRegistry& sound) {
+    sound.queued_music = SoundKey{};
+    sound.music_stopping = true;
 }
 
 void play_music(SoundRegistry& sound, std::string_view path) {
@@ -243,7 +355,17 @@ void update_sounds(SoundRegistry& sound, f64 dt) {
             sdl.Mix_Volume(-1, sound.sfx_volume);
     }
 
-    if (sound.queued_music.length > 0) {
+    if (sound.queued_music.length > 0) sound.music_stopping = false;
+    if (sound.music_stopping) {
+        sound.music_fade = std::max(sound.music_fade - dt, 0.0);
+        send_music_volume(sound);
+        if (sound.music_fade <= 0) {
+            // Freeing halts the track; the fade stays at 0 until a track is queued.
+            if (sound.current_music) sdl.Mix_FreeMusic(sound.current_music);
+            sound.current_music = nullptr;
+            sound.music_stopping = false;
+        }
+    } else if (sound.queued_music.length > 0) {
         if (sound.music_fade > 0) {
             sound.music_fade = std::max(sound.music_fade - dt, 0.0);
             send_music_volume(sound);
@@ -263,6 +385,8 @@ void update_sounds(SoundRegistry& sound, f64 dt) {
         sound.music_fade = std::min(sound.music_fade + dt, 1.0);
         send_music_volume(sound);
     }
+
+    if (sound.audio_open) update_loops(sound, dt);
 
     // Finished effects leave the table; the survivors keep their order.
     if (sound.audio_open) {
@@ -302,6 +426,7 @@ void free_all_chunks(SoundRegistry& sound) {
 void quit_vasksound(SoundRegistry& sound) {
     free_all_chunks(sound);
     sound.playing_count = 0;
+    sound.loop_count = 0;
     if (sound.current_music) sdl.Mix_FreeMusic(sound.current_music);
     sound.current_music = nullptr;
     if (sound.audio_open) sdl.Mix_CloseAudio();

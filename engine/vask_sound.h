@@ -11,13 +11,18 @@
 #include <array>
 #include <string_view>
 
-inline constexpr int SOUND_NAME_COUNT = 30;
-inline constexpr int SOUND_EFFECT_COUNT = 26;
+inline constexpr int SOUND_NAME_COUNT = 32;
+inline constexpr int SOUND_EFFECT_COUNT = 28;
 inline constexpr int SOUND_CHUNK_CAPACITY = 64;   // loaded effects
 inline constexpr int SOUND_PLAYING_CAPACITY = 32; // one per mixing channel
 inline constexpr int SOUND_KEY_CAPACITY = 96;     // longest path or family key, with its zero
+inline constexpr int SOUND_LOOP_CAPACITY = 8;     // held loops, fading ones included
+// A held loop outlives a pause in the holding this long, then fades out over LOOP_FADE_OUT.
+inline constexpr f64 LOOP_LINGER_SECONDS = 0.1;
+inline constexpr i32 LOOP_FADE_IN_FRAMES = 221;  // 5 ms at 44100 Hz
+inline constexpr i32 LOOP_FADE_OUT_FRAMES = 882; // 20 ms
 
-// The 30 sound and music paths, in load order: 26 effects, then the 4 tracks.
+// The 32 sound and music paths, in load order: 28 effects, then the 4 tracks.
 extern const char* const SOUND_PATHS[SOUND_NAME_COUNT];
 
 // Indices into SOUND_PATHS (and game.sound_names).
@@ -38,10 +43,12 @@ enum SoundName : u8 {
     SOUND_UI_RESET = 23,
     SOUND_UI_SELECT = 24,
     SOUND_UI_START = 25,
-    MUSIC_BEDROOM = 26,
-    MUSIC_MOUTH = 27,
-    MUSIC_TITLE = 28,
-    MUSIC_TOWN = 29,
+    SOUND_FAILURE_STING = 26,
+    SOUND_GAMEOVER_STING = 27,
+    MUSIC_BEDROOM = 28,
+    MUSIC_MOUTH = 29,
+    MUSIC_TITLE = 30,
+    MUSIC_TOWN = 31,
 };
 
 // The table of sound paths the game record holds: filled by start-up when the device opened,
@@ -81,13 +88,24 @@ struct PlayingSound {
     i32 channel;
 };
 
+// An effect repeated for as long as something holds it (a tool in use), on a channel of its own.
+struct HeldLoop {
+    SoundKey key;
+    i32 channel;
+    f64 idle;       // seconds since it was last held
+    bool releasing; // fading out; it ends on its own once silent
+};
+
 struct SoundRegistry {
     LoadedChunk chunks[SOUND_CHUNK_CAPACITY]; // every effect loaded so far
     i32 chunk_count;
     PlayingSound playing_sounds[SOUND_PLAYING_CAPACITY]; // started and not yet found finished
     i32 playing_count;
+    HeldLoop loops[SOUND_LOOP_CAPACITY];
+    i32 loop_count;
     Mix_Music* current_music; // the track started last
     SoundKey queued_music;    // requested next; empty when no change is pending
+    bool music_stopping;      // fading out to silence; a queued track takes precedence
     f64 music_fade;           // 0..1; the music plays at music_volume * music_fade
     i32 music_volume;         // mixer units 0..128, scaled by the fade
     i32 music_volume_gate;    // the same value; a queued track loads only while above 0
@@ -106,12 +124,18 @@ void preload_sfx(SoundRegistry& sound, std::string_view path);
 void play_sfx(SoundRegistry& sound, std::string_view path);
 void play_sfx(SoundRegistry& sound, const SoundFamily& family);
 void continue_sfx(SoundRegistry& sound, std::string_view path);
+// Stops an effect at once; a held loop fades out over LOOP_FADE_OUT_FRAMES instead.
 void stop_sfx(SoundRegistry& sound, std::string_view path);
 
 // Holds every effect where it is, and the music, until resume_sounds; a held effect still counts
 // as playing. Effects started meanwhile play as usual.
 void pause_sounds(SoundRegistry& sound);
 void resume_sounds(SoundRegistry& sound);
+
+// Keeps an effect looping seamlessly while it is held every frame or two: it fades in when it
+// starts and, once not held for LOOP_LINGER_SECONDS, fades out (update_sounds sees to that).
+void hold_loop(SoundRegistry& sound, std::string_view path);
+bool holding(const SoundRegistry& sound, std::string_view path);
 
 // Whether an effect (or family key) counts as playing.
 bool contains(const SoundRegistry& sound, std::string_view key);
@@ -120,6 +144,9 @@ bool contains(const SoundRegistry& sound, std::string_view key);
 SoundKey family_key(std::string_view member_path);
 
 void queue_music(SoundRegistry& sound, std::string_view path);
+// Fades the playing track out over the usual fade and plays nothing after it, until the next
+// queued track.
+void stop_music(SoundRegistry& sound);
 void play_music(SoundRegistry& sound, std::string_view path);
 
 // The per-frame step: channel volume, music fade and change, finished effects.

@@ -73,7 +73,7 @@ static SpriteName lit_frame(SpriteName normal) {
 void draw_tooth_trophy(u8 kind) {
     bool found = game.collected[kind] > 0;
     std::string_view label = found ? TOOTH_LABELS[kind] : "???";
-    Sprite* picture = spr(found ? TOOTH_SPRITES[kind] : SPR_TOOTH_SILHOUETTE);
+    Sprite* picture = spr(found ? TOOTH_SPRITES[kind] : SILHOUETTE_SPRITES[kind]);
     // Each unfound tile needs a tag of its own: the focus moves between distinct tags and
     // lights every element that carries the active one.
     char unfound[8];
@@ -153,10 +153,15 @@ void collection_draw() {
     {
         frame();
         current().width_mode = SIZE_GROW;
+        // The outline letters are hollow: a plate behind them keeps them readable.
+        frame();
+        current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
+        padding(6);
         text();
         // The font first: measuring in the default font would cache a texture never drawn.
         font(2);
         content(collection_title(game.kinds_collected));
+        close();
         close();
         // Takes the free width, pushing the percentage to the right edge.
         frame();

@@ -168,7 +168,7 @@ void use_drill(const FrameInput& in, f64 dt) {
             f64 s = random_chance(25) ? random_real(0, 400) : random_real(0, 40);
             add(game.animations[PART_TOOTH_CHIP], as_point(in.mouse), scaled(d, s));
         }
-        if (sound_on()) continue_sfx(game.sound, DRILL_SOUND);
+        if (sound_on()) hold_loop(game.sound, DRILL_SOUND);
         t.pos.x = f32(t.root.x + random_real(-1, 1));
         if (m.numbness > 0) {
             m.numbness -= random_real(1, 6) * dt;
@@ -239,9 +239,8 @@ void use_pliers(const FrameInput& in, f64 dt) {
         m.pull_time = 0;
         m.pain += random_real(1, 2) * std::max(strain, 0.12) * weight;
         m.lucidity += random_real(2, 3) * std::max(strain, 0.14) * weight;
-        if (sound_on()) continue_sfx(game.sound, PULL_SOUND);
-    } else {
-        stop_sfx(game.sound, PULL_SOUND);
+        // A still frame leaves the loop running: it fades only after a longer pause.
+        if (sound_on()) hold_loop(game.sound, PULL_SOUND);
     }
     if (distance > OUT_DISTANCE) extract(t);
 }

@@ -118,9 +118,19 @@ static const FailureWords FAILURE_WORDS[BAR_COUNT] = {
      "The house stands silent."},
 };
 
+// The failure and game-over screens open in silence but for their own sting: the mouth's tools
+// and its music stop (the next scene queues its own track).
+static void enter_with_sting(SoundName sting) {
+    clear_particles(game.render);
+    for (SoundName loop : {SOUND_PULL, SOUND_DRILL, SOUND_DUST})
+        stop_sfx(game.sound, SOUND_PATHS[loop]);
+    stop_music(game.sound);
+    play_sfx(game.sound, SOUND_PATHS[sting]);
+}
+
 void failure_update() {
     if (game.state.phase == PHASE_ENTERED) {
-        clear_particles(game.render);
+        enter_with_sting(SOUND_FAILURE_STING);
         // The one way on is already chosen: Return or A takes it.
         request_focus("go_back_to_town");
     }
@@ -179,7 +189,7 @@ void failure_draw() {
 
 void gameover_update() {
     if (game.state.phase == PHASE_ENTERED) {
-        clear_particles(game.render);
+        enter_with_sting(SOUND_GAMEOVER_STING);
         request_focus("go_to_menu");
     }
     tick_screen();
@@ -201,6 +211,9 @@ void gameover_draw() {
     set_scale_one();
 
     open_centred_column();
+    sprite();
+    content(spr(SPR_GAMEOVER));
+    close();
     text();
     font(4);
     content("The Town is Deserted");

@@ -339,15 +339,25 @@ void town_draw() {
     begin_game_canvas();
     sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
 
+    // The sky and the ground the houses stand on, with the lanes between their doors.
+    draw_sprite(game.render, spr(SPR_TOWN_NIGHT), 240, 136);
+
     // The guest waits at the chosen house's door while the scene fades out.
     if (game.current_house)
         draw_sprite(game.render, spr(SPR_GUEST), game.current_house->x, game.current_house->y + 32);
 
     for (int i = 0; i < HOUSE_COUNT; ++i) {
         const House& house = game.houses[i];
+        // Fae light behind the house under the pointer: a halo past its outline.
+        if (&house == game.hovered_house && !house.unavailable)
+            draw_sprite(game.render, spr(SPR_HOUSE_GLOW), house.x, house.y + 2);
+        // A closed house has every light out; its board is drawn at full colour to be read.
+        if (house.closed) set_sprite_color(game.render, 72, 72, 104);
         draw_sprite(game.render, house.sprite, house.x, house.y);
-        if (house.closed)
-            draw_sprite(game.render, spr(SPR_HOUSE_CLOSED), house.x + 10, house.y + 24);
+        if (house.closed) {
+            set_sprite_color(game.render, 255, 255, 255);
+            draw_sprite(game.render, spr(SPR_HOUSE_CLOSED), house.x, house.y + 16);
+        }
         if (!house.unavailable) {
             // Out of step with the neighbours, so the street breathes unevenly.
             i32 t = i32(4.0 * std::cos(f64(i) + game.scene_time));

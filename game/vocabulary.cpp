@@ -120,6 +120,25 @@ const char* const SPRITE_NAMES[SPRITE_NAME_COUNT] = {
     "fill_fear",
     "fill_lucidity",
     "fill_pain",
+    "house_glow",
+    "town_night",
+    "gameover",
+    "silhouette_cracked",
+    "silhouette_dirty",
+    "silhouette_decayed",
+    "silhouette_wooden",
+    "silhouette_adult",
+    "silhouette_baby",
+    "silhouette_crowned",
+    "silhouette_aged",
+    "silhouette_sparkling",
+    "silhouette_glass",
+    "silhouette_silver",
+    "silhouette_gold",
+    "silhouette_sharp",
+    "silhouette_gemini",
+    "silhouette_watcher",
+    "silhouette_key",
 };
 
 const char* const PARTICLE_NAMES[PARTICLE_NAME_COUNT] = {
@@ -167,6 +186,13 @@ const SpriteName TOOTH_SPRITES[TOOTH_KIND_COUNT] = {
     SPR_TOOTH_ADULT,     SPR_TOOTH_BABY,   SPR_TOOTH_CROWNED, SPR_TOOTH_AGED,
     SPR_TOOTH_SPARKLING, SPR_TOOTH_GLASS,  SPR_TOOTH_SILVER,  SPR_TOOTH_GOLD,
     SPR_TOOTH_SHARP,     SPR_TOOTH_GEMINI, SPR_TOOTH_WATCHER, SPR_TOOTH_KEY,
+};
+
+const SpriteName SILHOUETTE_SPRITES[TOOTH_KIND_COUNT] = {
+    SPR_SILHOUETTE_CRACKED,   SPR_SILHOUETTE_DIRTY,  SPR_SILHOUETTE_DECAYED, SPR_SILHOUETTE_WOODEN,
+    SPR_SILHOUETTE_ADULT,     SPR_SILHOUETTE_BABY,   SPR_SILHOUETTE_CROWNED, SPR_SILHOUETTE_AGED,
+    SPR_SILHOUETTE_SPARKLING, SPR_SILHOUETTE_GLASS,  SPR_SILHOUETTE_SILVER,  SPR_SILHOUETTE_GOLD,
+    SPR_SILHOUETTE_SHARP,     SPR_SILHOUETTE_GEMINI, SPR_SILHOUETTE_WATCHER, SPR_SILHOUETTE_KEY,
 };
 
 const char* const RARITY_WORDS[RARITY_COUNT] = {"Unearthly", "Rare", "Common", "Worthless"};

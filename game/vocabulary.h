@@ -124,6 +124,25 @@ enum SpriteName : u16 {
     SPR_FILL_FEAR,
     SPR_FILL_LUCIDITY,
     SPR_FILL_PAIN,
+    SPR_HOUSE_GLOW,
+    SPR_TOWN_NIGHT,
+    SPR_GAMEOVER,
+    SPR_SILHOUETTE_CRACKED,
+    SPR_SILHOUETTE_DIRTY,
+    SPR_SILHOUETTE_DECAYED,
+    SPR_SILHOUETTE_WOODEN,
+    SPR_SILHOUETTE_ADULT,
+    SPR_SILHOUETTE_BABY,
+    SPR_SILHOUETTE_CROWNED,
+    SPR_SILHOUETTE_AGED,
+    SPR_SILHOUETTE_SPARKLING,
+    SPR_SILHOUETTE_GLASS,
+    SPR_SILHOUETTE_SILVER,
+    SPR_SILHOUETTE_GOLD,
+    SPR_SILHOUETTE_SHARP,
+    SPR_SILHOUETTE_GEMINI,
+    SPR_SILHOUETTE_WATCHER,
+    SPR_SILHOUETTE_KEY,
     SPRITE_NAME_COUNT,
 };
 
@@ -209,6 +228,8 @@ enum ToothKind : u8 {
 };
 
 extern const char* const TOOTH_LABELS[TOOTH_KIND_COUNT];
+// An unfound kind's own outline, shown in the collection in place of the tooth.
+extern const SpriteName SILHOUETTE_SPRITES[TOOTH_KIND_COUNT];
 extern const char* const TOOTH_DESCRIPTIONS[TOOTH_KIND_COUNT];
 
 // The sprite of each kind ("tooth_" + label).

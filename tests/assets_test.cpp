@@ -32,11 +32,12 @@ const FontCase FONTS[] = {{"brel_round_5.ttf", 5},
                           {"brel_led_16.ttf", 16},
                           {"brel_space_16.ttf", 16}};
 
-const char* EFFECTS[] = {
-    "bedroom_sting", "drill",     "dust",     "pull",      "crack_0", "crack_1", "crack_2",
-    "dialog_0",      "dialog_1",  "dialog_2", "hook_0",    "hook_1",  "hook_2",  "squirt_0",
-    "squirt_1",      "squirt_2",  "tap_0",    "tap_1",     "tap_2",   "ui_back", "ui_change",
-    "ui_confirm",    "ui_rebind", "ui_reset", "ui_select", "ui_start"};
+const char* EFFECTS[] = {"bedroom_sting", "drill",         "dust",          "pull",     "crack_0",
+                         "crack_1",       "crack_2",       "dialog_0",      "dialog_1", "dialog_2",
+                         "hook_0",        "hook_1",        "hook_2",        "squirt_0", "squirt_1",
+                         "squirt_2",      "tap_0",         "tap_1",         "tap_2",    "ui_back",
+                         "ui_change",     "ui_confirm",    "ui_rebind",     "ui_reset", "ui_select",
+                         "ui_start",      "failure_sting", "gameover_sting"};
 
 const char* TRACKS[] = {"bedroom", "mouth", "title", "town"};
 

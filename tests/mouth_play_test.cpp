@@ -409,7 +409,7 @@ TEST_F(MouthPlay, TheSameDragCostsTheSameAtEveryFrameRate) {
     }
 }
 
-TEST_F(MouthPlay, SidewaysDragsCostNothingAndStillnessStopsThePullSound) {
+TEST_F(MouthPlay, SidewaysDragsCostNothingAndALongStillnessStopsThePullSound) {
     for (f64 hold : {50.0, 0.0}) {
         SCOPED_TRACE(testing::Message() << "hold " << hold);
         visit_sleeper();
@@ -428,7 +428,11 @@ TEST_F(MouthPlay, SidewaysDragsCostNothingAndStillnessStopsThePullSound) {
         frame_at({grip.x, grip.y + 2}, true);
         EXPECT_GT(mouth().pain, pain);
         EXPECT_TRUE(contains(game.sound, PULL_SOUND));
+        // A still moment in a drag keeps the loop going (a restart would click); a pause past
+        // the loop's linger lets it fade away.
         frame_at({grip.x + 5, grip.y + 2}, true);
+        EXPECT_TRUE(contains(game.sound, PULL_SOUND)) << "one still frame cut the pull sound";
+        for (int still = 0; still < 8; ++still) frame_at({grip.x + 5, grip.y + 2}, true);
         EXPECT_FALSE(contains(game.sound, PULL_SOUND)) << "no vertical movement, no pull sound";
         release();
     }

@@ -55,9 +55,10 @@ bar_fill() {
   wl_row "$1" "$BAR_ROW" "${BAR_X[$2]}" $((BAR_X[$2] + 99)) | grep -vcx "$BAR_EMPTY"
 }
 pick_tool() { wl_press "${TOOL_X[$1]}" "$TOOL_Y"; }
-# The mouth covers the whole canvas with the face; any other scene leaves the corners dark.
+# The mouth covers the whole canvas with the face; any other scene leaves the top corners dark
+# (the night sky's darkest band in the town, the bare background of the other screens).
 left_mouth() {
-  [ "$(wl_pixel "$1" 2 2)" = "$BACKGROUND" ] && [ "$(wl_pixel "$1" 477 269)" = "$BACKGROUND" ]
+  [ "$(wl_pixel "$1" 2 2)" = "$BACKGROUND" ] && [ "$(wl_pixel "$1" 477 2)" = "$BACKGROUND" ]
 }
 # A tooth of plain bone or enamel at a socket (not missing, not wood, gold, glass or twin).
 # Teeth hang from the upper sockets and stand on the lower ones, so the samples lean that way.

@@ -372,7 +372,12 @@ TEST(GameOver, BackToMenuLosesTheCollection) {
     EXPECT_EQ(texts[1].text, "With no humans willing to live in such a horrific town,\r"
                              "your lovelies are lost. Maybe in another life...");
     EXPECT_EQ(texts[2].text, "Back to menu");
-    EXPECT_EQ(LAYN.elements[0].children.first->font, 4);
+    // The deserted town's picture heads the column, above the title.
+    const Element* picture = LAYN.elements[0].children.first;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->sprite, spr(SPR_GAMEOVER));
+    ASSERT_NE(picture->next_sibling, nullptr);
+    EXPECT_EQ(picture->next_sibling->font, 4);
 
     press(centre_of("go_to_menu"));
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) EXPECT_EQ(game.collected[kind], 0);
@@ -542,6 +547,41 @@ TEST(Shortcuts, AltEnterAndF11ToggleFullscreenAndTheFileFollows) {
     script.keys[SDL_SCANCODE_RETURN] = 0;
     EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, before);
     EXPECT_EQ(game.state.next_scene, SCENE_TOWN);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Both end screens
+// ---------------------------------------------------------------------------------------------
+
+// A failed visit and a deserted town open on their own sting: the mouth's music fades to
+// silence and a tool's loop still held from the mouth stops.
+TEST(EndScreens, SilenceTheMouthAndPlayTheirOwnSting) {
+    struct Case {
+        Scene scene;
+        SoundName sting;
+    };
+    for (Case c :
+         {Case{SCENE_FAILURE, SOUND_FAILURE_STING}, Case{SCENE_GAMEOVER, SOUND_GAMEOVER_STING}}) {
+        SCOPED_TRACE(testing::Message() << "scene " << int(c.scene));
+        bring_up_game_for_tests();
+        ASSERT_TRUE(game.sound.audio_open);
+        ASSERT_GT(game.sound.sfx_volume, 0);
+        ASSERT_GT(game.sound.music_volume, 0);
+        reset_run();
+        game.mouth.pain_limit = 10;
+        game.mouth.pain = 10;
+        play_music(game.sound, SOUND_PATHS[MUSIC_MOUTH]);
+        ASSERT_NE(game.sound.current_music, nullptr);
+        hold_loop(game.sound, SOUND_PATHS[SOUND_PULL]);
+        ASSERT_TRUE(contains(game.sound, SOUND_PATHS[SOUND_PULL]));
+
+        enter_idle(c.scene);
+        EXPECT_TRUE(contains(game.sound, SOUND_PATHS[c.sting]));
+        EXPECT_FALSE(contains(game.sound, SOUND_PATHS[SOUND_PULL]));
+        step_for(1.2);
+        EXPECT_EQ(game.sound.current_music, nullptr) << "the mouth's music plays on";
+        EXPECT_EQ(game.sound.loop_count, 0);
+    }
 }
 
 } // namespace

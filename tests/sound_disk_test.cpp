@@ -170,4 +170,86 @@ TEST_F(SoundDiskTest, NothingReachesTheOutputWhileEffectsAreMuted) {
     EXPECT_EQ(out.loudest, 0);
 }
 
+// The mono 16-bit samples of a shipped effect.
+std::vector<i16> wav_samples(const std::string& path) {
+    std::vector<i16> samples;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return samples;
+    char id[4];
+    u32 size = 0;
+    std::fseek(file, 12, SEEK_SET);
+    while (std::fread(id, 1, 4, file) == 4 && std::fread(&size, 4, 1, file) == 1) {
+        if (std::memcmp(id, "data", 4) != 0) {
+            std::fseek(file, long(size), SEEK_CUR);
+            continue;
+        }
+        samples.resize(size / 2);
+        size_t got = std::fread(samples.data(), 2, samples.size(), file);
+        samples.resize(got);
+        break;
+    }
+    std::fclose(file);
+    return samples;
+}
+
+// The largest step between neighbouring samples of a loop, the step from its end back to its
+// start included.
+int largest_loop_step(const std::vector<i16>& x) {
+    int step = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+        step = std::max(step, std::abs(int(x[(i + 1) % x.size()]) - int(x[i])));
+    return step;
+}
+
+// A drag with the pliers as the mouth holds the pull loop: every frame the pointer moves holds
+// it, still frames do not, the release stops it. A frame here is one device buffer (1024 samples,
+// about 23 ms), so the pauses are measured in the time the player hears. Pauses of 2 and 3
+// frames stay under the loop's linger; the 8-frame one outlasts it and the loop fades and starts
+// again. Whatever the pauses, the output never jumps by more than the loop itself does.
+TEST_F(SoundDiskTest, ADragWithPausesHoldsThePullLoopWithoutClicks) {
+    const std::string pull = std::string(ASSETS_DIR) + "/audio/pull.wav";
+    std::vector<i16> loop = wav_samples(pull);
+    ASSERT_GT(loop.size(), 10000u);
+    const int own_step = largest_loop_step(loop);
+
+    set_sfx_volume(sound, 64); // a lone effect plays at twice this: the samples as they are
+    const char* drag = "MMMMM..MMMM...MMMMMM........MMMMM.MM...MMMMMMMR";
+    constexpr size_t FRAME_BYTES = 1024 * 4;
+    const f64 frame_seconds = 1024.0 / WAV_RATE;
+    bool faded_in_pause = false;
+    for (const char* c = drag; *c; ++c) {
+        size_t written = file_size(output);
+        if (*c == 'M') hold_loop(sound, pull);
+        if (*c == 'R') stop_sfx(sound, pull);
+        update_sounds(sound, frame_seconds);
+        if (*c == '.' && !holding(sound, pull)) faded_in_pause = true;
+        ASSERT_TRUE(wait_for([&] { return file_size(output) >= written + FRAME_BYTES; }));
+    }
+    EXPECT_TRUE(faded_in_pause) << "the long pause never let the loop go";
+    // The fade after the release, and some silence.
+    size_t written = file_size(output);
+    ASSERT_TRUE(wait_for([&] { return file_size(output) >= written + 8 * FRAME_BYTES; }));
+    update_sounds(sound, frame_seconds);
+    EXPECT_EQ(sound.loop_count, 0);
+
+    close();
+    FILE* file = std::fopen(output.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<i16> mixed;
+    i16 pair[2];
+    while (std::fread(pair, sizeof pair, 1, file) == 1) mixed.push_back(pair[0]);
+    std::fclose(file);
+    ASSERT_GT(mixed.size(), size_t(WAV_RATE)); // over a second of output
+    int loudest = 0, worst = 0;
+    size_t worst_at = 0;
+    for (size_t i = 1; i < mixed.size(); ++i) {
+        loudest = std::max(loudest, std::abs(int(mixed[i])));
+        int step = std::abs(int(mixed[i]) - int(mixed[i - 1]));
+        if (step > worst) worst = step, worst_at = i;
+    }
+    EXPECT_GT(loudest, own_step) << "the pull loop was never heard";
+    EXPECT_LE(worst, own_step) << "a step of " << worst << " at sample " << worst_at
+                               << "; the loop's own largest is " << own_step;
+}
+
 } // namespace

@@ -243,6 +243,8 @@ TEST(SoundPaths, TableOrderMatchesTheNamedIndices) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(SOUND_PATHS[first + i], (*family)[i]);
     EXPECT_STREQ(SOUND_PATHS[SOUND_UI_BACK], "assets/audio/ui_back.wav");
     EXPECT_STREQ(SOUND_PATHS[SOUND_UI_START], "assets/audio/ui_start.wav");
+    EXPECT_STREQ(SOUND_PATHS[SOUND_FAILURE_STING], "assets/audio/failure_sting.wav");
+    EXPECT_STREQ(SOUND_PATHS[SOUND_GAMEOVER_STING], "assets/audio/gameover_sting.wav");
     EXPECT_STREQ(SOUND_PATHS[MUSIC_BEDROOM], "assets/audio/bedroom.ogg");
     EXPECT_STREQ(SOUND_PATHS[MUSIC_TOWN], "assets/audio/town.ogg");
     for (int i = 0; i < SOUND_NAME_COUNT; ++i)

@@ -699,4 +699,60 @@ TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------
+
+// Summed brightness, the count of warm light (red well above blue) and of wood (a paler red-brown)
+// over a canvas rectangle.
+struct Light {
+    long brightness = 0;
+    int warm = 0;
+    int wood = 0;
+};
+Light light_in(int x, int y, int w, int h) {
+    std::vector<Uint32> raw(size_t(w * h), 0);
+    SDL_Texture* previous = SDL_GetRenderTarget(game.render.renderer);
+    SDL_SetRenderTarget(game.render.renderer, game.render.canvases[game.game_canvas]);
+    SDL_Rect r{x, y, w, h};
+    SDL_RenderReadPixels(game.render.renderer, &r, SDL_PIXELFORMAT_RGBA8888, raw.data(), w * 4);
+    SDL_SetRenderTarget(game.render.renderer, previous);
+    Light out;
+    for (Uint32 v : raw) {
+        int red = int(v >> 24), green = int((v >> 16) & 255), blue = int((v >> 8) & 255);
+        out.brightness += red + green + blue;
+        out.warm += red > 180 && red > blue + 80;
+        out.wood += red > 120 && red > blue + 50;
+    }
+    return out;
+}
+
+// The house under the pointer shows a halo of light past its outline; a closed house has its
+// lights out (its roof and walls darker than when it was open) and carries its board.
+TEST(TownDraw, TheHoveredHouseGlowsAndAClosedHouseIsDark) {
+    enter_fresh_town(99);
+    House& house = game.houses[8]; // the middle of the street, (240, 124)
+    ASSERT_FALSE(house.unavailable);
+    // The halo lies 30 to 36 px from the centre, left of the widest wall.
+    auto halo = [&] { return light_in(house.x - 37, house.y - 4, 8, 8).warm; };
+    auto body = [&] { return light_in(house.x - 16, house.y - 30, 32, 20).brightness; };
+
+    point_at({20, 250});
+    EXPECT_EQ(halo(), 0) << "light round a house nobody points at";
+    long open_body = body();
+
+    point_at({house.x, house.y});
+    ASSERT_EQ(game.hovered_house, &house);
+    EXPECT_GT(halo(), 4) << "no halo round the house under the pointer";
+
+    house.closed = true;
+    refresh_town();
+    point_at({house.x, house.y});
+    EXPECT_EQ(game.hovered_house, nullptr);
+    EXPECT_EQ(halo(), 0) << "a closed house cannot be chosen, so it does not glow";
+    EXPECT_LT(body(), open_body * 6 / 10) << "the closed house is still lit";
+    // The board over its door: light wood among the dark.
+    EXPECT_GT(light_in(house.x - 14, house.y + 12, 28, 8).wood, 40) << "no CLOSED board";
+}
+
 } // namespace

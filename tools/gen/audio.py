@@ -120,20 +120,31 @@ def tap(v):
 
 
 def crack(v):
-    n = int(SR * 0.32)
+    """A tooth giving way: a sharp dry snap, splinters after it and a short woody
+    knock of the root, with only a little body under it."""
+    n = int(SR * 0.26)
     t = np.arange(n) / SR
     r = _rng(200 + v)
     x = np.zeros(n)
-    # a splintering run of small snaps, then the root giving way
-    for k in range(6 + v * 2):
-        at = int(SR * (0.002 + r.uniform(0, 0.06) * (k / 6)))
-        ln = int(SR * r.uniform(0.004, 0.02))
-        burst = band(noise(ln, 210 + v * 10 + k), 900 + 300 * v, 5000) * np.exp(-np.arange(ln) / SR / 0.004)
-        x[at:at + ln] += burst[:max(0, min(ln, n - at))] * r.uniform(0.5, 1.0)
-    thump = np.sin(2 * np.pi * (120 - 20 * v) * t * (1 - t)) * np.exp(-t / 0.05)
-    wet = band(noise(n, 220 + v), 200, 1200) * np.exp(-t / 0.08) * 0.25
-    x += thump * 0.8 + wet
-    return norm(fade_edges(x), 0.85)
+    # the snap itself: a 2 ms broadband click, high and hard
+    k = int(SR * 0.002)
+    x[:k] += band(noise(k * 8, 205 + v), 1800, 12000)[:k] * np.linspace(1, 0.2, k) * 1.6
+    # splinters: a fast run of tiny clicks that thins out
+    at = int(SR * 0.003)
+    for s_ in range(7 + v * 2):
+        at += int(SR * r.uniform(0.003, 0.014) * (1 + s_ * 0.3))
+        ln = int(SR * r.uniform(0.001, 0.004))
+        if at + ln >= n:
+            break
+        burst = band(noise(ln * 8, 210 + v * 10 + s_), 2000 + 400 * v, 11000)[:ln]
+        x[at:at + ln] += burst * np.exp(-np.arange(ln) / SR / 0.001) * r.uniform(0.4, 0.9)
+    # the root's knock: a damped mid resonance
+    f = [1150, 980, 1320][v]
+    x += np.sin(2 * np.pi * f * t) * np.exp(-t / 0.012) * 0.45
+    x += np.sin(2 * np.pi * f * 1.53 * t) * np.exp(-t / 0.007) * 0.2
+    body = np.sin(2 * np.pi * (190 - 20 * v) * t) * np.exp(-t / 0.02) * 0.15
+    wet = band(noise(n, 220 + v), 600, 2500) * np.exp(-t / 0.04) * 0.12
+    return norm(fade_edges(x + body + wet, 2), 0.85)
 
 
 def hook(v):
@@ -180,18 +191,23 @@ def seam(x, ms=30):
 
 
 def drill():
-    # whole cycles of every part over 1.5 s: the motor, its whine, the bit's
-    # chatter and the load on it all meet themselves at the loop point
-    n = int(SR * 1.5)
+    """A dental drill: a high turbine whine that sags a little as the bit bites,
+    the hiss of its air and the bit's chatter on enamel. Every part turns whole
+    cycles over 1.5 s, so the loop meets itself."""
+    T = 1.5
+    n = int(SR * T)
     k = int(SR * 0.03)
     t = np.arange(n + k) / SR
-    f = 178.0 / 0.99  # a mean of 178 Hz: 267 whole turns a loop
-    # the motor labours a little as the bit bites (3 slow dips over the loop)
-    ph = 2 * np.pi * np.cumsum(f * (1 - 0.02 * np.sin(2 * np.pi * 2 * t / 1.5) ** 2)) / SR
-    saw = ((ph / (2 * np.pi)) % 1) * 2 - 1
-    whine = 0.35 * np.sin(4 * ph) + 0.12 * np.sin(7 * ph)
-    grind = np.tile(band(noise(n, 500), 2000, 7000), 2)[:n + k] * (0.6 + 0.4 * np.sin(2 * np.pi * 12 * t) ** 2)
-    x = np.tile(band(saw[:n], 80, 4000), 2)[:n + k] * 0.6 + whine * 0.4 + grind * 0.2
+    # the whine: 3.2 kHz dipping under load three times a loop; the dips integrate
+    # to nothing, so the phase makes whole turns
+    f0 = whole(3200.0, T)
+    ph = 2 * np.pi * np.cumsum(f0 - 140 * np.sin(2 * np.pi * 3 * t / T)) / SR
+    whine = np.sin(ph) + 0.25 * np.sin(2 * ph) + 0.1 * np.sin(3 * ph)
+    load = 0.8 + 0.2 * np.cos(2 * np.pi * 3 * t / T)
+    air = np.tile(band(noise(n, 500), 4000, 11000), 2)[:n + k]
+    chatter = np.tile(band(noise(n, 501), 1200, 4000), 2)[:n + k] * (0.5 + 0.5 * np.sin(2 * np.pi * 40 * t)) ** 4
+    motor = np.sin(2 * np.pi * whole(240.0, T) * t)
+    x = whine * load * 0.45 + air * 0.35 + chatter * 0.5 + motor * 0.08
     return seam(x)
 
 
@@ -254,6 +270,49 @@ def bedroom_sting():
     return norm(fade_edges(x * 0.5 + beat + air + stab * 0.8), 0.85)
 
 
+def failure_sting():
+    """A visit gone wrong: a dull toll, a breath let out, a falling minor third
+    from a bell that sounds a little wrong."""
+    n = int(SR * 3.2)
+    t = np.arange(n) / SR
+    x = np.zeros(n)
+
+    def put(y, at):
+        i = int(SR * at)
+        x[i:i + len(y)] += y[:n - i]
+
+    put(bell(midi(57), 3.0, detune=0.0) * 0.6, 0.0)
+    put(bell(midi(56) * 1.004, 2.6) * 0.45, 0.05)
+    put(bell(midi(60), 1.4) * 0.35, 0.7)
+    put(bell(midi(57), 2.2) * 0.4, 1.05)
+    sigh = band(noise(n, 850), 300, 1800) * np.exp(-((t - 0.9) / 0.45) ** 2) * 0.25
+    low = np.sin(2 * np.pi * 55 * t) * np.exp(-t / 0.35) * np.clip(t / 0.01, 0, 1) * 0.5
+    return norm(fade_edges(x + sigh + low, 30), 0.85)
+
+
+def gameover_sting():
+    """The town gone quiet: a music box runs down over a long low toll, its last
+    notes slowing and sagging flat."""
+    n = int(SR * 5.0)
+    t = np.arange(n) / SR
+    x = np.zeros(n)
+
+    def put(y, at):
+        i = int(SR * at)
+        x[i:i + len(y)] += y[:n - i]
+
+    at, gap = 0.15, 0.22
+    for k, m in enumerate((76, 74, 72, 71, 69, 68, 64, 63)):
+        sag = 1 - 0.004 * k * k
+        put(bell(midi(m) * sag, 1.6, seed=k) * (0.45 - 0.03 * k), at)
+        at += gap
+        gap *= 1.22
+    put(bell(midi(45), 4.6) * 0.7, 0.1)
+    put(bell(midi(44) * 1.003, 4.0) * 0.4, 2.6)
+    air = band(noise(n, 860), 250, 2000) * (np.sin(np.pi * t / 5.0) ** 2) * 0.08
+    return norm(fade_edges(x + air, 60), 0.85)
+
+
 def ui(kind):
     def blip(f0, f1, dur, amp=0.35, shape="sine"):
         n = int(SR * dur)
@@ -283,20 +342,25 @@ def ui(kind):
 
 # Loudness of each effect (dB of the loudest weighted 50 ms), set by ear and
 # checked by measurement: the held tools sit under the one-shots, since they
-# sound for as long as the button is down; menu sounds are soft.
-LEVELS = {"bedroom_sting": -15.0, "drill": -21.0, "pull": -20.0, "dust": -19.0,
-          "crack": -16.0, "hook": -16.0, "squirt": -18.0, "tap": -19.0, "dialog": -18.0, "ui": -26.0}
+# sound for as long as the button is down; menu sounds are soft. A lone effect
+# plays at up to full channel volume over its music, so no effect peaks above
+# EFFECT_PEAK: tools/check_mix.py proves the loudest mixes keep 3 dB of headroom.
+LEVELS = {"bedroom_sting": -19.0, "failure_sting": -20.0, "gameover_sting": -20.0,
+          "drill": -25.0, "pull": -24.0, "dust": -23.0, "crack": -20.0, "hook": -20.0,
+          "squirt": -22.0, "tap": -23.0, "dialog": -22.0, "ui": -26.0}
+EFFECT_PEAK = 0.40
 
 
 def effects():
-    out = {"bedroom_sting": bedroom_sting(), "drill": drill(), "dust": dust(), "pull": pull()}
+    out = {"bedroom_sting": bedroom_sting(), "drill": drill(), "dust": dust(), "pull": pull(),
+           "failure_sting": failure_sting(), "gameover_sting": gameover_sting()}
     for fam, fn in (("crack", crack), ("dialog", dialog), ("hook", hook), ("squirt", squirt), ("tap", tap)):
         for v in range(3):
             out["%s_%d" % (fam, v)] = fn(v)
     for k in ("back", "change", "confirm", "rebind", "reset", "select", "start"):
         out["ui_" + k] = ui(k)
     for k in out:
-        out[k] = level(out[k], LEVELS[k.split("_")[0] if k != "bedroom_sting" else k])
+        out[k] = level(out[k], LEVELS[k if k.endswith("_sting") else k.split("_")[0]], EFFECT_PEAK)
     return {k + ".wav": wav_bytes(v) for k, v in out.items()}
 
 
@@ -414,6 +478,15 @@ def town_music():
             L.add(pad(midi(m), 3.4, bar) * 0.18, bar * 3 * SR, pan=0.2 * np.sin(bar))
         if bar % 3 == 1:
             L.add(bell(midi(ch[2] + 12), 2.0) * 0.06, (bar * 3 + 1.5) * SR, pan=0.6)
+    # a lantern-lit music box two streets over: the tune the walk keeps to, in the
+    # register a laptop speaker carries
+    tune = [74, 72, 69, None, 72, 74, 77, 76, None, 74, 72, 69, 67, None, 69, None]
+    for bar in range(15):
+        if bar % 5 == 4:
+            continue  # it stops now and then, as if someone closed a window
+        for i, m in enumerate(tune[(bar % 2) * 8:(bar % 2) * 8 + 8]):
+            if m is not None:
+                L.add(bell(midi(m), 1.6, detune=0.002 * (bar % 3)) * 0.16, (bar * 3 + i * 0.375) * SR, pan=-0.35)
     # crickets: chirps of high carrier in little bursts
     r = _rng(911)
     for k in range(70):
@@ -437,7 +510,7 @@ def bedroom_music():
         f = whole(midi(m), 42.0)
         drone += a * np.sin(2 * np.pi * f * t + 0.3 * np.sin(2 * np.pi * t / 21.0))
     swell = 0.55 + 0.45 * np.sin(2 * np.pi * t / 14.0) ** 2
-    L.add(drone * swell * 0.5, 0)
+    L.add(drone * swell * 0.3, 0)
     breath = band(noise(n, 921), 300, 1400)
     # breathing, then held for two breaths (from 24 s to 36 s) under a thin high note
     held = np.clip(np.minimum(np.abs(t - 30.0) - 6.0, 2.0) / 2.0, 0, 1)
@@ -448,6 +521,17 @@ def bedroom_music():
         L.add(band(noise(m, 922 + k % 2), 1500, 5000) * np.exp(-np.arange(m) / SR / 0.003) * 0.05, k * 1.05 * SR, pan=0.5)
     for k in range(3):
         L.add(pad(midi(69 + k), 9.0, 925 + k, 0.2) * 0.06, (6 + k * 14) * SR, pan=-0.4 + 0.4 * k)
+    # the sleeper's breath, close: a hummed in-and-out in the voice's own register,
+    # whole breaths to the loop (7 of 6 s), hushed while the breath is held
+    hum = np.zeros(n)
+    for m, a in ((57, 0.5), (60, 0.3), (64, 0.2)):
+        hum += a * np.sin(2 * np.pi * whole(midi(m), 42.0) * t)
+    inhale = np.sin(np.pi * ((t / 6.0) % 1)) ** 3
+    voice = band(noise(n, 926), 350, 1800) * 0.6 + hum * 0.4
+    L.add(voice * inhale * held * 0.3, 0, pan=0.1)
+    # the clock's chime, every twelfth tick
+    for k in range(0, int(42 / 1.05), 12):
+        L.add(bell(midi(76), 2.5) * 0.3, (k * 1.05 + 0.02) * SR, pan=0.5)
     L.reverb(3.0, 0.4, 923)
     return L.result(0.55)
 
@@ -477,7 +561,14 @@ def mouth_music():
     bow = 0.5 + 0.5 * np.sin(2 * np.pi * t / 15.0 - 1.2)
     L.add(cluster * trem * bow * 0.07, 0, pan=0.3)
     glass = np.sin(2 * np.pi * (whole(midi(88), 45.0) + 30 * np.sin(2 * np.pi * t / 22.5)) * t)
-    L.add(glass * (0.5 + 0.5 * np.sin(2 * np.pi * t / 9.0)) * 0.025, 0, pan=-0.5)
+    L.add(glass * (0.5 + 0.5 * np.sin(2 * np.pi * t / 9.0)) * 0.05, 0, pan=-0.5)
+    # a nervous picked figure on the off-beats, above the heartbeat's range
+    figure = [57, 60, 64, 63, 57, 60, 65, 64]
+    for k in range(72):
+        if k % 12 in (10, 11):
+            continue
+        g = 0.18 if k % 2 else 0.12
+        L.add(pluck(midi(figure[k % 8]), 0.5, 0.6) * g, (k * beat + beat / 2) * SR, pan=0.25)
     tick = band(noise(int(SR * 0.02), 931), 3000, 9000) * np.exp(-np.arange(int(SR * 0.02)) / SR / 0.003)
     for k in range(144):
         if k % 4 != 0:

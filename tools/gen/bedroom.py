@@ -159,7 +159,13 @@ def hands():
     return c
 
 
-def title_hand():
+TITLE_FRAMES = 4
+
+
+def title_hand(frame=0):
+    """The title picture, one frame of its slow breath: the same sky, town and
+    hand in every frame, with the stars twinkling in turn and the three free
+    fingers curling a pixel or two (played forth and back)."""
     c = Canvas(W, H, "bg")
     xx, yy = coords(c)
     r = rng(51)
@@ -168,6 +174,12 @@ def title_hand():
     stars = (r.random((H, W)) < 0.004) & sky
     c.fill(stars, "ash")
     c.fill(stars & (r.random((H, W)) < 0.3), "white")
+    # each star has its own turn to dim or flare (a separate generator, so the
+    # rest of the picture draws the same numbers in every frame)
+    tw = rng(52).integers(0, 2 * TITLE_FRAMES, (H, W))
+    c.fill(stars & (tw == frame), "night3")
+    c.fill(stars & (tw == frame + TITLE_FRAMES), "white")
+    c.fill(np.roll(stars & (tw == frame + TITLE_FRAMES), 1, 0) & sky & ~stars & (tw % 3 == 0), "blue2")
     # a thin moon
     c.fill(c.ellipse_mask(400, 50, 22, 22) & ~c.ellipse_mask(410, 44, 20, 20), "bone")
     # rooftops of the sleeping town along the bottom
@@ -197,6 +209,11 @@ def title_hand():
                [(366, 148), (378, 118), (390, 96), (402, 82)]]
     widths = [9, 7, 5]
     joints = []
+    # the free fingers curl in towards the tooth and out again
+    for i in (1, 2, 3):
+        f = fingers[i]
+        fingers[i] = [f[0]] + [(x - frame * (k + 1) * 0.4 * (1 if i < 3 else 0.8), y + frame * (k + 1) * 0.35)
+                               for k, (x, y) in enumerate(f[1:])]
     for f in fingers:
         for k in range(3):
             skin |= c.line_mask([f[k], f[k + 1]], widths[k])
@@ -224,7 +241,7 @@ def title_hand():
     # dust drifting off the fingertips
     for k in range(40):
         px, py = 260 + r.normal(0, 30), 60 + r.normal(0, 30)
-        c.px(int(px), int(py), ["r0", "r5", "r6", "white"][k % 4])
+        c.px(int(px), int(py) + (frame + k) % TITLE_FRAMES // 2, ["r0", "r5", "r6", "white"][(k + frame) % 4])
     return c
 
 
@@ -232,4 +249,4 @@ def add(reg):
     reg.add("bedroom", bedroom())
     reg.add("bedroom_light", bedroom_light())
     reg.add("hands", hands())
-    reg.add("title_hand", title_hand())
+    reg.add("title_hand", [title_hand(f) for f in range(TITLE_FRAMES)], duration=3.2, bounce=True)

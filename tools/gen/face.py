@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from .pixel import P, Canvas, BAYER4, coords, grow, shrink, sphere_light, rng
+from .pixel import P, Canvas, BAYER4, clusters, coords, grow, plateaus, shrink, sphere_light, rng
 from .glyphs import text_mask, stamp
 
 W, H = 480, 272
@@ -120,6 +120,18 @@ def _skin_below(xx, yy):
     return np.clip(0.35 + 0.22 * (1 - m) + (yy - 144 - _lip_profile(xx, 140, 30)) / 160 - np.abs(xx - 240) / 700, 0, 1)
 
 
+SKIN = ["skin0", "skin1", "skin2", "skin3"]
+# Mottling of the skin, in screen coordinates, so the cheeks and both lips share it.
+_MOTTLE = clusters((H, W), 12, 23) - 0.5
+
+
+def _skin_level(level, y0):
+    """A skin light level as the ramp should paint it: flat clusters of each tone
+    with ordered dither only in the short bands between them."""
+    h = level.shape[0]
+    return plateaus(np.clip(level + _MOTTLE[y0:y0 + h] * 0.05, 0, 1), len(SKIN), soft=0.25)
+
+
 def _near_mouth(xx):
     """1 over the lips, 0 out on the cheeks: only the lips sink into shadow."""
     return np.clip(1 - (np.abs(xx - 240) - 120) / 60, 0, 1)
@@ -138,28 +150,24 @@ def face_outline():
     frame = e > 1
     oval = _mouth_oval(xx, yy)
     cheek = (oval > 1) & ~frame
-    c.ramp(cheek & (yy < 144), ["skin0", "skin1", "skin2", "skin3"], _skin_above(xx, yy))
-    c.ramp(cheek & (yy >= 144), ["skin0", "skin1", "skin2", "skin3"], _skin_below(xx, yy))
-    # the fold that runs from the nose round the mouth corner to the chin: soft
-    # far from the corner, a deep crease where the lips meet
+    c.ramp(cheek & (yy < 144), SKIN, _skin_level(_skin_above(xx, yy), 0))
+    c.ramp(cheek & (yy >= 144), SKIN, _skin_level(_skin_below(xx, yy), 0))
+    # only where the lips meet does the oval they move in show: a short deep crease
+    # at each corner, fading out along the fold; elsewhere the skin runs on unbroken
     crease = cheek & grow(oval <= 1)
     near = np.abs(yy - MOUTH_CY)
-    soft = ((xx.astype(int) + yy.astype(int)) % 2) == 0
-    c.fill(crease & (near >= 70) & (near < 104) & soft, "skin1")
-    c.fill(crease & (near < 70), "skin0")
-    c.fill(crease & (near < 26), "night2")
-    c.fill(crease & (near < 9), "ink")
-    lit = cheek & ~crease & grow(crease) & (near < 60) & (((xx.astype(int) + yy.astype(int)) % 2) == 0)
-    c.fill(lit, "skin2")
+    c.fill(crease & (near < 18), "skin0")
+    c.fill(crease & (near < 10), "night2")
+    c.fill(crease & (near < 5), "ink")
     # the corners of the mouth: a dark pinch where the lips are tied
     for s in (-1, 1):
         cx = MOUTH_CX + s * MOUTH_RX
         pinch = c.ellipse_mask(cx - s * 1, 143.5, 6, 2.2) & cheek
         c.fill(pinch, "night2")
         c.fill(c.ellipse_mask(cx - s * 1, 143.5, 4, 1.2) & cheek, "ink")
-        c.fill(c.ellipse_mask(cx + s * 5, 139, 5, 2) & cheek & ~pinch & (((xx.astype(int) + yy.astype(int)) % 2) == 0), "skin1")
+        c.fill(c.ellipse_mask(cx + s * 5, 139, 5, 1.5) & cheek & ~pinch, "skin1")
     shade = np.clip((e - 1) / 0.5, 0, 1)
-    c.ramp(frame, ["skin1", "skin0", "night3", "night2"], shade)
+    c.ramp(frame, ["skin1", "skin0", "night3", "night2"], plateaus(shade, 4, soft=0.3))
     c.fill(frame & ~shrink(frame), "ink")
     # nostril shadows at the top centre
     for s in (-1, 1):
@@ -181,7 +189,7 @@ def top_lip(hooked=False):
     edge = 143 - th + bow
     skin = yy < edge
     # pale, clammy skin: lit from above, darkening to the lip
-    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], _skin_above(xx, yy))
+    c.ramp(skin, SKIN, _skin_level(_skin_above(xx, yy), 0))
     # the lips part a little in the middle, as a sleeper's do
     lower = 143 - 3 * th / 26
     lip = ~skin & (th > 0.5) & (yy < lower + 1)
@@ -212,8 +220,20 @@ def top_lip(hooked=False):
     pores = (r.random((144, W)) < 0.012) & skin & (yy > 40)
     c.fill(pores, "skin1")
     if hooked:
+        _wet_rim(c, lip & (yy > lower - 2.5) & (yy <= lower - 1.5), xx, 21)
         _hook_top(c)
     return c
+
+
+def _wet_rim(c, rim, xx, seed):
+    """The inner edge of a lip pulled open: wet, catching the light, brightest at
+    the stretched corners."""
+    corner = np.clip((np.abs(xx - 240) - 60) / 70, 0, 1)
+    r = rng(seed)
+    c.fill(rim & (corner > 0.1), "gum1")
+    c.fill(rim & (corner > 0.45), "gum2")
+    c.fill(rim & (r.random(rim.shape) < 0.05 + 0.3 * corner) & (corner > 0.3), "skin3")
+    c.fill(rim & (r.random(rim.shape) < 0.08 * corner) & (corner > 0.6), "white")
 
 
 def bottom_lip(hooked=False):
@@ -228,7 +248,7 @@ def bottom_lip(hooked=False):
     vlv = np.clip(0.1 + rel * 1.1 - 0.35 * np.clip((rel - 0.8) / 0.2, 0, 1), 0, 1) * 0.9
     c.ramp(lip, ["ink", "blood", "gum1", "skin1", "skin2"], vlv)
     skin = ~lip & (yy >= edge)
-    c.ramp(skin, ["skin0", "skin1", "skin2", "skin3"], _skin_below(xx, yy + 144))
+    c.ramp(skin, SKIN, _skin_level(_skin_below(xx, yy + 144), 144))
     # the shadow tucked under the lip and the chin's dimple
     under = skin & (yy < edge + 5) & (th > 4)
     c.fill(under, "skin0")
@@ -237,8 +257,8 @@ def bottom_lip(hooked=False):
     c.fill(lip & (yy < upper + 1), "ink")
     c.fill(lip & (yy >= upper + 1) & (yy < upper + 2), "night1")
     c.a[(yy < upper) & (th > 0.5)] = 0
-    chin = c.ellipse_mask(240, 112, 46, 16) & (((xx.astype(int) + yy.astype(int)) % 2) == 0)
-    c.fill(chin & (yy > 104), "skin1")
+    chin = c.ellipse_mask(240, 113, 40, 9) & ~c.ellipse_mask(240, 110, 38, 8)
+    c.fill(chin & (yy > 108), "skin1")
     r = rng(22)
     for i in range(28):
         x = int(r.uniform(120, 360))
@@ -247,6 +267,7 @@ def bottom_lip(hooked=False):
             if (y + i) % 3 != 0:
                 c.px(x + (y % 2), y, "blood")
     if hooked:
+        _wet_rim(c, lip & (yy >= upper + 1) & (yy < upper + 2), xx, 22)
         _hook_bottom(c)
     return c
 
@@ -366,15 +387,20 @@ def _base(kind):
         _paint_tooth(c, cr, rt, ["wood0", "wood1", "wood2"], ["wood0", "wood1"], light=lv)
         c.rect(13, 2, 2, 2, "wood0")  # a peg hole
     elif kind == "crowned":
-        cr, rt = _tooth_mask(c)
-        _paint_tooth(c, cr, rt, ["ash", "bone", "white"])
+        cr, rt = _tooth_mask(c, crown_top=8, crown_h=22, root_len=10)
+        _paint_tooth(c, cr, rt, ["ash", "bone", "bone", "white"])
         xx, yy = coords(c)
-        cap = cr & (yy < 13)
-        c.ramp(cap, ["night3", "steel", "grey", "ash"], sphere_light(c, 14, 6, 12, 8))
-        c.fill(cr & (np.abs(yy - 13.5) < 1), "ink")
-        for x in (6, 11, 16, 21):
-            c.px(x, 14, "grey")
-        c.px(9, 4, "white")
+        # a crown with three points sits on the tooth's top
+        crown = c.poly_mask([(4, 12), (4, 3), (8, 7), (14, 0), (20, 7), (24, 3), (24, 12)])
+        c.fill(grow(crown) & ~crown & ~cr, "ink")
+        c.ramp(crown, ["gold0", "luc", "r0"], sphere_light(c, 12, 6, 12, 8))
+        c.fill(crown & (np.abs(yy - 10.5) < 1), "gold0")
+        c.fill(c.ellipse_mask(14, 7, 2, 2), "pain")
+        c.px(13, 6, "r2")
+        for x in (7, 21):
+            c.px(x, 9, "r6")
+        for x, y in ((4, 3), (14, 0), (24, 3)):
+            c.px(x, y, "white")
     elif kind == "aged":
         cr, rt = _tooth_mask(c, crown_w=20, crown_top=0, crown_h=28, root_len=11)
         _paint_tooth(c, cr, rt, ["wood1", "wood2", "r0", "bone"])
@@ -382,14 +408,19 @@ def _base(kind):
         c.fill(cr & ((yy.astype(int) % 6) == 3) & shrink(cr), "wood1")
         c.fill(cr & (yy > 24), "skin1")  # receding gum line
     elif kind == "sparkling":
-        cr, rt = _tooth_mask(c)
-        _paint_tooth(c, cr, rt, ["bone", "white", "white"])
-        for x, y, col in ((8, 6, "r6"), (19, 10, "r5"), (12, 17, "r0")):
+        cr, rt = _tooth_mask(c, crown_w=20, crown_top=4, crown_h=24, root_len=10)
+        xx, yy = coords(c)
+        # an icy, polished crown: a cold rim, white face, one long shine
+        _paint_tooth(c, cr, rt, ["r5", "bone", "white", "white"], ["skin1", "skin2"],
+                     light=np.clip(sphere_light(c, 12, 14, 11, 14) * 1.2, 0, 1))
+        c.fill(c.rect_mask(7, 7, 2, 12) & cr, "white")
+        # four-point glints in the rarity colours, big ones reaching past the outline
+        for x, y, col, arm in ((5, 4, "r0", 3), (22, 9, "r6", 3), (13, 20, "r5", 2), (20, 26, "white", 1)):
+            for d in range(-arm, arm + 1):
+                tip = "white" if abs(d) < arm else col
+                c.px(x + d, y, tip)
+                c.px(x, y + d, tip)
             c.px(x, y, "white")
-            for d in (-2, -1, 1, 2):
-                c.px(x + d, y, col if abs(d) == 2 else "white")
-                c.px(x, y + d, col if abs(d) == 2 else "white")
-        c.fill(c.rect_mask(5, 3, 2, 6) & cr, "white")
     elif kind == "glass":
         cr, rt = _tooth_mask(c)
         xx, yy = coords(c)
@@ -466,6 +497,19 @@ TOOTH_KINDS = ["cracked", "dirty", "decayed", "wooden", "adult", "baby", "crowne
                "sparkling", "glass", "silver", "gold", "sharp", "gemini", "watcher", "key"]
 
 
+def silhouette(tooth):
+    """An unfound kind in the collection: its own outline and shape, no detail,
+    a dim body with a pale rim so it reads on the tile's dark."""
+    c = Canvas(tooth.w, tooth.h)
+    shape = tooth.alpha_mask()
+    xx, yy = coords(c)
+    c.fill(shape, "night3")
+    c.fill(shape & (yy > tooth.h * 0.55), "night2")
+    c.fill(shape & ~shrink(shape), "grey")
+    c.fill(shape & ~shrink(shape) & (yy < tooth.h * 0.35) & (xx < tooth.w * 0.5), "ash")
+    return c
+
+
 def gore():
     c = Canvas(32, 16)
     xx, yy = coords(c)
@@ -490,4 +534,6 @@ def add(reg):
     for k in TOOTH_KINDS:
         reg.add("tooth_" + k, _base(k))
     reg.add("tooth_silhouette", _base("silhouette"))
+    for k in TOOTH_KINDS:
+        reg.add("silhouette_" + k, silhouette(_base(k)))
     reg.add("gore", gore())

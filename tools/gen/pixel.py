@@ -183,3 +183,28 @@ def sphere_light(c, cx, cy, rx, ry, lx=-0.5, ly=-0.6):
 
 def rng(seed):
     return np.random.default_rng(seed)
+
+
+def plateaus(v, steps, soft=0.18):
+    """0..1 levels held flat in steps with short ramps between: a ramp then
+    dithers only in narrow bands, never over a whole field."""
+    k = v * (steps - 1)
+    base = np.floor(k)
+    f = k - base
+    f = np.clip((f - (1 - soft)) / soft, 0, 1)
+    return np.clip((base + f) / (steps - 1), 0, 1)
+
+
+def clusters(shape, cell, seed):
+    """Low-frequency value noise (0..1): clumps of grass, patches of bare earth."""
+    h, w = shape
+    r = rng(seed)
+    g = r.random((h // cell + 2, w // cell + 2))
+    yy, xx = np.mgrid[0:h, 0:w]
+    fy, fx = yy / cell, xx / cell
+    y0, x0 = fy.astype(int), fx.astype(int)
+    ty, tx = fy - y0, fx - x0
+    ty, tx = ty * ty * (3 - 2 * ty), tx * tx * (3 - 2 * tx)
+    a = g[y0, x0] * (1 - tx) + g[y0, x0 + 1] * tx
+    b = g[y0 + 1, x0] * (1 - tx) + g[y0 + 1, x0 + 1] * tx
+    return a * (1 - ty) + b * ty

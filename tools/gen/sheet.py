@@ -34,10 +34,10 @@ class Registry:
 
 
 def pack(reg):
-    """Shelf packing: tallest strips first, names breaking ties, so the map is
-    stable when a sprite is added. (0, 0) goes to the first strip, which is a
-    single full-canvas picture."""
-    items = sorted(reg.anims.values(), key=lambda a: (-a.h, -a.w * len(a.frames), a.name))
+    """Shelf packing: tallest strips first, single pictures before strips of
+    frames, names breaking ties, so the map is stable when a sprite is added.
+    (0, 0) goes to the first strip, which is a single full-canvas picture."""
+    items = sorted(reg.anims.values(), key=lambda a: (-a.h, len(a.frames) > 1, -a.w * len(a.frames), a.name))
     x = y = shelf_h = 0
     for a in items:
         sw = a.w * len(a.frames)

@@ -2,34 +2,21 @@
 ground), the closed sign, the sleeping sign and the fae guest at the door."""
 import numpy as np
 
-from .pixel import P, Canvas, coords, grow, shrink, sphere_light, rng
+from .pixel import BAYER4, P, Canvas, clusters as _clusters, coords, grow, plateaus as _plateaus, shrink, sphere_light, rng
 from .glyphs import text_mask, stamp
 
 HW = HH = 64
 
 
-def _lanes(c):
-    """Two dirt lanes crossing at the door. Houses in neighbouring rows meet at
-    their corners, so a lane leaving this picture's bottom corner 8 px in from
-    the side runs on into the next house's top corner: the street is one web."""
-    xx, yy = coords(c)
-    m = c.mask()
-    for a, b in (((8, -1), (32, 56)), ((56, -1), (32, 56)), ((32, 56), (56, 64)), ((32, 56), (8, 64))):
-        m |= c.line_mask([a, b], 5)
-    # drawn behind the house and its outline: ground, not a thing with edges
-    m &= ~c.alpha_mask()
-    edge = m & ~shrink(m)
-    c.ramp(m & ~edge, ["night1", "night2", "night3"], np.clip(0.25 + yy / 100, 0, 1))
-    c.fill(edge & ((xx.astype(int) + yy.astype(int)) % 2 == 0), "night1")
-
-
 def _ground(c, seed):
+    """A house's own footing: the shadow it throws on the town's ground and a few
+    weeds against its wall; the ground itself is the town's picture."""
     xx, yy = coords(c)
     r = rng(seed)
-    g = c.ellipse_mask(32, 58, 31, 6)
-    c.ramp(g, ["night1", "moss", "night3"], np.clip((60 - yy) / 8, 0, 1) * 0.6)
-    tufts = (r.random((HH, HW)) < 0.08) & g & (yy < 58)
-    c.fill(tufts, "moss")
+    g = c.ellipse_mask(32, 55, 22, 2.2)
+    c.fill(g, "night1")
+    weeds = (r.random((HH, HW)) < 0.18) & c.ellipse_mask(32, 54, 24, 2.2) & ~c.ellipse_mask(32, 54, 18, 3)
+    c.fill(weeds, "moss")
 
 
 def _wall(c, x, y, w, h, ramp, seed, boards=False, bricks=False):
@@ -103,9 +90,15 @@ def _chimney(c, x, y, w, h):
 def house(kind):
     c = Canvas(HW, HH)
     _ground(c, ord(kind[0]))
-    if kind == "a":      # a little cottage, thatched, one warm window
-        _wall(c, 14, 30, 36, 24, ["night3", "skin0", "skin1"], 1)
-        _roof(c, [(9, 31), (32, 11), (55, 31)], ["wood0", "wood1", "wood2"])
+    if kind == "a":      # a whitewashed cottage, half-timbered, thatched, one warm window
+        _wall(c, 14, 30, 36, 24, ["grey", "ash", "bone"], 1)
+        for x in (14, 30, 49):
+            c.rect(x, 30, 1, 24, "wood0")
+        c.rect(14, 41, 36, 1, "wood0")
+        _roof(c, [(9, 31), (32, 11), (55, 31)], ["wood1", "wood2", "dirt"], tiles=False)
+        xx, yy = coords(c)
+        thatch = c.poly_mask([(9, 31), (32, 11), (55, 31)])
+        c.fill(thatch & ((xx.astype(int) * 3 + yy.astype(int)) % 5 == 0), "wood0")
         _window(c, 18, 37, 7, 6, look="curtain")
         _door(c, 34, 41, 8, 13)
         _chimney(c, 42, 14, 5, 10)
@@ -183,21 +176,167 @@ def house(kind):
             for x, y in pts[1:4]:
                 c.px(int(x), int(y), "r5")
     c.outline("ink")
-    _lanes(c)
     return c
 
 
 def house_closed():
-    """Boards nailed across with a crude sign."""
-    c = Canvas(24, 14)
-    c.line([(1, 2), (22, 11)], "wood1", 3)
-    c.line([(1, 11), (22, 2)], "wood0", 3)
-    c.rect(4, 4, 16, 6, "wood2")
-    c.rect(4, 9, 16, 1, "wood1")
-    stamp(c, text_mask("SHUT", "round", 1)[:5], 5, 4, "blood")
-    for x, y in ((2, 3), (21, 3), (2, 10), (21, 10)):
+    """Two planks nailed across the door and a board that says so, readable at 1x."""
+    c = Canvas(34, 15)
+    c.line([(1, 1), (32, 13)], "wood1", 3)
+    c.line([(1, 13), (32, 1)], "wood0", 3)
+    c.rect(2, 3, 30, 9, "wood2")
+    c.rect(2, 11, 30, 1, "wood1")
+    c.rect(2, 3, 30, 1, "dirt")
+    stamp(c, text_mask("CLOSED", "round", 1)[:5], 6, 5, "ink")
+    for x, y in ((3, 4), (30, 4), (3, 10), (30, 10)):
         c.px(x, y, "ash")
     c.outline("ink")
+    return c
+
+
+def house_glow():
+    """Fae light around the house under the pointer: drawn behind it, so only a
+    halo shows past its outline, with a pool of light on the ground at its door."""
+    c = Canvas(84, 84)
+    xx, yy = coords(c)
+    r = np.sqrt((xx - 42) ** 2 + ((yy - 40) * 1.05) ** 2)
+    bay = BAYER4[yy.astype(int) % 4, xx.astype(int) % 4]
+    # a rim of light hugging a house-sized disc, thinning outwards; inside it only
+    # a sparse dust of light, so the house itself stays as it is drawn
+    rim = np.clip(1 - np.abs(r - 33) / 7, 0, 1) * 0.6
+    inner = np.where(r < 33, 0.12, 0)
+    dens = np.maximum(rim, inner)
+    on = dens > bay
+    c.fill(on & (np.abs(r - 33) <= 2), "luc")
+    c.fill(on & (np.abs(r - 33) > 2), "r2")
+    c.fill(on & (r < 30), "r0")
+    c.fill(c.ellipse_mask(42, 67, 26, 3.5) & (BAYER4[yy.astype(int) % 4, xx.astype(int) % 4] < 0.5), "r2")
+    return c
+
+
+def _night_sky(c, horizon, seed, moon=(340, 17, 8)):
+    xx, yy = coords(c)
+    sky = c.rect_mask(0, 0, c.w, horizon)
+    c.ramp(sky, ["bg", "night1", "blue1", "blue2"], _plateaus(np.clip(yy / horizon, 0, 1) ** 1.6, 4))
+    r = rng(seed)
+    stars = (r.random((c.h, c.w)) < 0.006 * np.clip(1.2 - yy / horizon, 0, 1)) & sky
+    c.fill(stars, "ash")
+    c.fill(stars & (r.random((c.h, c.w)) < 0.3), "white")
+    c.fill(stars & (r.random((c.h, c.w)) < 0.15), "r6")
+    mx, my, mr = moon
+    disc = c.ellipse_mask(mx, my, mr, mr)
+    bite = c.ellipse_mask(mx + mr * 0.55, my - mr * 0.2, mr * 0.9, mr * 0.9)
+    c.fill(grow(grow(disc)) & sky & ~disc, "blue2")
+    crescent = disc & ~bite
+    c.ramp(crescent, ["ash", "bone", "white"], sphere_light(c, mx, my, mr, mr, -0.8, -0.3))
+    c.fill(disc & bite, "blue1")
+    # far hills with a lit window or two: the town goes on past the edge
+    hill = horizon - 6 + 3 * np.sin(xx / 37.0 + seed) + 2 * np.sin(xx / 13.0)
+    hills = (yy > hill) & (yy <= horizon)
+    c.fill(hills, "night1")
+    c.fill(hills & (yy < hill + 1), "night2")
+    for x in r.integers(0, c.w, 5):
+        y = int(hill[0, int(x)]) + 2
+        if y < horizon:
+            c.px(int(x), y, "r2")
+    return sky
+
+
+def town_night():
+    """The town's own picture behind its houses: a night sky with a moon over the
+    first row's roofs, dark ground the houses stand on and the dirt lanes that
+    join their doors (houses sit at x = 96 * column, shifted 48 on the middle
+    row, with their doors 22 px below a row's centre at y = 60, 124, 188)."""
+    W, H = 480, 272
+    c = Canvas(W, H, "night1")
+    xx, yy = coords(c)
+    horizon = 66
+    _night_sky(c, horizon, 3)
+    ground = c.rect_mask(0, horizon, W, H - horizon)
+    # nearer ground is a little lighter; grass grows in clumps, not in a checker
+    near = np.clip((yy - horizon) / (H - horizon), 0, 1)
+    cl = _clusters((H, W), 9, 71)
+    lv = _plateaus(np.clip(0.3 + near * 0.35 + (cl - 0.5) * 0.45, 0, 1), 3)
+    # no tone of the tooltip's fill (night1), so a tooltip never melts into the ground
+    c.ramp(ground, ["blue1", "night2", "moss"], lv)
+    r = rng(72)
+    tufts = ground & (r.random((H, W)) < 0.02) & (cl > 0.5)
+    c.fill(tufts, "moss")
+    c.fill(np.roll(tufts, -1, 0) & ground & (r.random((H, W)) < 0.5), "night1")
+    # lanes: one along each row past the doors, and paths between the rows
+    lanes = c.mask()
+    for row in range(3):
+        y = 64 * row + 60 + 23
+        pts = [(x, y + 1.5 * np.sin(x / 23.0 + row)) for x in range(-8, W + 16, 8)]
+        lanes |= c.line_mask(pts, 6)
+    for col in range(-1, 6):
+        for row in range(2):
+            top_x = 96 * col + (48 if row == 1 else 0)
+            y0, y1 = 64 * row + 83, 64 * row + 147
+            for dx in (48, -48):
+                if (col + row + (dx > 0)) % 2:
+                    continue
+                bx = top_x + dx
+                mid = ((top_x + bx) / 2 + 6 * np.sign(dx), (y0 + y1) / 2)
+                lanes |= c.line_mask([(top_x, y0), mid, (bx, y1)], 5)
+    lanes &= ground
+    edge = lanes & ~shrink(lanes)
+    dirt_cl = _clusters((H, W), 5, 73)
+    c.ramp(lanes & ~edge, ["wood0", "dirt"], _plateaus(np.clip(dirt_cl * 1.1 - 0.1, 0, 1), 2))
+    c.fill(edge, "night3")
+    pebbles = lanes & ~edge & (r.random((H, W)) < 0.025)
+    c.fill(pebbles, "grey")
+    return c
+
+
+def _darkened(src):
+    """A house with every light out: each colour moved to the nearest night tone."""
+    night = ["ink", "bg", "night1", "night2", "night3", "blue1", "blue2", "skin0"]
+    pal = np.array([P[n][:3] for n in night], dtype=float)
+    out = src.copy()
+    a = out.a
+    on = a[:, :, 3] > 0
+    rgb = a[:, :, :3].astype(float) * np.array([0.45, 0.42, 0.55])
+    d = ((rgb[:, :, None, :] - pal[None, None]) ** 2).sum(-1)
+    idx = d.argmin(-1)
+    a[on, :3] = pal[idx[on]].astype(np.uint8)
+    return out
+
+
+def gameover():
+    """The deserted town: every window dark, every door boarded, the lane empty
+    under the moon, and one dropped tooth where the fae's lovelies were."""
+    W, H = 224, 104
+    c = Canvas(W, H, "night1")
+    xx, yy = coords(c)
+    horizon = 52
+    _night_sky(c, horizon, 9, moon=(178, 16, 9))
+    ground = c.rect_mask(0, horizon, W, H - horizon)
+    cl = _clusters((H, W), 7, 91)
+    c.ramp(ground, ["bg", "night1", "night2"], _plateaus(np.clip(0.2 + (yy - horizon) / 90 + (cl - 0.5) * 0.6, 0, 1), 3))
+    board = house_closed()
+    for k, (kind, x) in enumerate((("d", -6), ("a", 40), ("b", 86), ("f", 134))):
+        h = _darkened(house(kind))
+        y = horizon - 40 + (k % 2) * 3
+        c.blit(h, x, y)
+        c.blit(board, x + 15, y + 40)
+    lane = c.line_mask([(-4, 97), (60, 93), (120, 96), (180, 92), (230, 95)], 7) & ground
+    edge = lane & ~shrink(lane)
+    c.ramp(lane & ~edge, ["wood0", "dirt"], _plateaus(np.clip(cl, 0, 1), 2))
+    c.fill(edge, "night2")
+    # a bare tree at the end of the street
+    for pts, w in (([(214, 96), (212, 70), (206, 52), (200, 40)], 3), ([(211, 68), (220, 56)], 2),
+                   ([(207, 55), (196, 50)], 1), ([(203, 45), (206, 36)], 1), ([(217, 58), (222, 52)], 1)):
+        c.line(pts, "ink", w)
+    # the dropped tooth, catching the moonlight
+    t = c.ellipse_mask(110, 93, 3, 2.2) | c.rect_mask(108, 93, 1, 3) | c.rect_mask(111, 93, 1, 3)
+    c.fill(grow(t) & ~t, "ink")
+    c.ramp(t, ["ash", "bone", "white"], sphere_light(c, 110, 93, 3, 2.2))
+    # a frame of ink so the picture sits on the black screen as a picture
+    c.rect(0, 0, W, 1, "ink")
+    c.rect(0, H - 1, W, 1, "ink")
+    c.rect(0, 0, 1, H, "ink")
+    c.rect(W - 1, 0, 1, H, "ink")
     return c
 
 
@@ -251,5 +390,8 @@ def add(reg):
     for k in ("vampire", "watcher", "eldritch"):
         reg.add("house_" + k, house(k))
     reg.add("house_closed", house_closed())
+    reg.add("house_glow", house_glow())
+    reg.add("town_night", town_night())
+    reg.add("gameover", gameover())
     reg.add("sleeping", sleeping(), duration=1.6)
     reg.add("guest", guest(), duration=1.2)

@@ -231,30 +231,51 @@ def _pointer():
 
 
 def _dust(size, hot):
-    """A pouch of fae dust, its mouth at the hot spot."""
+    """A stoppered vial of fae dust, tipped so its open mouth is the hot spot:
+    glitter of every rainbow colour inside the glass and spilling out."""
     c = Canvas(size, size)
     hx, hy = hot
-    bag = c.ellipse_mask(hx + 7, hy + 8, 7, 7)
-    c.ramp(bag, ["fear0", "fear", "r5"], sphere_light(c, hx + 7, hy + 8, 7, 7))
-    neck = c.poly_mask([(hx + 1, hy + 2), (hx + 4, hy), (hx + 7, hy + 3), (hx + 4, hy + 5)])
-    c.fill(neck, "wood1")
-    c.line([(hx + 2, hy + 4), (hx + 6, hy + 1)], "luc")
+    # the glass body runs down-right from the neck
+    body = c.poly_mask([(hx + 3, hy + 1), (hx + 1, hy + 3), (hx + 10, hy + 14), (hx + 14, hy + 10)])
+    body |= c.ellipse_mask(hx + 11.5, hy + 11.5, 4.2, 4.2)
+    c.fill(body, "fear0")
+    r = rng(61)
+    xx, yy = coords(c)
+    glitter = body & (r.random((size, size)) < 0.55)
+    cols = ["r0", "r5", "r6", "r7", "luc", "white"]
+    pick = r.integers(0, len(cols), (size, size))
+    for i, col in enumerate(cols):
+        c.fill(glitter & (pick == i), col)
+    # the glass: a pale rim with one shine along it
+    c.fill(body & ~shrink(body), "glass")
+    c.line([(hx + 3, hy + 3), (hx + 8, hy + 8)], "white")
+    # the open neck, a cork hanging off it on its string
+    c.line([(hx, hy), (hx + 2, hy + 2)], "ash", 2)
+    c.rect(hx + 13, hy + 1, 3, 3, "wood1")
+    c.px(hx + 13, hy + 1, "wood2")
+    c.line([(hx + 2, hy + 1), (hx + 13, hy + 2)], "ash")
     c.outline("ink")
     for x, y, col in ((hx, hy, "white"), (hx - 3, hy - 2, "r0"), (hx - 1, hy - 5, "r6"), (hx - 6, hy - 1, "r5"),
-                      (hx - 4, hy - 6, "white"), (hx - 8, hy - 4, "r0")):
+                      (hx - 4, hy - 6, "white"), (hx - 8, hy - 4, "r7"), (hx - 2, hy - 8, "luc")):
         c.px(x, y, col)
     return c
 
 
 def _hook(size_w, size_h, hot):
+    """A steel fish-hook with its point at the hot spot and a red thread tied to
+    its eye: bright and thick enough to stand out on its button."""
     c = Canvas(size_w, size_h)
     hx, hy = hot
-    pts = [(hx + 6, 0), (hx + 6, hy + 9), (hx + 4, hy + 12), (hx, hy + 12), (hx - 2, hy + 9), (hx - 1, hy + 4), (hx, hy)]
-    c.line(pts, "ink", 3)
-    c.line(pts, "ash", 1)
+    pts = [(hx + 6, 3), (hx + 6, hy + 9), (hx + 4, hy + 12), (hx, hy + 12), (hx - 2, hy + 9), (hx - 1, hy + 4), (hx, hy)]
+    c.line(pts, "ink", 4)
+    c.line(pts, "ash", 2)
+    c.line(pts[:2], "white")
+    # the barb
+    c.line([(hx, hy), (hx + 2, hy + 3)], "ash", 2)
     c.px(hx, hy, "white")
-    c.px(hx - 1, hy + 1, "ash")
-    c.rect(hx + 4, 0, 5, 3, "wood1")
+    # the eye and the thread
+    c.fill(c.ellipse_mask(hx + 6.5, 3, 2.2, 2.2) & ~c.ellipse_mask(hx + 6.5, 3, 0.9, 0.9), "ash")
+    c.line([(hx + 7, 1), (hx + 9, 0)], "pain", 2)
     c.outline("ink")
     return c
 
