@@ -356,7 +356,7 @@ void town_draw() {
         draw_sprite(game.render, house.sprite, house.x, house.y);
         if (house.closed) {
             set_sprite_color(game.render, 255, 255, 255);
-            draw_sprite(game.render, spr(SPR_HOUSE_CLOSED), house.x, house.y + 16);
+            draw_sprite(game.render, spr(SPR_HOUSE_CLOSED), house.x + 10, house.y + 24);
         }
         if (!house.unavailable) {
             // Out of step with the neighbours, so the street breathes unevenly.

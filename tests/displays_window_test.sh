@@ -13,6 +13,7 @@ source "$(dirname "$0")/window_lib.sh"
 BEGIN_BUTTON=(66 134)
 TOWN_MENU=(28 28)
 TOWN_SETTINGS=(452 28)
+LEAVE_BUTTON=(264 145) # "Leave" in the dialog the menu button opens
 PARK=(240 92) # between the first two rows of houses: over no button
 # Canvas areas inside the town's three corner buttons (the houses around them are rolled anew).
 CORNERS=("12 12 32 32" "436 12 32 32" "210 238 60 20")
@@ -116,7 +117,9 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   [ "$oy" -gt 0 ] && { [ "$(wl_colours town-full "1x${oy}+$((W / 2))+0" "1x1")" = 0,0,0 ] || fail "top bar not black"; }
   step "$screen: corner buttons"
   press_canvas "${TOWN_MENU[@]}"; park
-  wait_for_change back-to-title town-full 20000 15 || fail "the town's menu button did nothing"
+  wait_for_change leave-dialog town-full 2000 15 || fail "the town's menu button did nothing"
+  press_canvas "${LEAVE_BUTTON[@]}"; park
+  wait_for_change back-to-title leave-dialog 20000 15 || fail "Leave in the dialog did nothing"
   [ "$(canvas_diff back-to-title title-full 0 0 480 272)" -lt 20000 ] || fail "the menu button did not lead to the title"
   press_canvas "${BEGIN_BUTTON[@]}"; park
   wait_for_change town-again back-to-title 20000 15 || fail "Begin did not lead back to the town"

@@ -1,7 +1,7 @@
 // What the player sees stays the same while the way it gets drawn changes: every scene's window
-// picture, windowed at two scales and fullscreen, is compared with the pictures the game showed
-// before its present path and layer caches were rewritten (FNV-1a hashes of the window pixels,
-// recorded from that build).
+// picture, windowed at two scales and fullscreen, is compared with the recorded pictures (FNV-1a
+// hashes of the window pixels). They were first recorded before the present path was rewritten,
+// and recorded again only after a picture was changed on purpose and looked at.
 //
 // GUMSHADE_RECORD_FRAMES=FOLDER prints the table for this build and saves each picture there as
 // a BMP, to look at a difference with an image viewer.

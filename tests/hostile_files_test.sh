@@ -165,7 +165,7 @@ cases=(
   "animation value with escapes and 1 MB|cp $kit/escapes.qarn $A/animations.qarn|255|Bad animation definitions in .*animations\.qarn line 2: count value \"\\\\x1b\]0;owned\\\\x07\\\\x1b\[2J9+\"\.\.\.|out|"
   "settings as /dev/zero|rm $A/settings.qarn; ln -s /dev/zero $A/settings.qarn|running|Couldn't read settings file .*settings\.qarn : not a regular file|out|"
   "settings as a named pipe|rm $A/settings.qarn; mkfifo $A/settings.qarn|running|Couldn't read settings file .*settings\.qarn : not a regular file|out|"
-  "settings unreadable|printf 'music_volume 7\n' >$A/settings.qarn; chmod 000 $A/settings.qarn|running|Couldn't read settings file .*settings\.qarn : Permission denied|out|setpriv --reuid=65534 --regid=65534 --clear-groups"
+  "settings unreadable|printf 'music_volume 7\n' >$A/settings.qarn; chmod 000 $A/settings.qarn; chown 65534:65534 . $A|running|Couldn't read settings file .*settings\.qarn : Permission denied|out|setpriv --reuid=65534 --regid=65534 --clear-groups"
   "settings bind name with escapes and 1 MB|cp $kit/escapes_settings.qarn $A/settings.qarn|1|Invalid enum value: \"SDL_SCANCODE_\\\\x1b\]0;owned\\\\x07\\\\x1b\[2J\\\\x00W+\"\.\.\. \(in .*settings\.qarn\)|err|"
   "library file empty|cp $kit/empty ../lib/libSDL2_ttf-2.0.so.0|1|^could not load: libSDL2_ttf-2\.0\.so\.0\$|err|env LD_LIBRARY_PATH=$work/case/lib"
   "library of the wrong class|true|1|^could not load: libSDL2_ttf-2\.0\.so\.0\$|err|unshare -m sh $kit/as_the_system_library.sh"
@@ -173,6 +173,8 @@ cases=(
   "no display and no driver named|true|255|Error: vask_render\.cpp:[0-9]+ - No display: .*\"offscreen\" video driver|out|env -u SDL_VIDEODRIVER"
 )
 
+# The unreadable case plays a portable copy of its own (the folders are the player's, so the
+# game keeps its files there); only the settings file is closed to the player.
 for entry in "${cases[@]}"; do
   IFS='|' read -r name damage want_rc line_re stream prefix <<<"$entry"
   fresh_copy

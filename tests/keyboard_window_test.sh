@@ -16,7 +16,8 @@ source "$(dirname "$0")/window_lib.sh"
 DIALOG=(135 105 210 60)            # the leave dialog's box, centred on the canvas
 COLLECTION_BUTTON=(193 224 93 32)  # the town's button at the bottom centre
 BEGIN=(40 118 60 30)               # the title's Begin button
-BACKGROUND=14,12,12     # the canvas colour behind the town and the plain screens
+BACKGROUND=14,12,12     # the canvas colour behind the plain screens
+GROUND=43,30,36         # the town's moonlit ground, which no other screen shows as widely
 LUCIDITY=248,197,58     # the Lucidity bar's frame at the top left of a mouth
 BARS=(60 20 120 15)
 # Pixels of the canvas colour: the failure screen is nearly all of it, a mouth almost none.
@@ -38,17 +39,19 @@ wait_until() {
   fail "$name: not shown after ${limit}s"
 }
 
-# Takes shots until the canvas-colour count of the latest lies in LOW..HIGH, at most LIMIT
-# seconds: wait_for NAME LIMIT LOW HIGH.
-wait_for() {
-  local name=$1 limit=$2 low=$3 high=$4 n
+ground_pixels() { wl_count "$1" "$GROUND" 0 0 480 272; }
+# Takes shots until the town is shown, its fade over, at most LIMIT seconds: its ground covers
+# much of the canvas (the bedroom, which comes nearest, shows about half as much), and its
+# collection button holds still (the sleeping signs above the houses always bob).
+wait_for_town() {
+  local name=$1 limit=$2 n=0
   for _ in $(seq $((limit * 2))); do
     wl_shot "$name"
-    n=$(background_pixels "$name")
-    [ "$n" -ge "$low" ] && [ "$n" -le "$high" ] && return 0
+    n=$(ground_pixels "$name")
+    [ "$n" -ge 30000 ] && wl_settle "$name" "$limit" "${COLLECTION_BUTTON[@]}" && return 0
     sleep 0.5
   done
-  fail "$name: $n pixels of the canvas colour after ${limit}s, expected $low..$high"
+  fail "$name: $n pixels of the town's ground after ${limit}s, expected 30000 or more"
 }
 
 # Presses KEY until the canvas rectangle differs from shot REF (a screen still fading in drops
@@ -69,13 +72,12 @@ wl_start_display
 wl_start_game
 
 step "the title by keys: Down focuses Begin, Return begins"
-wl_settle title 10 || fail "the title never came to rest"
+wl_settle title 10 "${WL_TITLE_STILL[@]}" || fail "the title never came to rest"
 # Down from the lowest button wraps to the top, so however many presses the fade-in swallowed,
 # Begin is lit again within three more.
 press_until Down title-focused title "${BEGIN[@]}" || fail "Down never lit Begin on the title"
 wl_key Return
-# The town has rows of houses on the canvas colour; the title has none of it.
-wait_for town 10 80000 98000
+wait_for_town town 10
 sleep 1.2
 wl_shot town
 
@@ -94,7 +96,7 @@ wl_shot dialog-again
 wl_key Return; sleep 0.3
 wl_shot stayed-again
 [ "$(wl_diff town stayed-again "${DIALOG[@]}")" -lt 3000 ] || fail "Return did not answer Stay"
-[ "$(background_pixels stayed-again)" -gt 70000 ] || fail "the town is gone after Stay"
+[ "$(ground_pixels stayed-again)" -gt 30000 ] || fail "the town is gone after Stay"
 
 step "a house chosen by keys and entered with Return"
 wl_key Down; sleep 0.2 # the back button, nearest the top-left corner
@@ -111,7 +113,7 @@ wait_until failure 300 is_failure
 sleep 1
 wait_until failure 2 is_failure
 wl_key Return
-wait_for town-after-failure 10 80000 98000
+wait_for_town town-after-failure 10
 sleep 1
 wl_shot town-after-failure
 
@@ -132,7 +134,7 @@ wl_shot collection
 [ "$(wl_diff town-after-failure collection 0 0 480 272)" -gt 20000 ] ||
   fail "Return on the collection button did not open the collection"
 wl_key Escape
-wait_for town-again 10 80000 98000
+wait_for_town town-again 10
 sleep 1
 
 step "back in the town after the visit: Stay keeps the town, then Leave goes to the title"

@@ -238,8 +238,9 @@ TEST_F(MouthDraw, ThePainIconIsLitWhileAnyNumbnessIsLeft) {
         const InteractiveRecord* bar = record_of(BARS[BAR_PAIN].tag);
         EXPECT_NE(bar, nullptr);
         if (!bar) return std::vector<SDL_Color>{};
-        // Below the 10-pixel frame and the gap of 2.
-        return canvas_rect(bar->x, bar->y + 12, bar->width, bar->height - 12);
+        // Below the 10-pixel frame and the gap of 2, above the numbness meter (a gap of 2 and
+        // 4 rows), which shows the amount itself.
+        return canvas_rect(bar->x, bar->y + 12, bar->width, bar->height - 12 - 6);
     };
     const std::vector<SDL_Color> unlit = icon_pixels(0), lit = icon_pixels(100);
     ASSERT_FALSE(same_pixels(unlit, lit)) << "the lit icon must look different";

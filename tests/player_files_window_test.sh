@@ -51,7 +51,7 @@ open_volumes() {
     sleep 0.2
   done
   [ -n "$shown" ] || fail "the title never appeared"
-  wl_settle "$1-title" 15 || fail "the title did not settle"
+  wl_settle "$1-title" 15 "${WL_TITLE_STILL[@]}" || fail "the title did not settle"
   wl_press "${SETTINGS_BUTTON[@]}"
   wl_move "${PARK[@]}"
   wl_settle "$1-top" 10 || fail "the settings did not settle"

@@ -262,7 +262,7 @@ wl_start_display
 step "start: the title"
 wl_start_game
 wl_move "${PARK[@]}"
-arrive title_drawn title 20 || fail "no still title picture"
+arrive title_drawn title 20 "${WL_TITLE_STILL[@]}" || fail "no still title picture"
 
 step "Begin"
 wl_press "${BEGIN_BUTTON[@]}"
@@ -389,7 +389,7 @@ wl_until leave-dialog 10 wl_differ town-after-failure leave-dialog 500 150 110 1
 wl_press "${LEAVE_BUTTON[@]}"
 wl_move "${PARK[@]}"
 wl_until title-again 15 wl_alike title title-again 1999 40 120 100 110 || fail "Leave did not return to the title"
-wl_settle title-again 5
+wl_settle title-again 5 "${WL_TITLE_STILL[@]}"
 wl_press "${QUIT_BUTTON[@]}"
 wl_wait_exit 10 || fail "the game did not end after Quit"
 [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit"

@@ -31,7 +31,7 @@ title_drawn() { wl_drawn "$1" 8; }
 # The title of run N, drawn and still.
 title_shown() {
   wl_move "${PARK[@]}"
-  wl_until "$1-title" 20 title_drawn "$1-title" && wl_still "$1-title" 10 2 || fail "no still title picture"
+  wl_until "$1-title" 20 title_drawn "$1-title" && wl_still "$1-title" 10 2 "${WL_TITLE_STILL[@]}" || fail "no still title picture"
 }
 setting() { sed -n "s/^$1 //p" "$wl_settings"; }
 
@@ -126,7 +126,7 @@ wl_until run2-back-on-settings 10 wl_alike run1-top run2-back-on-settings 0 0 0 
   fail "Escape did not return to the settings page"
 wl_key Escape
 wl_until run2-title-again 10 wl_alike run2-title run2-title-again 2000 || fail "Escape did not lead back to the title"
-wl_settle run2-title-again 5
+wl_settle run2-title-again 5 "${WL_TITLE_STILL[@]}"
 wl_press "${QUIT_BUTTON[@]}"
 wl_wait_exit 10 || fail "the game did not end after Quit on the second start"
 [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit on the second start"

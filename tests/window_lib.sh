@@ -151,21 +151,25 @@ wl_count() {
   convert "$wl_shots/$1.png" -crop "$g" +repage -sample "$5x$6!" -fill black +opaque "rgb($2)" \
     -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h+0.5)]\n" info:
 }
+# The title never stands still (its stars twinkle, the hand's fingers curl): it has come to rest
+# when its menu column, where a star or two may twinkle, stays within this many pixels.
+WL_TITLE_STILL=(40 120 100 110 200)
 # Waits until the window stops changing inside a rectangle (a fade or a slide has ended), at most
 # LIMIT seconds of wall clock; the last shot is left as NAME.
 wl_settle() { wl_still "$1" "$2" 1 "${@:3}"; }
-# wl_still NAME LIMIT TIMES [X Y W H]: as wl_settle, but the rectangle must come out the same in
-# TIMES + 1 shots in a row, a quarter of a second or more apart. A scene fade holds each of its
-# frames up to a fifth of a second, so two equal shots may still be one frame of a slow fade.
+# wl_still NAME LIMIT TIMES [X Y W H [MAX]]: as wl_settle, but the rectangle must come out the
+# same (at most MAX window pixels apart, none by default) in TIMES + 1 shots in a row, a quarter
+# of a second or more apart. A scene fade holds each of its frames up to a fifth of a second, so
+# two equal shots may still be one frame of a slow fade.
 wl_still() {
-  local name=$1 limit=$2 times=$3 x=${4:-0} y=${5:-0} w=${6:-480} h=${7:-272} same=0
+  local name=$1 limit=$2 times=$3 x=${4:-0} y=${5:-0} w=${6:-480} h=${7:-272} max=${8:-0} same=0
   local end=$(($(date +%s%N) / 1000000 + limit * 1000))
   wl_shot "$name"
   while [ $(($(date +%s%N) / 1000000)) -lt "$end" ]; do
     sleep 0.25
     cp "$wl_shots/$name.png" "$wl_shots/$name-prev.png"
     wl_shot "$name"
-    if [ "$(wl_diff "$name" "$name-prev" "$x" "$y" "$w" "$h")" = 0 ]; then
+    if [ "$(wl_diff "$name" "$name-prev" "$x" "$y" "$w" "$h")" -le "$max" ]; then
       same=$((same + 1))
       [ "$same" -ge "$times" ] && { rm -f "$wl_shots/$name-prev.png"; return 0; }
     else
@@ -229,6 +233,8 @@ wl_start_openbox() {
     sleep 0.1
   done
   fail "openbox did not start: $(cat "$wl_work/openbox.txt")"
+}
+
 # --- Waiting on what is shown ----------------------------------------------------------------
 # A loaded machine draws late and reads screenshots slowly, so nothing here trusts a fixed
 # sleep: each wait takes shots until the screen says what it waits for, within a bound in
