@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The game played with the keyboard alone through the real window; the pointer is never moved.
 # Down and Return on the title begin; Escape in the town asks before leaving, and Escape or
-# Return (the default answer) stays; arrows choose a house and Return enters it; the sleeper left
-# alone wakes in fear (a Fear limit of at most 90, rising 0.1 to 1 a second: under three minutes;
-# one sleeper in a hundred has a far higher limit and would outlast the bound); Return on the
-# failure screen goes back to the town; the collection opens and closes by keys; back in the
-# town the leave dialog answered Stay keeps it and Leave returns to the title; the settings open
-# and close by keys, and Quit chosen by keys ends the program.
+# Return (the default answer) stays; arrows choose a house and Return enters it; a key skips the
+# bedroom; in the mouth a number key takes a tool and takes it again to put it down, Escape
+# pauses the visit and the pause menu, answered by keys, leaves it for the town; the collection
+# opens and closes by keys; back in the town the leave dialog answered Stay keeps it and Leave
+# returns to the title; the settings open and close by keys, and Quit chosen by keys ends the
+# program. (The failure screen's keys, the pointer steered by keys and a tooth pulled with
+# Return held are played in-process, where the sleeper can be chosen.)
 # usage: keyboard_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=keyboard_window
@@ -20,14 +21,12 @@ BACKGROUND=14,12,12     # the canvas colour behind the plain screens
 GROUND=43,30,36         # the town's moonlit ground, which no other screen shows as widely
 LUCIDITY=248,197,58     # the Lucidity bar's frame at the top left of a mouth
 BARS=(60 20 120 15)
-# Pixels of the canvas colour: the failure screen is nearly all of it, a mouth almost none.
+TOOLBAR=(140 228 200 28)           # the mouth's tool bar at the bottom centre
+PAUSE_MENU=(160 80 160 112)        # the pause menu's box, centred on the canvas
+# Pixels of the canvas colour: the collection has many, the town and a mouth few.
 background_pixels() { wl_count "$1" "$BACKGROUND" 0 0 480 272; }
 # The mouth has come in: its Lucidity bar is drawn in full.
 is_mouth() { [ "$(wl_count "$1" "$LUCIDITY" "${BARS[@]}")" -gt 150 ]; }
-# The failure screen: the canvas colour almost everywhere and no bar left.
-is_failure() {
-  [ "$(background_pixels "$1")" -gt 100000 ] && [ "$(wl_count "$1" "$LUCIDITY" "${BARS[@]}")" -lt 5 ]
-}
 # Takes shots until TEST accepts the latest, at most LIMIT seconds: wait_until NAME LIMIT TEST.
 wait_until() {
   local name=$1 limit=$2 test=$3
@@ -104,18 +103,36 @@ wl_key Down; sleep 0.2 # the first house below it
 wl_shot house-focused
 [ "$(wl_diff stayed-again house-focused 40 20 200 120)" -gt 500 ] || fail "Down did not focus a house"
 wl_key Return
-# The bedroom, then the mouth: hardly any canvas colour left.
-wait_until mouth 40 is_mouth
 
-step "the sleeper left alone wakes in fear: the failure screen"
-wait_until failure 300 is_failure
-# The fade to it is dark too: once it has run, the screen must still be the failure screen.
-sleep 1
-wait_until failure 2 is_failure
+step "the bedroom skipped by a key"
+# The town fades out and the bedroom fades in within a couple of seconds; left alone, the
+# bedroom lasts ten. A key is pressed every half second from then on, so one that a fade drops
+# is pressed again, and the mouth must come well before the approach would have ended.
+sleep 2
+skipped=''
+for _ in $(seq 12); do
+  wl_key space; sleep 0.5
+  wl_shot mouth
+  is_mouth mouth && { skipped=1; break; }
+done
+[ -n "$skipped" ] || fail "keys did not skip the bedroom: no mouth within 6 s of the first"
+wait_until mouth 10 is_mouth
+wl_settle mouth 10 "${TOOLBAR[@]}" || fail "the tool bar never came to rest"
+
+step "a tool taken by its number key and put down by it"
+press_until 5 pliers-taken mouth "${TOOLBAR[@]}" || fail "the key 5 did not take the pliers"
+wl_key 5; sleep 0.4
+wl_shot pliers-down
+[ "$(wl_diff mouth pliers-down "${TOOLBAR[@]}")" -lt 50 ] || fail "the key 5 again did not put the pliers down"
+
+step "Escape pauses the visit; the pause menu by keys leaves it"
+press_until Escape paused pliers-down "${PAUSE_MENU[@]}" || fail "Escape did not pause the visit"
+wl_key Down; sleep 0.2 # Settings
+wl_key Down; sleep 0.2 # Leave the visit
 wl_key Return
-wait_for_town town-after-failure 10
+wait_for_town town-after-visit 20
 sleep 1
-wl_shot town-after-failure
+wl_shot town-after-visit
 
 step "the collection by keys and back with Escape"
 # Down and Right walk from the top-left corner down the houses to the collection button below
@@ -125,13 +142,13 @@ for key in Down Right Down Down Right Down Down Right Down Down; do
   i=$((i + 1))
   wl_key "$key"; sleep 0.2
   wl_shot walk-$i
-  if [ "$(wl_diff town-after-failure walk-$i "${COLLECTION_BUTTON[@]}")" -gt 100 ]; then lit=1; break; fi
+  if [ "$(wl_diff town-after-visit walk-$i "${COLLECTION_BUTTON[@]}")" -gt 100 ]; then lit=1; break; fi
 done
 [ "$lit" = 1 ] || fail "Down never reached the collection button"
 wl_key Return; sleep 1.2
 wl_shot collection
 [ "$(background_pixels collection)" -gt 40000 ] || fail "Return entered a house, not the collection"
-[ "$(wl_diff town-after-failure collection 0 0 480 272)" -gt 20000 ] ||
+[ "$(wl_diff town-after-visit collection 0 0 480 272)" -gt 20000 ] ||
   fail "Return on the collection button did not open the collection"
 wl_key Escape
 wait_for_town town-again 10
