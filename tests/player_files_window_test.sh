@@ -51,10 +51,15 @@ open_volumes() {
     sleep 0.2
   done
   [ -n "$shown" ] || fail "the title never appeared"
-  wl_settle "$1-title" 15 "${WL_TITLE_STILL[@]}" || fail "the title did not settle"
-  wl_press "${SETTINGS_BUTTON[@]}"
-  wl_move "${PARK[@]}"
-  wl_settle "$1-top" 10 || fail "the settings did not settle"
+  wl_still "$1-title" 15 2 "${WL_TITLE_STILL[@]}" || fail "the title did not settle"
+  # A press the last frames of the fade-in swallow is pressed again.
+  local opened=''
+  for _ in 1 2 3; do
+    wl_press "${SETTINGS_BUTTON[@]}"
+    wl_move "${PARK[@]}"
+    wl_arrive "$1-top" "$1-title" 10 20000 && { opened=1; break; }
+  done
+  [ -n "$opened" ] || fail "the Settings button did not open the settings"
   wl_scroll_panel 5
   wl_move "${PARK[@]}"
   wl_settle "$1-end" 10 || fail "the settings panel did not settle after scrolling"

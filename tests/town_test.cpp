@@ -751,8 +751,9 @@ TEST(TownDraw, TheHoveredHouseGlowsAndAClosedHouseIsDark) {
     EXPECT_EQ(game.hovered_house, nullptr);
     EXPECT_EQ(halo(), 0) << "a closed house cannot be chosen, so it does not glow";
     EXPECT_LT(body(), open_body * 6 / 10) << "the closed house is still lit";
-    // The board over its door: light wood among the dark.
-    EXPECT_GT(light_in(house.x - 14, house.y + 12, 28, 8).wood, 40) << "no CLOSED board";
+    // The board, centred 10 pixels right of and 24 below the house's centre: light wood among
+    // the dark.
+    EXPECT_GT(light_in(house.x - 4, house.y + 20, 28, 8).wood, 40) << "no CLOSED board";
 }
 
 } // namespace
