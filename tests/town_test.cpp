@@ -625,15 +625,19 @@ TEST(Town, OnlyClosedHousesShowTheClosedSign) {
         if (closed != none) game.houses[closed].closed = true;
         Sprite* sign = spr(SPR_HOUSE_CLOSED);
         ASSERT_NE(sign, nullptr);
+        // The drawn size comes from dst too: it is put back for the tests that follow.
+        const Rect kept = sign->dst;
         sign->dst = Rect{-1000, -1000, 0, 0};
         step();
+        const Rect drawn = sign->dst;
+        sign->dst = kept;
         if (closed == none) {
-            EXPECT_EQ(sign->dst.x, -1000) << "a sign was drawn with every house open";
+            EXPECT_EQ(drawn.x, -1000) << "a sign was drawn with every house open";
             continue;
         }
         const House& h = game.houses[closed];
-        EXPECT_EQ(sign->dst.x + i32(sign->src.w * 0.5), h.x + 10);
-        EXPECT_EQ(sign->dst.y + i32(sign->src.h * 0.5), h.y + 24);
+        EXPECT_EQ(drawn.x + i32(sign->src.w * 0.5), h.x + 10);
+        EXPECT_EQ(drawn.y + i32(sign->src.h * 0.5), h.y + 24);
     }
 }
 
