@@ -2,7 +2,7 @@
 # The Windows zip under Wine on Xvfb, unpacked as a player unpacks it:
 #   - it holds exactly gumshade.exe, the four SDL DLLs, assets/, README.md and licenses/;
 #   - the window appears at 960 x 544, and the title screen differs from the Linux build's in
-#     under 1% of its pixels; Begin reaches the town; Quit ends with 0 and the settings file is
+#     under 1% of its pixels; Begin reaches the town, its back button asks and Leave returns; Quit ends with 0 and the settings file is
 #     written beside the executable;
 #   - without SDL2_ttf.dll (and without SDL2.dll) the binder's box appears, standard error
 #     names the DLL, and the program ends with 1 once the box is dismissed;
@@ -20,6 +20,8 @@ BEGIN_BUTTON=(66 134)
 QUIT_BUTTON=(63 212)
 TOWN_MENU=(28 28)
 TOWN_NOWHERE=(240 92)
+TOWN_COLLECTION=(193 224 93 32) # the collection button: still while the sleeping signs bob
+LEAVE_BUTTON=(264 145)          # "Leave" in the dialog the back button opens
 PARK=(10 150)
 
 # A fresh copy of the zip's folder in DIR.
@@ -33,7 +35,10 @@ unpack() {
 
 # Starts DIR/gumshade.exe under Wine (output in DIR/out.txt and DIR/err.txt).
 start_windows_game() {
-  (cd "$1" && exec bash "$wine_run" gumshade.exe >out.txt 2>err.txt) &
+  # The display's helpers name the Linux video driver (x11) for the Linux game; the Windows
+  # game has its own and must be left to pick it.
+  (cd "$1" && exec env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER bash "$wine_run" gumshade.exe \
+    >out.txt 2>err.txt) &
   wl_game=$!
 }
 
@@ -126,15 +131,20 @@ grep -q '^window_scale 1$' "$wl_work/win/assets/settings.qarn" 2>/dev/null ||
   fail "no settings file beside gumshade.exe"
 
 step "Begin reaches the town"
-wl_press "${BEGIN_BUTTON[@]}"; sleep 2.4
-wl_move "${TOWN_NOWHERE[@]}"; sleep 0.3
-wl_shot town
-[ "$(wl_diff windows-title town 0 0 480 272)" -gt 150000 ] || fail "Begin did not lead to the town"
-wl_press "${TOWN_MENU[@]}"; sleep 2.4
-wl_move "${PARK[@]}"; sleep 0.3
-wl_shot back-title
-[ "$(wl_diff windows-title back-title 40 120 100 110)" -lt 2000 ] ||
-  fail "the menu button did not return to the title"
+wl_press "${BEGIN_BUTTON[@]}"
+wl_move "${TOWN_NOWHERE[@]}"
+wl_until town 20 wl_differ windows-title town 150000 || fail "Begin did not lead to the town"
+wl_settle town 10 "${TOWN_COLLECTION[@]}" || fail "the town never came to rest"
+# The back button asks first; Leave goes to the title.
+wl_press "${TOWN_MENU[@]}"
+wl_move "${TOWN_NOWHERE[@]}"
+wl_until leave-dialog 10 wl_differ town leave-dialog 500 150 110 180 60 ||
+  fail "the town's back button did not ask before leaving"
+wl_press "${LEAVE_BUTTON[@]}"
+wl_move "${PARK[@]}"
+wl_until back-title 20 wl_alike windows-title back-title 1999 40 120 100 110 ||
+  fail "Leave did not return to the title"
+wl_settle back-title 5 "${WL_TITLE_STILL[@]}"
 
 step "Quit ends with 0"
 wl_press "${QUIT_BUTTON[@]}"
