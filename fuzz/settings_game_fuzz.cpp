@@ -14,9 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The frame clock in milliseconds, stepped by the fuzzer (run_frame reads it through SDL's
+// performance counter; nothing waits on it).
 u64 fuzz_clock = 0;
-u64 fuzz_clock_ms() {
+Uint64 fuzz_counter() {
     return fuzz_clock;
+}
+Uint64 fuzz_counter_frequency() {
+    return 1000;
 }
 
 i32 mouse_x = 0, mouse_y = 0;
@@ -97,7 +102,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (bind_sdl() != 0) std::abort();
     make_private_assets();
-    clock_ms = fuzz_clock_ms;
+    sdl.SDL_GetPerformanceCounter = fuzz_counter;
+    sdl.SDL_GetPerformanceFrequency = fuzz_counter_frequency;
     bring_up_game();
     sdl.SDL_GetMouseState = fuzz_mouse_state;
     sdl.SDL_GetKeyboardState = fuzz_keyboard_state;
