@@ -135,7 +135,7 @@ static bool make_folders(const std::string& path) {
 std::string user_folder(const char* xdg_variable, const char* home_default) {
     std::string root;
     const char* xdg = std::getenv(xdg_variable);
-    // The base directory specification ignores relative paths.
+    // XDG folders must be absolute: a relative value is ignored, as desktops do.
     if (xdg && xdg[0] == '/') {
         root = xdg;
     } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
