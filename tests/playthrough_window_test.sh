@@ -87,11 +87,16 @@ calm_down() {
 }
 # A scene reached: TEST (left_mouth, in_mouth) holds for the shot NAME and the picture has
 # stopped changing, within LIMIT seconds.
-in_mouth() { ! left_mouth "$1"; }
+# The bedroom's corners are not dark either, so the mouth is known by its bars' frames.
+in_mouth() { [ "$(wl_pixel "$1" 66 27)" = "$LUCIDITY" ] && [ "$(wl_pixel "$1" 310 27)" = "$FEAR" ]; }
 title_drawn() { wl_drawn "$1" 8; }
 arrive() {
   local test=$1 name=$2 limit=$3; shift 3
   wl_until "$name" "$limit" "$test" "$name" && wl_still "$name" "$limit" 2 "$@"
+}
+floor_drawn() { [ "$(wl_count "$1" "$BACKGROUND" 0 150 480 122)" -lt 2000 ]; }
+bedroom_at_rest() {
+  wl_differ town-plain "$1" 150000 && floor_drawn "$1" && wl_settle "$1" 2 0 150 480 122 && floor_drawn "$1"
 }
 # Waits for the mouth to take input after a house was clicked; checks the bedroom on the way.
 # The bedroom lies dark for five seconds after its fade, then the light comes on and the hands
@@ -100,8 +105,9 @@ through_the_bedroom() {
   local tag=$1
   # Its dark spell counts the fade in, so it may be over before a slow machine has seen it
   # still: the floor, below where the hands ever reach, holds still both before and after.
-  wl_until_changed "$tag-bedroom" town-plain 15 150000 || fail "no bedroom within 15 s of clicking a house"
-  wl_settle "$tag-bedroom" 15 0 150 480 122 || fail "the bedroom never holds still"
+  # The fade passes through black, which holds still too on a slow machine: the bedroom is there
+  # when its floor, drawn, holds still.
+  wl_until "$tag-bedroom" 20 bedroom_at_rest "$tag-bedroom" || fail "no bedroom at rest within 20 s of clicking a house"
   wl_until_changed "$tag-hands" "$tag-bedroom" 12 1000 200 0 80 60 ||
     fail "the bedroom shows no light and no hands coming down"
   # The mouth is there when the face covers the corners and the tool bar has stopped fading.
