@@ -65,6 +65,7 @@ void reset_context(RenderContext& context) {
     context.target_index = 0;
     context.screen_width = context.screen_height = 0;
     context.letterbox_x = context.letterbox_y = 0;
+    context.redraw = true;
 
     context.sheet_main = context.sheet_controls = context.sheet_dialog = nullptr;
     context.sheet_main_vflip = context.sheet_vflip_of = nullptr;
@@ -342,6 +343,7 @@ i64 add_canvas(RenderContext& context, i64 width, i64 height) {
     for (i64 slot = 0; slot < CANVAS_SLOT_COUNT; ++slot) {
         if (context.canvases[slot]) continue;
         // A failed creation leaves the slot empty; set_canvas and present_canvas skip it.
+        redraw_next_frame(context);
         context.canvases[slot] =
             sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET,
                                   int(width), int(height));
@@ -442,6 +444,7 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
 void set_window_size(RenderContext& context, i64 width, i64 height) {
     if ((width == context.window_width && height == context.window_height) || context.fullscreen)
         return;
+    redraw_next_frame(context);
     sdl.SDL_SetWindowSize(context.window, int(width), int(height));
     sdl.SDL_SetWindowPosition(context.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     context.window_width = width;
@@ -449,16 +452,19 @@ void set_window_size(RenderContext& context, i64 width, i64 height) {
 }
 
 void set_window_scale(RenderContext& context, i64 scale) {
+    redraw_next_frame(context);
     context.window_scale = scale;
     set_window_size(context, scale * context.canvas_width, scale * context.canvas_height);
 }
 
 void make_fullscreen(RenderContext& context) {
+    redraw_next_frame(context);
     if (sdl.SDL_SetWindowFullscreen(context.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
         context.fullscreen = true;
 }
 
 void make_windowed(RenderContext& context) {
+    redraw_next_frame(context);
     if (sdl.SDL_SetWindowFullscreen(context.window, 0) == 0) context.fullscreen = false;
 }
 
@@ -472,6 +478,7 @@ void set_mouse_position(RenderContext& context, i32 x, i32 y) {
 // ---------------------------------------------------------------------------------------------
 
 SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
+    redraw_next_frame(context);
     i32 width = 0, height = 0;
     return load_sheet(context, path, width, height);
 }

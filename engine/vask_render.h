@@ -154,6 +154,7 @@ struct RenderContext {
     i64 target_index;                // -1: the window
     i64 screen_width, screen_height; // desktop size read at creation
     i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, canvas pixels
+    bool redraw; // the window may have lost its picture: the next frame is drawn whatever it is
 
     // Sprite sheets
     SDL_Texture* sheet_main;
@@ -212,6 +213,18 @@ void set_color(RenderContext& context, Color color);
 // Magnifies canvas `index` into the window on black (letterboxed with rounded corners in
 // fullscreen). Leaves target and draw colour as they were. Does not present.
 void present_canvas(RenderContext& context, i64 index);
+
+// Frames. From begin_frame_calls to end_frame_calls every drawing call through the SDL table is
+// held back; end_frame_calls hands them to SDL unless they repeat the previous frame's calls
+// from the same state, and says whether the frame was drawn (and so must be presented). Held in
+// fixed lists: a frame with more calls or textures is drawn as it comes.
+inline constexpr int FRAME_CALL_CAPACITY = 4096;
+inline constexpr int FRAME_TEXTURE_CAPACITY = 256;
+void begin_frame_calls(RenderContext& context);
+bool end_frame_calls(RenderContext& context);
+// The next frame is drawn and presented even if it repeats the last one: the window was shown,
+// exposed, resized or its renderer reset, or a texture changed.
+void redraw_next_frame(RenderContext& context);
 
 // Draws the cursor with its hot spot (8, 8) at canvas (x, y); in a window only while the mouse
 // is over it.

@@ -120,6 +120,8 @@ bool generate_text_cache(RenderContext& context, std::string_view string, i32 wr
     SDL_Surface* surface =
         sdl.TTF_RenderUTF8_Solid_Wrapped(font, context.text_buffer.c_str(), color, Uint32(wrap));
     if (!surface) return false;
+    // A new text may take a freed one's address: the frame that shows it is drawn.
+    redraw_next_frame(context);
     SDL_Texture* texture = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
     Rect rect{0, 0, surface->w, surface->h};
     sdl.SDL_FreeSurface(surface);
@@ -156,6 +158,7 @@ i32 get_text_height(RenderContext& context, std::string_view string, i32 wrap) {
 }
 
 void clear_text_cache(RenderContext& context) {
+    redraw_next_frame(context);
     for (auto& entry : context.text_cache)
         if (entry.second.texture) sdl.SDL_DestroyTexture(entry.second.texture);
     context.text_cache.clear();

@@ -200,6 +200,8 @@ void apply_scale_choice(Settings& settings, MousePosition m) {
 
 void set_vsync(Settings& settings, i64 value) {
     sdl.SDL_RenderSetVSync(settings.render->renderer, value != 0 ? 1 : 0);
+    // Some renderers rebuild their window buffers for it.
+    redraw_next_frame(*settings.render);
 }
 
 } // namespace

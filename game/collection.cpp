@@ -140,7 +140,6 @@ static void draw_trophy_tooltip(u8 kind) {
 }
 
 void collection_draw() {
-    begin_game_canvas();
     sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
 
     frame();
@@ -210,5 +209,4 @@ void collection_draw() {
     if (game.has_hovered_trophy) draw_trophy_tooltip(game.hovered_trophy);
 
     draw_particles(game.render);
-    finish_frame(spr(SPR_CURSOR), mouse_position());
 }

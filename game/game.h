@@ -86,6 +86,7 @@ struct Game {
     LayoutContext* layout;
     f64 dt;                        // this frame's time step, seconds
     f64 frame_start;               // clock at the top of the frame
+    bool frame_presented;          // this frame was drawn and presented (it did not repeat)
     i64 refresh_rate;              // the display's reported rate in Hz, 0 when it reports none
     std::string settings_at_start; // the settings file's text as start-up left it
     bool running;
@@ -168,6 +169,10 @@ void pace_frame();
 // counter in the SDL table).
 f64 clock_seconds();
 
+// The frame: begin the game canvas, the current scene's drawing, finish it with the fade and the
+// cursor, present. A frame whose drawing repeats the previous frame's exactly is not drawn nor
+// presented again (frame_presented says which).
+void draw_frame();
 // Begins the game canvas: target it, clear to the background colour, draw colour white.
 void begin_game_canvas();
 // Fade over the canvas, the cursor sprite, then the canvas onto the window.
@@ -221,7 +226,14 @@ void setup_mouth(House& house);
 // +1 when the trait raises the limit of the bar above its base, -1 when it lowers it, else 0.
 i32 trait_limit_change(u8 trait, Bar bar);
 void mouth_update(f64 dt);
+// The mouth's drawing up to its particles and, while paused, the pause menu over them.
 void mouth_draw();
+struct FrameCursor {
+    Sprite* sprite;
+    Vec2i at;
+};
+// The tool in hand at its offset from the pointer, or the plain pointer while paused.
+FrameCursor mouth_cursor();
 // Takes the tool in hand, or puts it down when it is the one held, with the select sound.
 void pick_tool(Tool tool);
 // The pointer of the mouth: the mouse, or the stick (past the dead zone), the D-pad and the

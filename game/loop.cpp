@@ -34,6 +34,12 @@ void process_events() {
     while (sdl.SDL_PollEvent(&game.event)) {
         switch (game.event.type) {
         case SDL_QUIT: game.running = false; break;
+        // Whatever happened to the window (shown, exposed, resized, restored, moved to another
+        // display) or its renderer, it may no longer hold the last picture: draw it again.
+        case SDL_WINDOWEVENT:
+        case SDL_DISPLAYEVENT:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: redraw_next_frame(game.render); break;
         case SDL_KEYDOWN:
             game.input.key_pressed = true;
             if (is_fullscreen_shortcut(game.event.key)) {
@@ -126,37 +132,46 @@ static Vec2i mouse_position() {
     return {game.controls.mouse[0], game.controls.mouse[1]};
 }
 
+// The scene's own drawing, between the frame's beginning and its end.
 static void draw_scene() {
     switch (game.state.scene) {
-    case SCENE_TITLE:
-        begin_game_canvas();
-        title_draw();
-        break;
+    case SCENE_TITLE: title_draw(); break;
     case SCENE_TOWN: town_draw(); break;
     case SCENE_INTRO:
-        begin_game_canvas();
         intro_draw();
         draw_particles(game.render);
-        finish_frame(spr(SPR_CURSOR), mouse_position());
         break;
     case SCENE_MOUTH: mouth_draw(); break;
-    case SCENE_FAILURE:
-        begin_game_canvas();
-        failure_draw();
-        break;
+    case SCENE_FAILURE: failure_draw(); break;
     case SCENE_COLLECTION: collection_draw(); break;
     case SCENE_SETTINGS:
-        begin_game_canvas();
         settings_draw();
         draw_particles(game.render);
-        finish_frame(spr(SPR_CURSOR), mouse_position());
         break;
-    case SCENE_GAMEOVER:
-        begin_game_canvas();
-        gameover_draw();
-        break;
-    default: break; // scene none draws nothing; the window is still presented
+    case SCENE_GAMEOVER: gameover_draw(); break;
+    default: break;
     }
+}
+
+void draw_frame() {
+    RenderContext& render = game.render;
+    begin_frame_calls(render);
+    if (game.state.scene == SCENE_NONE) {
+        // Nothing to draw; the window is still cleared and presented.
+        clear(render);
+    } else {
+        begin_game_canvas();
+        draw_scene();
+        if (game.state.scene == SCENE_MOUTH) {
+            FrameCursor cursor = mouth_cursor();
+            finish_frame(cursor.sprite, cursor.at);
+        } else {
+            finish_frame(spr(SPR_CURSOR), mouse_position());
+        }
+    }
+    // A frame that repeats the one on screen is neither drawn nor presented again.
+    game.frame_presented = end_frame_calls(render);
+    if (game.frame_presented) sdl.SDL_RenderPresent(render.renderer);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,10 +188,8 @@ void run_frame() {
     update_controls(game.controls, game.input);
     update_sounds(game.sound, game.dt);
     update_animations(game.render, game.dt);
-    clear(game.render);
     update_scene();
-    draw_scene();
-    sdl.SDL_RenderPresent(game.render.renderer);
+    draw_frame();
 }
 
 // Sleeping hands the core back but only in whole milliseconds, and wakes a little late; only
@@ -210,7 +223,11 @@ void pace_frame() {
     // this long and nothing more is waited; where it returned at once (a virtual display, some
     // drivers, a hidden window) the loop still keeps to the display's rate instead of running
     // flat out.
-    wait_until(game.frame_start + frame_target_seconds() - EARLY_END);
+    // A frame that was not presented did not wait for the display either: with vertical sync it
+    // lasts the whole refresh, so the next presented frame meets the display where it left it.
+    bool vsync = game.settings.entries[SETTING_VSYNC].value != 0;
+    f64 early = vsync && !game.frame_presented ? 0.0 : EARLY_END;
+    wait_until(game.frame_start + frame_target_seconds() - early);
     // The step is the time that really passed, so game time follows the wall clock at any
     // rate; a stall (a suspended machine, a dragged window) is taken as one short step.
     game.dt = std::min(clock_seconds() - game.frame_start, MAX_FRAME_STEP);

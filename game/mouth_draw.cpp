@@ -265,7 +265,6 @@ void mouth_draw() {
     bool spraying_dust = (left == BUTTON_PRESSED || left == BUTTON_HELD) &&
                          game.tool == TOOL_DUST && nothing_pressed;
 
-    begin_game_canvas();
     sdl.SDL_RenderSetScale(game.render.renderer, 1, 1);
     draw_face();
 
@@ -276,12 +275,13 @@ void mouth_draw() {
     if (tooltip) draw_bar_tooltip(*tooltip, mouse);
 
     draw_particles(game.render);
-    if (game.paused) {
-        pause_draw();
-        finish_frame(spr(SPR_CURSOR), mouse);
-        return;
-    }
+    if (game.paused) pause_draw();
+}
+
+FrameCursor mouth_cursor() {
+    Vec2i mouse{game.controls.mouse[0], game.controls.mouse[1]};
+    if (game.paused) return {spr(SPR_CURSOR), mouse};
     const ToolInfo& tool = TOOLS[game.tool < TOOL_COUNT ? game.tool : TOOL_NONE];
     Vec2i offset = tool.cursor_offset;
-    finish_frame(spr(tool.cursor), Vec2i{mouse.x + offset.x, mouse.y + offset.y});
+    return {spr(tool.cursor), Vec2i{mouse.x + offset.x, mouse.y + offset.y}};
 }

@@ -6,10 +6,6 @@
 // Shared pieces
 // ---------------------------------------------------------------------------------------------
 
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
-}
-
 static void set_scale_one() {
     sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
 }
@@ -31,11 +27,6 @@ void screen_button(std::string_view tag, std::string_view label) {
     current().text_color = CWHITE;
     close();
     close();
-}
-
-static void finish_screen() {
-    draw_particles(game.render);
-    finish_frame(spr(SPR_CURSOR), mouse_position());
 }
 
 // The screens keep their particles moving under the fades; only presses wait for them.
@@ -96,7 +87,7 @@ void title_draw() {
     close();
     draw();
 
-    finish_screen();
+    draw_particles(game.render);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,7 +171,7 @@ void failure_draw() {
     close();
     draw();
 
-    finish_screen();
+    draw_particles(game.render);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,7 +217,7 @@ void gameover_draw() {
     close();
     draw();
 
-    finish_screen();
+    draw_particles(game.render);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -336,7 +336,6 @@ static void draw_leave_dialog() {
 }
 
 void town_draw() {
-    begin_game_canvas();
     sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
 
     // The sky and the ground the houses stand on, with the lanes between their doors.
@@ -403,5 +402,4 @@ void town_draw() {
         draw_trait_tooltip(*game.hovered_house);
 
     draw_particles(game.render);
-    finish_frame(spr(SPR_CURSOR), mouse_position());
 }

@@ -71,7 +71,7 @@ class MouthDraw : public ::testing::Test {
     // Draws the records as they are now, without a frame of play changing them.
     void redraw() {
         clear_interactive_cache(LAYN);
-        mouth_draw();
+        draw_frame();
     }
 };
 
