@@ -175,9 +175,11 @@ void enter(Scene scene) {
     }
 }
 
+// Every frame is drawn, even one that repeats the last: the cost of a drawn frame is measured.
 f64 game_frames(int n) {
     f64 start = now_ms();
     for (int i = 0; i < n; ++i) {
+        redraw_next_frame(game.render);
         run_frame();
         keep_visit_alive();
     }
@@ -213,6 +215,7 @@ void scenes(int repetitions) {
         for (int i = 0; i < 8; ++i) {
             calls.clear();
             recording = true;
+            redraw_next_frame(game.render);
             run_frame();
             recording = false;
             keep_visit_alive();

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Idle CPU: the game sitting on its title at 60 FPS without vertical sync, against a bare SDL
 # loop paced to the same rate (idle_bare_bench), each for SECONDS after a two-second warm-up,
-# on the dummy video driver with the software renderer. CPU time comes from /proc (user +
-# system, every thread); the figure is the share of one core.
+# on the dummy video driver with the software renderer unless SDL_VIDEODRIVER and
+# SDL_RENDER_DRIVER say otherwise (x11 and opengl under Xvfb, with DISPLAY set). CPU time comes
+# from /proc (user + system, every thread); the figure is the share of one core.
 #   usage: bench/idle_cpu.sh BUILD_DIR [SECONDS] [ROUNDS]
 set -eu
 build=$1 seconds=${2:-10} rounds=${3:-3}
-export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
+export SDL_AUDIODRIVER=dummy
 tick=$(getconf CLK_TCK)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
