@@ -383,7 +383,6 @@ void present_canvas(RenderContext& context, i64 index) {
     sdl.SDL_GetRenderDrawColor(context.renderer, &previous_color.r, &previous_color.g,
                                &previous_color.b, &previous_color.a);
     set_color(context, CBLACK);
-    clear(context);
 
     SDL_Texture* canvas =
         index >= 0 && index < CANVAS_SLOT_COUNT ? context.canvases[index] : nullptr;
@@ -395,6 +394,14 @@ void present_canvas(RenderContext& context, i64 index) {
         x = context.letterbox_x;
         y = context.letterbox_y;
     }
+    // A window no larger than the magnified canvas is covered by it from its top-left corner:
+    // clearing it first would only paint black under the copy.
+    int window_w = 0, window_h = 0;
+    sdl.SDL_GetWindowSize(context.window, &window_w, &window_h);
+    bool covered = canvas && !context.fullscreen && window_w > 0 && window_h > 0 &&
+                   i64(window_w) <= context.window_scale * w &&
+                   i64(window_h) <= context.window_scale * h;
+    if (!covered) clear(context);
     sdl.SDL_RenderSetScale(context.renderer, scale, scale);
     Rect source{0, 0, w, h};
     Rect destination{x, y, w, h};

@@ -579,6 +579,14 @@ TEST(EndScreens, SilenceTheMouthAndPlayTheirOwnSting) {
         EXPECT_TRUE(contains(game.sound, SOUND_PATHS[c.sting]));
         EXPECT_FALSE(contains(game.sound, SOUND_PATHS[SOUND_PULL]));
         step_for(1.2);
+        // The loop's fade is mixed by the audio device in its own time, and a screen that stands
+        // still is not drawn again, so its frames can run far faster than the device: give it up
+        // to two seconds of wall time to finish.
+        for (Uint64 end = SDL_GetTicks64() + 2000;
+             game.sound.loop_count > 0 && SDL_GetTicks64() < end;) {
+            SDL_Delay(10);
+            step();
+        }
         EXPECT_EQ(game.sound.current_music, nullptr) << "the mouth's music plays on";
         EXPECT_EQ(game.sound.loop_count, 0);
     }
