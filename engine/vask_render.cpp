@@ -261,7 +261,7 @@ void init_vaskrender(RenderContext& context, const char* title) {
     if (sdl.TTF_Init() != 0) log_error("There was a problem initializing TTF:", sdl.SDL_GetError());
 
     context.window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          CANVAS_WIDTH, CANVAS_HEIGHT, SDL_WINDOW_SHOWN);
+                                          CANVAS_WIDTH, CANVAS_HEIGHT, SDL_WINDOW_HIDDEN);
     if (!context.window) log_error("Couldn't create window:", sdl.SDL_GetError());
     context.window_width = context.canvas_width = CANVAS_WIDTH;
     context.window_height = context.canvas_height = CANVAS_HEIGHT;
@@ -447,6 +447,8 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
 // ---------------------------------------------------------------------------------------------
 // Window control
 // ---------------------------------------------------------------------------------------------
+
+void show_window(RenderContext& context) { sdl.SDL_ShowWindow(context.window); }
 
 void set_window_size(RenderContext& context, i64 width, i64 height) {
     if ((width == context.window_width && height == context.window_height) || context.fullscreen)

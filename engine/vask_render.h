@@ -231,6 +231,8 @@ void redraw_next_frame(RenderContext& context);
 void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y);
 
 void set_window_size(RenderContext& context, i64 width, i64 height);
+// Shows the window made hidden at start-up, once its size and mode are set.
+void show_window(RenderContext& context);
 void set_window_scale(RenderContext& context, i64 scale);
 void make_fullscreen(RenderContext& context);
 void make_windowed(RenderContext& context);

@@ -51,6 +51,7 @@ using f64 = double;
     X(SDL_RWFromFile)                                                                              \
     X(SDL_SetWindowFullscreen)                                                                     \
     X(SDL_SetWindowSize)                                                                           \
+    X(SDL_ShowWindow)                                                                              \
     X(SDL_SetWindowPosition)                                                                       \
     X(SDL_WarpMouseInWindow)                                                                       \
     X(SDL_RenderSetVSync)                                                                          \

@@ -40,6 +40,9 @@ void bring_up_game() {
     if (game.render.fullscreen) scale = game.render.fullscreen_scale;
     game.input.scale = scale;
     set_window_size(game.render, CANVAS_WIDTH * scale, CANVAS_HEIGHT * scale);
+    // The window was made hidden at the canvas size: it appears once, at the size and in the
+    // mode the settings chose, instead of jumping from one size to the next.
+    show_window(game.render);
 
     set_default_bindings(game.default_controls);
     game.controls = game.default_controls;

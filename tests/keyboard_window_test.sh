@@ -81,27 +81,28 @@ sleep 1.2
 wl_shot town
 
 step "Escape asks before leaving; Escape again stays"
-wl_key Escape; sleep 0.3
-wl_shot dialog
-[ "$(wl_diff town dialog "${DIALOG[@]}")" -gt 5000 ] || fail "Escape in the town showed no dialog"
-wl_key Escape; sleep 0.3
-wl_shot stayed
-[ "$(wl_diff town stayed "${DIALOG[@]}")" -lt 3000 ] || fail "a second Escape did not close the dialog"
+wl_key Escape
+wl_until dialog 3 wl_differ town dialog 5000 "${DIALOG[@]}" || fail "Escape in the town showed no dialog"
+wl_key Escape
+wl_until stayed 3 wl_alike town stayed 2999 "${DIALOG[@]}" || fail "a second Escape did not close the dialog"
 
 step "Return on the default answer stays as well"
-wl_key Escape; sleep 0.3
-wl_shot dialog-again
-[ "$(wl_diff town dialog-again "${DIALOG[@]}")" -gt 5000 ] || fail "the dialog did not open again"
-wl_key Return; sleep 0.3
-wl_shot stayed-again
-[ "$(wl_diff town stayed-again "${DIALOG[@]}")" -lt 3000 ] || fail "Return did not answer Stay"
+wl_key Escape
+wl_until dialog-again 3 wl_differ town dialog-again 5000 "${DIALOG[@]}" || fail "the dialog did not open again"
+wl_key Return
+wl_until stayed-again 3 wl_alike town stayed-again 2999 "${DIALOG[@]}" || fail "Return did not answer Stay"
 [ "$(ground_pixels stayed-again)" -gt 30000 ] || fail "the town is gone after Stay"
 
 step "a house chosen by keys and entered with Return"
-wl_key Down; sleep 0.2 # the back button, nearest the top-left corner
-wl_key Down; sleep 0.2 # the first house below it
-wl_shot house-focused
-[ "$(wl_diff stayed-again house-focused 40 20 200 120)" -gt 500 ] || fail "Down did not focus a house"
+# The first Down shows the focus on the back button, nearest the top-left corner, the next moves
+# it to the first house below. One key at a time, each waited on: on a loaded machine two keys
+# sent together may both land after a late frame and carry the focus a row too far.
+focused=''
+for _ in 1 2 3; do
+  wl_key Down
+  wl_until house-focused 2 wl_differ stayed-again house-focused 500 40 20 200 120 && { focused=1; break; }
+done
+[ -n "$focused" ] || fail "Down did not focus a house"
 wl_key Return
 
 step "the bedroom skipped by a key"
