@@ -113,6 +113,7 @@ nothing() { :; }
 
 # --- moving through the game ------------------------------------------------------------------
 pick() { wl_press "${TOOL_X[$1]}" "$TOOL_Y"; }
+press_and_park() { wl_press "$1" "$2"; wl_move "${PARK[@]}"; }
 arrive() {
   local test=$1 name=$2 limit=$3; shift 3
   wl_until "$name" "$limit" "$test" "$name" && wl_still "$name" "$limit" 2 "$@"
@@ -132,7 +133,7 @@ visit() {
   sleep 0.3
   if [ -n "$shots" ]; then
     catch_fade 04 "fade: the town to the bedroom, half-way" 12 \
-      wl_press "$(house_x "$s")" "$(house_y "$s")" || return 1
+      press_and_park "$(house_x "$s")" "$(house_y "$s")" || return 1
     # the bedroom lies dark for a few seconds after its fade, then the light comes on
     wl_move "${PARK[@]}"
     if [ -e "$wl_shots/after-04.png" ]; then cp "$wl_shots/after-04.png" "$wl_shots/bedroom.png"; else wl_shot bedroom; fi
