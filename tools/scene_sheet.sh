@@ -2,186 +2,447 @@
 # Plays the built game in a private virtual display the way a player would and lays the
 # screenshots of every scene side by side in docs/scenes.png: the title, the town with a
 # tooltip, the bedroom, the mouth closed, hooked, drilled and pulling, the collection empty and
-# with a tooth in it, failed visits, the deserted town, and fades caught half-way.
+# with the pulled tooth in it, a visit failed by each bar (Lucidity, Pain, Fear), the deserted
+# town, and every kind of fade caught half-way.
 #
 # usage: bash tools/scene_sheet.sh [BUILD_DIR] [OUT.png]     (needs xvfb, xdotool, imagemagick)
-# It plays a whole run to its end (every house closed), so it takes several minutes.
+# It plays a whole run to its end (every house closed), so it takes several minutes. The town
+# is rolled from the clock, so a visit can go wrong by bad luck: a visit is tried again in
+# another house, and a run that cannot show everything is played again from the start.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 wl_build=$(cd "${1:-$root/build}" && pwd)
-out=${2:-$root/docs/scenes.png}
+out=$(realpath -m "${2:-$root/docs/scenes.png}")
 wl_name=scene_sheet
 # shellcheck source=../tests/window_lib.sh
 source "$root/tests/window_lib.sh"
 
+# Where things are on the 480 x 272 canvas.
+BEGIN_BUTTON=(66 134)
+TOWN_NOWHERE=(240 92)          # between the first two rows of houses
+TOWN_COLLECTION=(240 240)
+TOWN_SETTINGS=(452 28)
+BACK=(28 28)                   # the back button of the mouth and the collection
+REBIND_ROW=(150 105)           # "rebind controls" on the settings page, scrolled to its top
+PARK=(10 150)
+TOWN_STILL=(190 225 100 40)    # the collection button: the sleepers' signs above the houses bob
+TOOLBAR=(140 228 200 28)
+declare -A TOOL_X=([dust]=152 [hook]=195 [needle]=240 [drill]=284 [pliers]=328)
 TOOL_Y=241
-declare -A TOOL_X=([dust]=152 [hook]=196 [needle]=240 [drill]=284 [pliers]=328)
+TOP_LIP=(240 60)
+BOTTOM_LIP=(240 200)
+GUMS=(400 80)
+DUST_SPOT=(400 130)
+SOCKET_X=(158 190 223 257 290 322)
+UPPER_Y=(99 97 95 95 97 99)
+LOWER_Y=(172 174 176 176 174 172)
+SOCKET_ORDER=(3 2 4 1 0 5)
+BAR_ROW=27
+declare -A BAR_X=([lucidity]=68 [pain]=190 [fear]=312)
+BAR_EMPTY=26,21,22
+BACKGROUND=14,12,12 WHITE=255,255,255
+declare -A VERDICT=([lucidity]=248,197,58 [pain]=205,39,44 [fear]=144,82,188)
+MESSAGE_BOX=(140 114 200 32)
 PLAYABLE=(1 2 3 4 6 7 8 9 10 13 14 15 16)
 house_x() { local c=$(($1 % 6)) r=$(($1 / 6)); echo $((96 * c + (r == 1 ? 48 : 0))); }
 house_y() { echo $((64 * ($1 / 6) + 60)); }
-shots=()
-keep() { wl_shot "$1"; shots+=("$1|$2"); }
-# Mean brightness (0..1) of the last shot called NAME.
-brightness() { convert "$wl_shots/$1.png" -colorspace gray -format "%[fx:mean]" info:; }
-# Waits (at most LIMIT seconds) until the window is dark (a black screen) or lit (the mouth).
-wait_for() {
-  local want=$1 limit=$2 i b
-  for i in $(seq $((limit * 4))); do
-    wl_shot probe
-    b=$(brightness probe)
-    if [ "$want" = dark ]; then awk -v b="$b" 'BEGIN { exit !(b < 0.12) }' && return 0; fi
-    if [ "$want" = lit ]; then awk -v b="$b" 'BEGIN { exit !(b > 0.3) }' && return 0; fi
-    sleep 0.25
+
+# --- what the screen shows -------------------------------------------------------------------
+bar_fill() { wl_row "$1" "$BAR_ROW" "${BAR_X[$2]}" $((BAR_X[$2] + 99)) | grep -vcx "$BAR_EMPTY"; }
+# The mouth covers the whole canvas with the face; every other scene leaves the top corners dark.
+left_mouth() { [ "$(wl_pixel "$1" 2 2)" = "$BACKGROUND" ] && [ "$(wl_pixel "$1" 477 2)" = "$BACKGROUND" ]; }
+in_mouth() { [ "$(wl_pixel "$1" 66 27)" = "${VERDICT[lucidity]}" ] && [ "$(wl_pixel "$1" 310 27)" = "${VERDICT[fear]}" ]; }
+floor_drawn() { [ "$(wl_count "$1" "$BACKGROUND" 0 150 480 122)" -lt 2000 ]; }
+title_drawn() { wl_drawn "$1" 8; }
+# A tooth of plain bone at a socket; any tooth at all (a missing socket shows the dark mouth).
+plain_tooth() {
+  local shot=$1 x=$2 y=$3 dy c offsets=(0 7 14)
+  [ "$y" -gt 136 ] && offsets=(-14 -7 0)
+  for dy in "${offsets[@]}"; do
+    c=$(wl_pixel "$shot" "$x" $((y + dy)))
+    awk -v c="$c" 'BEGIN { split(c, p, ","); exit !(p[1] >= 200 && p[2] >= 185 && p[3] >= 160) }' || return 1
+  done
+}
+some_tooth() { awk -v c="$(wl_pixel "$1" "$2" "$3")" 'BEGIN { split(c, p, ","); exit !(p[1] + p[2] + p[3] > 300) }'; }
+# The bar a failure screen names first, by the colour of its verdict. The button's frame shares
+# the Fear colour and the closed sign's letters the Pain colour, so only the texts above the
+# button are read, and Pain is what is left when neither of the others shows.
+lowest_drawn() { wl_col "$1" 240 100 268 | awk -v bg="$BACKGROUND" '$0 != bg { last = NR } END { print last + 99 }'; }
+verdict_of() {
+  local bar bottom
+  bottom=$(lowest_drawn "$1")
+  for bar in lucidity fear pain; do
+    [ "$(wl_count "$1" "${VERDICT[$bar]}" 16 60 448 $((bottom - 84)))" -gt 30 ] && { echo "$bar"; return 0; }
+  done
+  echo none
+}
+declare -A FAIL_SLOT=([lucidity]=18 [pain]=19 [fear]=20)
+
+# --- the sheet --------------------------------------------------------------------------------
+declare -A sheet_shot=() sheet_label=()
+# keep SLOT LABEL [SHOT]: the shot SHOT (default: a new one) goes on the sheet at SLOT.
+keep() {
+  local slot=$1 label=$2 shot=${3:-}
+  [ -n "$shot" ] || { wl_shot "sheet-$slot"; shot=sheet-$slot; }
+  [ "$shot" = "sheet-$slot" ] || cp "$wl_shots/$shot.png" "$wl_shots/sheet-$slot.png"
+  sheet_shot[$slot]=sheet-$slot sheet_label[$slot]=$label
+}
+# catch_fade SLOT LABEL LIMIT COMMAND...: runs COMMAND (which starts a fade, or waits while one
+# comes by itself) and keeps the fade's half-way frame at SLOT, unless one is kept there already;
+# the scene it arrived at, the moment it stood uncovered, is left as the shot after-SLOT.
+# Waits at most LIMIT seconds for the fade to come and end. Fails when no fade came.
+catch_fade() {
+  local slot=$1 label=$2 limit=$3 X Y WIDTH HEIGHT SCREEN WINDOW; shift 3
+  local ready=$wl_work/fade-ready pid rc
+  [ -n "${sheet_shot[$slot]:-}" ] && { "$@"; return 0; }
+  rm -f "$wl_shots/after-$slot.png"
+  eval "$(xdotool getwindowgeometry --shell "$wl_wid")"
+  rm -f "$ready"
+  /usr/bin/python3 "$root/tools/gen/fade_catch.py" "$wl_shots/fade-$slot.png" "$wl_scale" \
+    "$X" "$Y" "$WIDTH" "$HEIGHT" "$limit" "$ready" "$wl_shots/after-$slot.png" &
+  pid=$!
+  for _ in $(seq 100); do [ -e "$ready" ] || ! kill -0 $pid 2>/dev/null && break; sleep 0.05; done
+  "$@"
+  wait $pid
+  rc=$?
+  [ $rc = 0 ] && keep "$slot" "$label" "fade-$slot"
+  [ $rc = 1 ] && echo "   (the fade at $slot passed without a half-way frame)"
+  [ $rc != 2 ]
+}
+nothing() { :; }
+
+# --- moving through the game ------------------------------------------------------------------
+pick() { wl_press "${TOOL_X[$1]}" "$TOOL_Y"; }
+press_and_park() { wl_press "$1" "$2"; wl_move "${PARK[@]}"; }
+arrive() {
+  local test=$1 name=$2 limit=$3; shift 3
+  wl_until "$name" "$limit" "$test" "$name" && wl_still "$name" "$limit" 2 "$@"
+}
+town_at_rest() { wl_move "${TOWN_NOWHERE[@]}"; wl_still "$1" 10 2 "${TOWN_STILL[@]}"; }
+declare -A closed=()
+open_house() {
+  local s
+  for s in "${PLAYABLE[@]}"; do [ -z "${closed[$s]:-}" ] && { echo "$s"; return 0; }; done
+  return 1
+}
+# From a click on house S to the mouth. With SHOTS, the fades and the bedroom go on the sheet;
+# without, a key skips the bedroom.
+visit() {
+  local s=$1 shots=${2:-}
+  wl_move "$(house_x "$s")" "$(house_y "$s")"
+  sleep 0.3
+  if [ -n "$shots" ]; then
+    catch_fade 04 "fade: the town to the bedroom, half-way" 12 \
+      press_and_park "$(house_x "$s")" "$(house_y "$s")" || return 1
+    # the bedroom lies dark for a few seconds after its fade, then the light comes on
+    wl_move "${PARK[@]}"
+    if [ -e "$wl_shots/after-04.png" ]; then cp "$wl_shots/after-04.png" "$wl_shots/bedroom.png"; else wl_shot bedroom; fi
+    floor_drawn bedroom || return 1
+    keep 05 "the bedroom" bedroom
+    wl_until_changed bedroom-light bedroom 12 1000 200 0 80 60 || return 1
+    sleep 1.5
+    keep 06 "the bedroom: the light and the hands"
+    catch_fade 07 "fade: the bedroom to the mouth, half-way" 20 nothing || return 1
+  else
+    wl_press "$(house_x "$s")" "$(house_y "$s")"
+    wl_move "${PARK[@]}"
+    wl_until bedroom 20 floor_drawn bedroom || return 1
+    sleep 0.3
+    wl_key space
+  fi
+  arrive in_mouth mouth 20 "${TOOLBAR[@]}"
+}
+# Sprays dust at a quiet spot until Lucidity is down to LEVEL percent (at most 12 s).
+calm_or_lost() { left_mouth dusting || [ "$(bar_fill dusting lucidity)" -le "$1" ]; }
+calm_down() {
+  pick dust
+  wl_down "${DUST_SPOT[@]}"
+  wl_until dusting 12 calm_or_lost "$1"
+  wl_up
+  ! left_mouth dusting
+}
+lip_open() { left_mouth "$1" || wl_differ mouth "$1" 10000 "${@:2}"; }
+# Hooks the top lip, or with BOTH both lips. With CALM, the needle numbs first and dust calms
+# the sleeper between.
+hook_lips() {
+  local both=$1 calm=${2:-}
+  if [ -n "$calm" ]; then pick needle; for _ in 1 2 3; do wl_press "${TOP_LIP[@]}"; done; fi
+  pick hook
+  wl_press "${TOP_LIP[@]}"
+  if [ -n "$calm" ]; then calm_down 8 || return 1; pick hook; fi
+  [ -n "$both" ] && wl_press "${BOTTOM_LIP[@]}"
+  wl_move "${PARK[@]}"
+  if [ -n "$both" ]; then
+    wl_until hooked 6 lip_open hooked 140 150 200 40
+  else
+    wl_until hooked 6 lip_open hooked 140 75 200 40
+  fi
+  sleep 0.5
+  wl_shot hooked
+  ! left_mouth hooked
+}
+# The socket (x y) of a tooth present in the shot NAME, plain ones first, in the jaws JAWS.
+choose_tooth() {
+  local test jaw i y
+  for test in plain_tooth some_tooth; do
+    for jaw in ${2:-upper lower}; do
+      for i in "${SOCKET_ORDER[@]}"; do
+        y=${UPPER_Y[$i]}; [ $jaw = lower ] && y=${LOWER_Y[$i]}
+        $test "$1" "${SOCKET_X[$i]}" "$y" && { echo "${SOCKET_X[$i]} $y"; return 0; }
+      done
+    done
   done
   return 1
 }
-pick() { wl_press "${TOOL_X[$1]}" "$TOOL_Y"; }
-open_lips() {
-  pick hook
-  wl_press 240 118
-  wl_press 240 168
-  sleep 0.6
-}
-# Visits a house and waits for the mouth; takes SHOTS=1 shots on the way.
-visit() {
-  local s=$1 tag=$2
-  wl_press "$(house_x "$s")" "$(house_y "$s")"
-  if [ "$tag" ]; then
-    sleep 1.4; keep fade-town "fade: the town to the bedroom, half-way"
-    sleep 5.6; keep bedroom "the bedroom"
-    sleep 4.5; keep bedroom-light "the bedroom: the light and the hands"
-    sleep 3.9; keep fade-mouth "fade: the bedroom to the mouth, half-way"
-  fi
-  wait_for lit 30 || fail "no mouth after visiting house $s"
-  sleep 1.5
-}
-# The failure screen's button sits under texts of varying length: tries down the centre line
-# until a press starts the fade (the town's own buttons lie further down).
-# With a NAME, the fade that starts is kept under it, labelled LABEL.
-press_centre_button() {
-  local name=${1:-} text=${2:-} y
-  wl_shot before
-  for y in $(seq 140 6 240); do
-    wl_press 240 "$y"
-    wl_shot after
-    if [ "$(wl_diff before after 0 0 480 100)" -gt 2000 ]; then
-      [ -n "$name" ] && keep "$name" "$text"
-      return 0
-    fi
-  done
-  fail "no button on the centre line of this screen"
-}
-# Drills with the lips open until the visit fails.
-SOCKETS=(158,104 190,104 223,104 257,104 290,104 322,104 322,167 290,167 257,167 223,167 190,167 158,167)
-drill_to_failure() {
-  local i b at
-  open_lips
+# Drills for SECONDS with the bit on (x y); fails when the sleeper is lost. With SLOT, the
+# drilling goes on the sheet half-way.
+drill_for() {
+  local secs=$1 x=$2 y=$3 slot=${4:-} end
   pick drill
-  wl_down 158 104
-  # the bit wanders from socket to socket, so a missing tooth never stalls it
-  for i in $(seq 0 119); do
-    at=${SOCKETS[$((i / 4 % 12))]}
-    wl_move "${at%,*}" "${at#*,}"
-    sleep 0.25
-    wl_shot probe
-    b=$(brightness probe)
-    awk -v b="$b" 'BEGIN { exit !(b < 0.12) }' && { wl_up; return 0; }
+  wl_down "$x" "$y"
+  end=$(($(wl_ms) + secs * 1000))
+  while [ "$(wl_ms)" -lt "$end" ]; do
+    sleep 0.5
+    wl_shot drilling
+    left_mouth drilling && { wl_up; return 1; }
+    if [ -n "$slot" ] && [ "$(wl_ms)" -gt $((end - secs * 500)) ]; then keep "$slot" "drilling" drilling; slot=''; fi
   done
   wl_up
-  return 1
+}
+moved_or_lost() { left_mouth pulled || wl_differ before-pull pulled 200 "$@"; }
+# One visit that pulls a tooth and leaves by the back button. Returns 1 when the sleeper was
+# lost (the failure screen follows) and 2 when the mouth holds no tooth to pull.
+pull_a_tooth() {
+  local s=$1 x y to try
+  visit "$s" shots || return 3
+  wl_move "${PARK[@]}"
+  sleep 0.3
+  keep 08 "the mouth, closed"
+  hook_lips both calm || return 1
+  [ "$(bar_fill hooked lucidity)" -gt 40 ] && { calm_down 8 || return 1; }
+  pick needle
+  for _ in 1 2 3; do wl_press "${GUMS[@]}"; done
+  wl_move "${PARK[@]}"
+  wl_settle open 4 140 75 200 115
+  left_mouth open && return 1
+  keep 09 "the mouth, hooked open" open
+  read -r x y < <(choose_tooth open) || { wl_press "${BACK[@]}"; return 2; }
+  drill_for 16 "$x" "$y" 10 || return 1
+  [ "$(bar_fill drilling lucidity)" -gt 50 ] && { calm_down 10 || return 1; }
+  to=$((y < 136 ? y - 45 : y + 42))
+  for try in 1 2 3; do
+    wl_move "${PARK[@]}"
+    wl_settle before-pull 4 $((x - 8)) $((y - 12)) 16 24
+    pick pliers
+    wl_down "$x" "$y"
+    wl_drag_to "$x" "$y" "$x" $(((y + to) / 2)) 5
+    wl_shot pulling
+    wl_drag_to "$x" $(((y + to) / 2)) "$x" "$to" 4
+    sleep 0.2
+    wl_up
+    wl_until pulled 3 moved_or_lost $((x - 8)) $((y - 12)) 16 24
+    left_mouth pulled && return 1
+    wl_differ before-pull pulled 200 $((x - 8)) $((y - 12)) 16 24 && break
+    [ "$try" = 3 ] && { wl_press "${BACK[@]}"; return 2; }
+    drill_for 12 "$x" "$y" || return 1
+  done
+  keep 11 "pulling with the pliers" pulling
+  # the tooth rises out of the picture; its name shows in the middle when it is collected
+  local end=$(($(wl_ms) + 16000))
+  while [ "$(wl_ms)" -lt "$end" ]; do
+    sleep 0.3
+    wl_shot rising
+    left_mouth rising && return 1
+    [ "$(wl_count rising "$WHITE" "${MESSAGE_BOX[@]}")" -ge 20 ] && { keep 12 "the tooth collected" rising; break; }
+  done
+  sleep 0.5
+  catch_fade 13 "fade: the mouth to the town, half-way" 6 wl_press "${BACK[@]}"
+  town_at_rest town-back
+  return 0
+}
+# Fails a visit in house S on purpose, by the bar BAR; sets failed_by to the bar the failure
+# screen names. The first mouth-to-failure fade goes on the sheet.
+FAILING="fade: a visit failing, half-way"
+fail_visit() {
+  local s=$1 bar=$2 x y
+  failed_by=none
+  visit "$s" || return 1
+  case $bar in
+    lucidity)
+      # both lips hooked with nothing to numb or calm, then drilled: the sleeper wakes
+      if hook_lips both; then
+        read -r x y < <(choose_tooth hooked) || { x=${SOCKET_X[3]} y=${UPPER_Y[3]}; }
+        catch_fade 21 "$FAILING" 40 drill_until_lost "$x" "$y"
+      fi ;;
+    pain)
+      # the top lip hooked unnumbed and a tooth drilled without numbness, with dust whenever
+      # Lucidity climbs, so that Pain fills first
+      if hook_lips ''; then
+        read -r x y < <(choose_tooth hooked upper) || { x=${SOCKET_X[3]} y=${UPPER_Y[3]}; }
+        calm_down 10 && catch_fade 21 "$FAILING" 200 pain_until_lost "$x" "$y"
+      fi ;;
+    fear)
+      # left alone with the lips shut: Fear grows by itself until the heart gives out
+      wl_move "${PARK[@]}"
+      catch_fade 21 "$FAILING" 260 wl_until waiting 250 left_mouth waiting ;;
+  esac
+  closed[$s]=1
+  wl_move "${PARK[@]}"
+  arrive left_mouth failure 10 || return 1
+  failed_by=$(verdict_of failure)
+  echo "   house $s failed by $failed_by"
+}
+drill_until_lost() {
+  pick drill
+  wl_down "$1" "$2"
+  wl_until lost 40 left_mouth lost
+  wl_up
+}
+# Drills while Lucidity stays under 60%, dusts it down to 10% when it climbs, until the end.
+pain_until_lost() {
+  local x=$1 y=$2 end=$(($(wl_ms) + 190000))
+  while [ "$(wl_ms)" -lt "$end" ]; do
+    pick drill
+    wl_down "$x" "$y"
+    wl_until lost 20 lucid_or_lost 60
+    wl_up
+    left_mouth lost && return 0
+    calm_down 10 || return 0
+  done
+}
+lucid_or_lost() { left_mouth lost || [ "$(bar_fill lost lucidity)" -ge "$1" ]; }
+# From the failure screen: its one button is the lowest thing in the middle column.
+back_from_failure() {
+  local bottom
+  bottom=$(lowest_drawn failure)
+  wl_move "${PARK[@]}"
+  catch_fade 22 "fade: a failed visit to the town, half-way" 6 wl_press 240 $((bottom - 6)) || return 1
+  town_at_rest town-back
 }
 
-step "title"
+# One whole run; returns 1 when something the sheet needs did not show.
+one_run() {
+  local s rc bar tries
+  step "title"
+  wl_start_game
+  wl_move "${PARK[@]}"
+  arrive title_drawn title 20 "${WL_TITLE_STILL[@]}" || return 1
+  keep 01 "the title" title
+  catch_fade 02 "fade: the title to the town, half-way" 6 wl_press "${BEGIN_BUTTON[@]}" || return 1
+  town_at_rest town || return 1
+
+  step "the collection, empty"
+  catch_fade 14 "fade: the town to the collection, half-way (dither)" 6 wl_press "${TOWN_COLLECTION[@]}" || return 1
+  wl_move "${PARK[@]}"
+  wl_settle collection 5 || return 1
+  keep 15 "the collection, empty" collection
+  wl_press "${BACK[@]}"
+  town_at_rest town || return 1
+
+  step "the settings and the controls page"
+  wl_press "${TOWN_SETTINGS[@]}"
+  wl_move "${PARK[@]}"
+  wl_arrive settings town 10 100000 0 0 480 236 || return 1
+  catch_fade 17 "fade: the settings to the controls page, half-way (cross)" 4 wl_press "${REBIND_ROW[@]}"
+  wl_move "${PARK[@]}"
+  wl_settle controls 5 0 0 480 236
+  wl_key Escape
+  sleep 0.5
+  wl_key Escape
+  town_at_rest town || return 1
+
+  step "the town, a house under the pointer"
+  s=$(open_house)
+  wl_move "$(house_x "$s")" "$(house_y "$s")"
+  wl_until_changed town-hover town 5 8000 || return 1
+  sleep 0.3
+  keep 03 "the town, a house under the pointer"
+
+  step "a visit that pulls a tooth"
+  for tries in 1 2 3 4; do
+    s=$(open_house) || return 1
+    pull_a_tooth "$s"
+    rc=$?
+    [ $rc = 0 ] && break
+    [ $rc = 3 ] && return 1
+    if [ $rc = 1 ]; then
+      closed[$s]=1
+      wl_move "${PARK[@]}"
+      arrive left_mouth failure 10 || return 1
+      bar=$(verdict_of failure)
+      [ "$bar" != none ] && [ -z "${sheet_shot[${FAIL_SLOT[$bar]}]:-}" ] && keep "${FAIL_SLOT[$bar]}" "a failed visit: $bar" failure
+      back_from_failure || return 1
+    else
+      town_at_rest town-back || return 1
+    fi
+  done
+  [ $rc = 0 ] || return 1
+
+  step "the collection with the tooth"
+  wl_press "${TOWN_COLLECTION[@]}"
+  wl_move "${PARK[@]}"
+  wl_arrive collection-one town-back 10 100000 || return 1
+  keep 16 "the collection, the pulled tooth found" collection-one
+  wl_press "${BACK[@]}"
+  town_at_rest town || return 1
+
+  step "a visit failed by each bar"
+  for bar in lucidity pain fear; do
+    for tries in 1 2 3; do
+      [ -n "${sheet_shot[${FAIL_SLOT[$bar]}]:-}" ] && break
+      s=$(open_house) || return 1
+      echo "   failing house $s by $bar"
+      fail_visit "$s" "$bar" || return 1
+      [ "$failed_by" != none ] && [ -z "${sheet_shot[${FAIL_SLOT[$failed_by]}]:-}" ] &&
+        keep "${FAIL_SLOT[$failed_by]}" "a failed visit: $failed_by" failure
+      open_house >/dev/null || break
+      back_from_failure || return 1
+    done
+    [ -n "${sheet_shot[${FAIL_SLOT[$bar]}]:-}" ] || return 1
+  done
+
+  step "every other house fails too"
+  # (the last failure screen is still up when the last house has just closed)
+  while s=$(open_house); do
+    echo "   failing house $s"
+    fail_visit "$s" lucidity || return 1
+    open_house >/dev/null && { back_from_failure || return 1; }
+  done
+  wl_move "${PARK[@]}"
+  catch_fade 23 "fade: the last failed visit to the deserted town, under way" 10 \
+    wl_press 240 $(($(lowest_drawn failure) - 6))
+
+  step "game over"
+  wl_move "${PARK[@]}"
+  # (the deserted town's picture may move a little: the screen is kept as it is then)
+  wl_settle gameover 10 0 0 480 272 || wl_shot gameover
+  left_mouth gameover || return 1
+  keep 24 "the town is deserted" gameover
+  local bottom
+  bottom=$(lowest_drawn gameover)
+  catch_fade 25 "fade: the deserted town to the title, half-way" 8 wl_press 240 $((bottom - 6)) || return 1
+  return 0
+}
+
 wl_copy_game
 wl_start_display
-wl_start_game
-sleep 2
-wl_move 470 8
-sleep 0.5
-keep title "the title"
-wl_press 66 134
-sleep 0.45
-keep fade-title "fade: the title to the town, half-way"
-sleep 1.5
-
-step "town"
-s=${PLAYABLE[5]}
-wl_move "$(house_x "$s")" "$(house_y "$s")"
-sleep 0.6
-keep town "the town, a house under the pointer"
-
-step "a visit"
-visit "$s" shots
-wl_move 470 200
-sleep 0.3
-keep mouth "the mouth, closed"
-pick needle
-for _ in 1 2 3; do wl_press 240 118; done
-open_lips
-pick dust
-wl_down 400 140
-sleep 2.5
-wl_up
-wl_move 470 200
-sleep 0.3
-keep hooked "the mouth, hooked open"
-pick drill
-wl_down 223 104
-sleep 1.2
-keep drilled "drilling"
-sleep 1.5
-wl_up
-pick dust
-wl_down 400 140
-sleep 2
-wl_up
-pick pliers
-wl_down 223 104
-wl_drag_to 223 104 223 124 10
-keep pulling "pulling with the pliers"
-wl_drag_to 223 124 223 150 12
-wl_up
-sleep 2
-wl_press 24 24
-sleep 1.5
-
-step "collection"
-wl_press 240 240
-sleep 1.5
-wl_move 470 262
-sleep 0.3
-keep collection "the collection"
-wl_press 24 24
-sleep 1
-
-step "failed visits"
-n=0
-for s in "${PLAYABLE[@]}"; do
-  n=$((n + 1))
-  visit "$s" ""
-  drill_to_failure || fail "house $s never failed"
-  if [ $n -le 2 ]; then
-    sleep 0.6
-    keep "failure-$n" "a failed visit ($n)"
-  fi
-  sleep 1
-  if [ $n -eq 1 ]; then
-    press_centre_button fade-failure "fade: a failed visit to the town, under way"
-  else
-    press_centre_button
-  fi
-  sleep 1.5
+done_run=''
+for run in 1 2 3; do
+  echo "== run $run"
+  one_run && { done_run=1; break; }
+  echo "   run $run could not show every scene; playing again"
+  [ -n "$wl_game" ] && kill -KILL "$wl_game" 2>/dev/null
+  wl_game='' wl_wid=''
+  closed=()
+  sheet_shot=() sheet_label=()
+  rm -f "$wl_work/game/assets/settings.qarn"
 done
-
-step "game over"
-sleep 2
-wl_move 470 262
-sleep 0.5
-keep gameover "the town is deserted"
-press_centre_button fade-gameover "fade: the deserted town to the title, under way"
+[ -n "$done_run" ] || fail "three runs could not show every scene"
 
 step "the sheet"
 list=()
-for entry in "${shots[@]}"; do list+=("$wl_shots/${entry%%|*}.png" "${entry#*|}"); done
+for slot in $(printf '%s\n' "${!sheet_shot[@]}" | sort); do
+  list+=("$wl_shots/${sheet_shot[$slot]}.png" "${sheet_label[$slot]}")
+done
 /usr/bin/python3 "$root/tools/gen/scene_sheet.py" "$out" "$wl_scale" "${list[@]}" || fail "cannot lay out the sheet"
-echo "scene_sheet: wrote $out"
+echo "scene_sheet: wrote $out (${#sheet_shot[@]} scenes)"

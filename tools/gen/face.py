@@ -33,9 +33,11 @@ def _scallop(x, sockets, sign):
 
 
 FLESH = ["ink", "night1", "night2", "gum0", "blood", "gum1", "gum2"]
+# Lumps of the wet flesh, in screen coordinates, shared by the gums and their mask.
+_FLESH_MOTTLE = clusters((H, W), 7, 37) - 0.5
 
 
-def _flesh_level(xx, yy):
+def _flesh_light(xx, yy):
     """One light field for the whole inside of the mouth, shared by the gums and
     their mask so the two meet without a seam: wet gum lit near the teeth, falling
     into the dark throat between the rows and into the cheeks at the sides."""
@@ -53,20 +55,66 @@ def _flesh_level(xx, yy):
     return lv * (1 - side * 0.85) * (1 - wall * 0.8)
 
 
+def _flesh_level(xx, yy):
+    """The light field as the ramp paints it: lumpy patches of one tone each, with
+    ordered dither only in the short bands where one tone gives way to the next."""
+    h, w = xx.shape
+    lv = _flesh_light(xx, yy) + _FLESH_MOTTLE[:h, :w] * 0.13
+    return plateaus(np.clip(lv, 0, 1), len(FLESH), soft=0.22)
+
+
+def _throat(c, xx, yy):
+    """Between the rows: the soft palate's arch, the dark hole of the throat with
+    the uvula hanging into it, and the back of the tongue rising from below."""
+    up = _arch_up(xx)
+    lo = _arch_lo(xx)
+    cav = (yy >= up) & (yy <= lo)
+    # the throat opens as an arch under the palate; beside it the cheeks' dark walls
+    hole = c.ellipse_mask(240, 158, 78, 40)
+    wall = cav & ~hole
+    wl = 0.8 - np.abs(yy - 132) / 70 - np.clip(np.abs(xx - 240) - 110, 0, None) / 90
+    wl = wl + _FLESH_MOTTLE * 0.15
+    c.ramp(wall, ["ink", "night1", "night2", "gum0"], plateaus(np.clip(wl, 0, 1), 4, soft=0.25))
+    # the palate's rim, lit a little where it arches over the hole
+    rim = cav & grow(hole) & ~hole & (yy < 150)
+    c.fill(rim, "gum0")
+    c.fill(cav & hole, "ink")
+    c.fill(cav & hole & (yy > 134) & ~c.ellipse_mask(240, 162, 70, 34), "night1")
+    # the uvula: a wet drop of flesh hanging from the top of the arch
+    drop = c.ellipse_mask(240, 127.5, 4.5, 5.5) | (c.poly_mask([(237, 117), (243, 117), (244, 126), (236, 126)]))
+    drop &= yy >= 117
+    c.fill(grow(drop) & ~drop & hole, "night2")
+    c.fill(drop, "gum1")
+    c.fill(drop & (xx > 241.5), "blood")
+    c.fill(drop & (yy > 131), "gum0")
+    c.fill(drop & (xx < 239.5) & (yy > 121) & (yy < 129), "gum2")
+    c.px(238, 126, "skin3")
+    # the tongue: pale and swollen, its back humped up behind the lower teeth
+    tongue = c.ellipse_mask(240, 191, 104, 42) & (yy > 148)
+    tl = sphere_light(c, 240, 185, 104, 40, 0.0, 1.0)
+    # it sinks into shadow under the teeth, where the lower sockets sit
+    tl = tl * np.clip(1 - (yy - 159) / 20, 0, 1) + _FLESH_MOTTLE * 0.08
+    c.ramp(tongue, ["night1", "night2", "skin0", "gum1", "skin1"], plateaus(np.clip(tl, 0, 1), 5, soft=0.22))
+    c.fill(tongue & ~shrink(tongue) & (yy < 190), "night1")
+    groove = (np.abs(xx - 240) < 1) & (yy > 151) & (yy < 196) & tongue
+    c.fill(groove, "night2")
+    c.fill(grow(groove) & ~groove & tongue & (yy < 157) & (xx < 240), "skin2")
+    # a few wet glints along the hump, never near the lower sockets
+    r = rng(13)
+    for _ in range(9):
+        gx = int(r.uniform(176, 304))
+        top = np.argmax(tongue[:, gx])
+        if top:
+            c.px(gx, top + 2, "skin2")
+            if r.random() < 0.4:
+                c.px(gx + 1, top + 2, "skin3")
+
+
 def gums():
     c = Canvas(W, H)
     xx, yy = coords(c)
     c.ramp(c.mask() | True, FLESH, _flesh_level(xx, yy))
-    # the tongue, pale and swollen, lying behind the lower teeth
-    tongue = c.ellipse_mask(240, 184, 92, 30) & (yy > 152)
-    tl = sphere_light(c, 240, 178, 92, 30, 0.0, -0.9)
-    c.ramp(tongue, ["night2", "gum0", "skin0", "skin1", "gum2"], tl * 0.9)
-    c.fill(tongue & ~shrink(tongue) & (yy < 190), "night1")
-    groove = (np.abs(xx - 240) < 1) & (yy > 158) & (yy < 196) & tongue
-    c.fill(groove, "gum0")
-    # the back of the throat
-    c.fill(c.ellipse_mask(240, 136, 60, 12), "ink")
-    c.ramp(c.ellipse_mask(240, 131, 14, 9), ["night1", "gum0"], 0.4)
+    _throat(c, xx, yy)
     return c
 
 
@@ -196,6 +244,7 @@ def top_lip(hooked=False):
     # the lip is lit along its upper roll and sinks to wet dark where it parts
     rel = np.clip((yy - edge) / np.maximum(th, 1), 0, 1)
     vlv = np.clip(0.95 - rel * 1.05 + 0.25 * np.exp(-((rel - 0.3) / 0.18) ** 2), 0, 1) * 0.85
+    vlv = plateaus(np.clip(vlv + _MOTTLE[:144] * 0.1, 0, 1), 4, soft=0.25)
     c.ramp(lip, ["ink", "blood", "gum1", "skin1"], vlv)
     c.fill(~skin & ~lip & (th <= 0.5), "night1")
     c.a[~skin & (yy >= lower + 1) & (th > 0.5)] = 0
@@ -246,6 +295,7 @@ def bottom_lip(hooked=False):
     rel = np.clip(yy / np.maximum(th, 1), 0, 1)
     # fuller than the top lip: wet dark at the parting, a swollen lit roll below
     vlv = np.clip(0.1 + rel * 1.1 - 0.35 * np.clip((rel - 0.8) / 0.2, 0, 1), 0, 1) * 0.9
+    vlv = plateaus(np.clip(vlv + _MOTTLE[144:] * 0.1, 0, 1), 5, soft=0.25)
     c.ramp(lip, ["ink", "blood", "gum1", "skin1", "skin2"], vlv)
     skin = ~lip & (yy >= edge)
     c.ramp(skin, SKIN, _skin_level(_skin_below(xx, yy + 144), 144))
