@@ -635,8 +635,7 @@ void draw_frame(LayoutContext& g, Element& e) {
     if (e.frame_sprite) {
         draw_ninepatch(render, e.frame_sprite, e.x, e.y, e.width, e.height);
     } else if (!same_rect(e.background, REMPTY)) {
-        SDL_Rect src{e.background.x, e.background.y, e.background.w, e.background.h};
-        sdl.SDL_RenderCopy(render.renderer, render.sheet_controls, &src, &box);
+        sdl.SDL_RenderCopy(render.renderer, render.sheet_controls, sdl_rect(e.background), &box);
     }
     ScrollState* state = e.scrolls ? find_scroll_state(g, e.tag) : nullptr;
     if (e.scrolls && !state) {
@@ -1103,9 +1102,8 @@ Rect control_source_rect(const ActionBinding& binding, ControllerStyle style, SD
 
 namespace {
 void copy_from_controls(LayoutContext& g, Rect src, i32 x, i32 y) {
-    SDL_Rect s{src.x, src.y, src.w, src.h};
     SDL_Rect d{x, y, src.w, src.h};
-    sdl.SDL_RenderCopy(g.render->renderer, g.render->sheet_controls, &s, &d);
+    sdl.SDL_RenderCopy(g.render->renderer, g.render->sheet_controls, sdl_rect(src), &d);
 }
 } // namespace
 

@@ -46,10 +46,6 @@ constexpr f32 RAINBOW_STEP_SECONDS = 0.05f;
 constexpr int GRID_CELL = 64;
 constexpr int GRID_COLUMNS = 64;
 
-const SDL_Rect* sdl_rect(const Rect& rect) {
-    return reinterpret_cast<const SDL_Rect*>(&rect);
-}
-
 // Back to the state of a freshly zero-filled record. The containers are emptied rather than
 // rebuilt so their storage (and the key buffers' capacity) is kept.
 void reset_context(RenderContext& context) {
@@ -551,45 +547,6 @@ void set_sprite_color(RenderContext& context, u8 r, u8 g, u8 b) {
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// The next field of a property line: everything up to the next whitespace character, which
-// is consumed, so two separators in a row leave an empty field.
-std::string_view next_field(std::string_view& rest) {
-    size_t end = 0;
-    while (end < rest.size() && !is_space(rest[end])) ++end;
-    std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end < rest.size() ? end + 1 : end);
-    return field;
-}
-
-} // namespace
-
-NumberStatus parse_whole_number(std::string_view text, i64& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-        // from_chars would take the "-" of "+-1" as the sign.
-        if (begin != end && *begin == '-') return NumberStatus::malformed;
-    }
-    if (begin == end) return NumberStatus::malformed;
-    auto [stop, error] = std::from_chars(begin, end, value);
-    if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
-    if (error != std::errc() || stop != end) return NumberStatus::malformed;
-    return NumberStatus::ok;
-}
-
-namespace {
-
 // A decimal number such as 0.5, -2 or 1e-3. The character check keeps out what from_chars would
 // also accept but no one writes as a duration: "inf", "nan".
 NumberStatus parse_decimal(std::string_view text, f64& value) {
@@ -692,18 +649,9 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
     table.clear();
     AnimationInfo* current = nullptr;
     int line_number = 0;
-    size_t position = 0;
-    while (position < text.size()) {
-        size_t end = position;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        std::string_view line = text.substr(position, end - position);
-        position = end;
-        if (position < text.size()) {
-            // CR LF is one line ending; a lone CR or LF is one too.
-            if (text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n')
-                ++position;
-            ++position;
-        }
+    std::string_view rest = text;
+    std::string_view line;
+    while (next_line(rest, line)) {
         ++line_number;
 
         if (line.empty() || line.front() == '#') continue;
@@ -715,9 +663,10 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
 
         std::string_view property = trim(line);
         if (std::none_of(property.begin(), property.end(), is_space)) continue; // one field
-        std::string_view rest = property;
-        std::string_view key = next_field(rest);
-        std::string_view value = next_field(rest);
+        std::string_view fields[2];
+        split_fields(property, fields, 2);
+        std::string_view key = fields[0];
+        std::string_view value = fields[1];
         if (!current) {
             error = {line_number, "property " + quoted(property) +
                                       " comes before the first animation line (\":name\")"};
@@ -848,13 +797,6 @@ void update_animations(RenderContext& context, f64 dt) {
             sprite.src.y = frame.y;
         }
     }
-}
-
-f64 rand(f64 a, f64 b) {
-    u64 bits = 0x3FF0000000000000ull | (random_next() >> 12);
-    f64 unit;
-    std::memcpy(&unit, &bits, sizeof unit);
-    return (unit - 1.0) * (b - a) + a;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "vask_shared.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ struct Color {
 struct Rect {
     i32 x, y, w, h;
 };
+
+// A Rect is laid out as SDL's own rectangle, so SDL reads it in place.
+static_assert(sizeof(Rect) == sizeof(SDL_Rect) && offsetof(Rect, w) == offsetof(SDL_Rect, w));
+inline const SDL_Rect* sdl_rect(const Rect& rect) {
+    return reinterpret_cast<const SDL_Rect*>(&rect);
+}
 
 struct Vec2f {
     f32 x, y;
@@ -272,12 +279,6 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
 // names the file, the line and the offending text.
 void parse_animations_file(RenderContext& context, std::string_view path);
 
-// How a number field of a data file parsed.
-enum class NumberStatus { ok, malformed, too_large };
-
-// A decimal integer with an optional sign and nothing else around it, in 64 bits.
-NumberStatus parse_whole_number(std::string_view text, i64& value);
-
 // The stored description, or null when no animation has that name.
 const AnimationInfo* get_animation_info(RenderContext& context, std::string_view name);
 
@@ -296,9 +297,6 @@ bool step_animation(AnimationInfo& animation, f32 dt, bool* frame_changed);
 
 // The source rectangle of the animation's current frame.
 Rect animation_frame_rect(const AnimationInfo& animation);
-
-// Uniform real in [a, b) from the shared generator.
-f64 rand(f64 a, f64 b);
 
 // ---------------------------------------------------------------------------------------------
 // Text

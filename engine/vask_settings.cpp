@@ -22,10 +22,6 @@ constexpr const char* SETTINGS_FILE_NAME = "settings.qarn";
 constexpr const char* SETTINGS_RELATIVE_PATH = "assets/settings.qarn";
 constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
 
-bool is_rule(SettingId id) {
-    return SETTING_KEYS[id][0] == 'r' && SETTING_KEYS[id][1] == '_';
-}
-
 i64& value_of(Settings& settings, SettingId id) {
     return settings.entries[id].value;
 }
@@ -87,40 +83,14 @@ void prune_choices(Settings& settings, i64 refresh_rate, i64 fullscreen_scale) {
     }
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string_view strip(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // A signed decimal integer filling the whole token; anything else (empty, junk, out of the
 // 64-bit range) reads as 0.
 i64 parse_value(std::string_view token) {
-    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    if (token.empty() || token.front() == '+') return 0;
     i64 value = 0;
-    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size()) return 0;
-    return value;
+    return parse_whole_number(token, value) == NumberStatus::ok ? value : 0;
 }
 
-// Single separators: two in a row leave an empty token between them, on purpose.
 constexpr int TOKEN_CAPACITY = 4;
-int split_tokens(std::string_view line, std::string_view (&tokens)[TOKEN_CAPACITY]) {
-    int count = 0;
-    size_t start = 0;
-    for (size_t i = 0; i <= line.size() && count < TOKEN_CAPACITY; ++i) {
-        if (i == line.size() || is_space(line[i])) {
-            tokens[count++] = line.substr(start, i - start);
-            start = i + 1;
-        }
-    }
-    return count;
-}
 
 // A hand-edited value is brought inside what its widget can show and what the menu offers on
 // this desktop, so nothing later meets a number it was not built for.
@@ -139,9 +109,9 @@ i64 clamp_to_widget(const Setting& setting, i64 value) {
 
 void load_line(Settings& settings, std::string_view raw) {
     if (raw.empty() || raw.front() == '#') return;
-    std::string_view line = strip(raw);
+    std::string_view line = trim(raw);
     std::string_view tokens[TOKEN_CAPACITY];
-    int count = split_tokens(line, tokens);
+    int count = split_fields(line, tokens, TOKEN_CAPACITY);
     if (line.substr(0, 4) == "bind") {
         if (count >= 4) {
             settings.control_cache.push_back(
@@ -233,22 +203,14 @@ std::string settings_file_path() {
 }
 
 void load_settings_text(Settings& settings, std::string_view text) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = start;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        load_line(settings, text.substr(start, end - start));
-        if (end >= text.size()) break;
-        // CR LF is one line end, not two.
-        start =
-            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
+    std::string_view line;
+    while (next_line(text, line)) load_line(settings, line);
 }
 
 std::string settings_text(const Settings& settings) {
     std::string text;
     for (int id = 0; id < SETTING_COUNT; ++id) {
-        if (is_rule(SettingId(id)) || settings.entries[id].kind == SETTING_KIND_BUTTON) continue;
+        if (is_rule(SETTING_KEYS[id]) || settings.entries[id].kind == SETTING_KIND_BUTTON) continue;
         text += SETTING_KEYS[id];
         text += ' ';
         text += std::to_string(settings.entries[id].value);

@@ -54,6 +54,11 @@ enum SettingId : u8 {
 // of the menu tags. Keys beginning with "r_" are section rules, never written.
 extern const char* const SETTING_KEYS[SETTING_COUNT];
 
+// A section rule's key: it heads a group of the menu and holds no value.
+inline bool is_rule(std::string_view key) {
+    return key.starts_with("r_");
+}
+
 inline constexpr int REFRESH_RATE_COUNT = 7;
 inline constexpr i64 REFRESH_RATES[REFRESH_RATE_COUNT] = {30, 60, 120, 144, 165, 240, 360};
 

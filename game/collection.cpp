@@ -5,10 +5,6 @@
 #include <charconv>
 #include <cstdio>
 
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
-}
-
 std::string completion_text(i64 kinds_collected) {
     // Each kind is a sixteenth of the collection; the shortest round-trip form of the percentage
     // reads "18.75", and a whole number still shows its ".0".

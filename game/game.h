@@ -131,6 +131,11 @@ inline Sprite* spr(SpriteName name) {
     return game.sprites[name];
 }
 
+// The pointer on the canvas as this frame's input saw it.
+inline Vec2i mouse_position() {
+    return {game.controls.mouse[0], game.controls.mouse[1]};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start-up, loop, frame helpers (startup.cpp, loop.cpp)
 // ---------------------------------------------------------------------------------------------

@@ -122,10 +122,6 @@ static void update_scene() {
     }
 }
 
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
-}
-
 static void draw_scene() {
     switch (game.state.scene) {
     case SCENE_TITLE:

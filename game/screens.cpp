@@ -6,10 +6,6 @@
 // Shared pieces
 // ---------------------------------------------------------------------------------------------
 
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
-}
-
 static void set_scale_one() {
     sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
 }

@@ -54,10 +54,6 @@ bool tag_contains(std::string_view tag, std::string_view key) {
     return !tag.empty() && tag.find(key) != std::string_view::npos;
 }
 
-bool is_rule(std::string_view key) {
-    return key.starts_with("r_");
-}
-
 bool action_pressed(Action action) {
     return game.controls.actions[action].state == BUTTON_PRESSED;
 }

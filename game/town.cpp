@@ -24,10 +24,6 @@ static bool is_special(u8 trait) {
     return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
 }
 
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Re-rolling the sleepers
 // ---------------------------------------------------------------------------------------------
