@@ -38,8 +38,6 @@ void collection_update(f64 dt) {
     if (!game.accept_input) return;
 
     std::string_view pressed = menu_press();
-    u8 i = LAYN.interaction;
-    std::string_view hovered_tag = (i == 1 || i == 2) ? std::string_view(LAYN.active_tag) : "";
 
     game.has_hovered_trophy = false;
     if (pressed == "go_back_to_town" || menu_action(ACTION_CANCEL)) {
@@ -50,7 +48,7 @@ void collection_update(f64 dt) {
 
     // Unfound kinds are tagged "???_" and their number, which names no kind.
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) {
-        if (hovered_tag == TOOTH_LABELS[kind]) {
+        if (tag_hovered(LAYN, TOOTH_LABELS[kind])) {
             game.has_hovered_trophy = true;
             game.hovered_trophy = u8(kind);
         }

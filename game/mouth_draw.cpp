@@ -255,7 +255,8 @@ ToothLook tooth_look(const Tooth& tooth, bool under_pliers, f64 time) {
 void mouth_draw() {
     // The previous frame's layout decides what is hovered and pressed; the trees drawn below
     // only record where their elements are for the next frame.
-    std::string_view hovered_tag = LAYN.interaction == 2 ? std::string_view(LAYN.active_tag) : "";
+    std::string_view hovered_tag =
+        LAYN.interaction == INTERACTION_HOVERING ? std::string_view(LAYN.active_tag) : "";
     bool nothing_pressed = get_pressed(LAYN.interaction).empty();
     const BarInfo* tooltip = nullptr;
     for (const BarInfo& bar : BARS)

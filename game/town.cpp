@@ -167,8 +167,7 @@ void town_update(f64 dt) {
 
     // Each open house is a layout element of exactly its hit box, so the pointer and the
     // keys choose houses the same way.
-    u8 i = LAYN.interaction;
-    House* house = (i >= 1 && i <= 4) ? house_of_tag(LAYN.active_tag) : nullptr;
+    House* house = LAYN.interaction != INTERACTION_NONE ? house_of_tag(LAYN.active_tag) : nullptr;
     game.hovered_house = house;
     if (house && house_of_tag(pressed) == house) {
         setup_mouth(*house);

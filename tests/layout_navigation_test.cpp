@@ -87,7 +87,7 @@ TEST_F(LayoutTest, GridMoves) {
 }
 
 TEST_F(LayoutTest, NavigationWithAnEmptyCacheChangesNothing) {
-    LAYN.interaction = 1;
+    LAYN.interaction = INTERACTION_HOVER_BEGAN;
     navigation_frame(U, P, U, U, P);
     EXPECT_EQ(LAYN.interaction, 1);
     EXPECT_EQ(LAYN.active_tag, "");
