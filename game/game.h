@@ -42,6 +42,17 @@ struct Tooth {
     bool upper;     // sockets 0..5
 };
 
+// The lips: where each one's top edge stops, closed and pulled open, the size of the picture
+// that catches the pointer, and the spring that carries a lip between its stops. A lip springs
+// at LIP_FAST pixels a second from the stop it leaves and slows to LIP_SLOW at the stop it heads
+// for, in proportion to the way left over its whole travel.
+inline constexpr f32 TOP_LIP_OPEN = -102, TOP_LIP_CLOSED = 0;
+inline constexpr f32 BOTTOM_LIP_CLOSED = 144, BOTTOM_LIP_OPEN = 220;
+inline constexpr i32 LIP_WIDTH = 480, TOP_LIP_HEIGHT = 144, BOTTOM_LIP_HEIGHT = 128;
+inline constexpr f64 LIP_FAST = 100, LIP_SLOW = 1;
+inline constexpr f64 TOP_LIP_TRAVEL = TOP_LIP_CLOSED - TOP_LIP_OPEN;
+inline constexpr f64 BOTTOM_LIP_TRAVEL = BOTTOM_LIP_OPEN - BOTTOM_LIP_CLOSED;
+
 // The patient of the current visit.
 struct Mouth {
     Tooth teeth[SOCKET_COUNT];

@@ -15,10 +15,10 @@ void draw_at_own_size(Sprite* s, i32 x, i32 y) {
 }
 
 bool lip_over(const Mouth& m, Vec2i p) {
-    return (p.x >= 0 && p.x <= 480 && p.y >= i32(m.top_lip_pos.y) &&
-            p.y <= i32(m.top_lip_pos.y) + 144) ||
-           (p.x >= 0 && p.x <= 480 && p.y >= i32(m.bottom_lip_pos.y) &&
-            p.y <= i32(m.bottom_lip_pos.y) + 128);
+    return (p.x >= 0 && p.x <= LIP_WIDTH && p.y >= i32(m.top_lip_pos.y) &&
+            p.y <= i32(m.top_lip_pos.y) + TOP_LIP_HEIGHT) ||
+           (p.x >= 0 && p.x <= LIP_WIDTH && p.y >= i32(m.bottom_lip_pos.y) &&
+            p.y <= i32(m.bottom_lip_pos.y) + BOTTOM_LIP_HEIGHT);
 }
 
 // The tooth the pliers would take: the one they hold, else the last socket whose box is under
@@ -27,7 +27,7 @@ const Tooth* tooth_under_pliers() {
     if (game.tool != TOOL_PLIERS || game.pull.rising_tooth || game.paused) return nullptr;
     if (game.pull.grabbed_tooth) return game.pull.grabbed_tooth;
     const Mouth& m = game.mouth;
-    Vec2i p{game.controls.mouse[0], game.controls.mouse[1]};
+    Vec2i p = mouse_position();
     if (lip_over(m, p)) return nullptr;
     const Tooth* under = nullptr;
     for (const Tooth& t : m.teeth) {
@@ -261,7 +261,7 @@ void mouth_draw() {
     const BarInfo* tooltip = nullptr;
     for (const BarInfo& bar : BARS)
         if (hovered_tag == bar.tag) tooltip = &bar;
-    Vec2i mouse{game.controls.mouse[0], game.controls.mouse[1]};
+    Vec2i mouse = mouse_position();
     ButtonState left = game.controls.mouse_left;
     bool spraying_dust = (left == BUTTON_PRESSED || left == BUTTON_HELD) &&
                          game.tool == TOOL_DUST && nothing_pressed;
