@@ -1,8 +1,8 @@
 // vask_render: the render context, canvases and presentation, sprites, the animation
-// definitions and their playback, and the scene state machine that fades between scenes.
+// definitions and their playback.
 //
 // Sections: Creation and release | Canvases and presentation | Window control | Sprites |
-// Animation definitions | Pools and playback | Scene state.
+// Animation definitions | Pools and playback.
 // Text lives in vask_render_text.cpp, nine-patch frames and particles in
 // vask_render_particles.cpp.
 #include "vask_render.h"
@@ -20,13 +20,6 @@ const Color RAINBOW_COLORS[RAINBOW_COLOR_COUNT] = {
     {255, 240, 137, 255}, {248, 197, 58, 255},  {239, 136, 101, 255}, {205, 39, 44, 255},
     {144, 82, 188, 255},  {212, 128, 187, 255}, {66, 191, 232, 255},  {89, 207, 147, 255},
     {196, 241, 41, 255},  {255, 255, 255, 255},
-};
-
-const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT] = {
-    "fade_dither_in",   "fade_dither_out",   "fade_diagonal_in",   "fade_diagonal_out",
-    "fade_circular_in", "fade_circular_out", "fade_noise_in",      "fade_noise_out",
-    "fade_cross_in",    "fade_cross_out",    "fade_horizontal_in", "fade_horizontal_out",
-    "fade_turn_in",     "fade_turn_out",
 };
 
 namespace {
@@ -797,52 +790,4 @@ void update_animations(RenderContext& context, f64 dt) {
             sprite.src.y = frame.y;
         }
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Scene state
-// ---------------------------------------------------------------------------------------------
-
-void init_state(SceneState& state, RenderContext& render) {
-    state = SceneState{};
-    state.render = &render;
-    for (int i = 0; i < FADE_ANIMATION_COUNT; ++i)
-        state.fades[i] = get_animation_info(render, FADE_ANIMATION_NAMES[i]);
-}
-
-void update_state(SceneState& state, f64 dt) {
-    switch (state.phase) {
-    case PHASE_IDLE: break;
-    case PHASE_ENTERED: state.phase = PHASE_FADING_IN; break;
-    case PHASE_FADING_IN: {
-        f64 t = state.timer + dt;
-        if (t < state.duration) {
-            state.timer = t;
-        } else {
-            state.timer = state.duration;
-            state.phase = PHASE_IDLE;
-        }
-        break;
-    }
-    case PHASE_FADING_OUT: {
-        f64 t = state.timer + dt;
-        if (t < state.duration) {
-            state.timer = t;
-        } else {
-            // The surplus is not carried: the new scene starts its fade-in from zero.
-            state.scene = state.next_scene;
-            state.phase = PHASE_ENTERED;
-            state.timer = 0.0;
-        }
-        break;
-    }
-    }
-}
-
-void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration) {
-    state.next_scene = next;
-    state.phase = PHASE_FADING_OUT;
-    state.style = style;
-    state.timer = 0.0;
-    state.duration = duration;
 }

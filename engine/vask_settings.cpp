@@ -142,7 +142,7 @@ struct MousePosition {
 };
 
 MousePosition mouse_at_start(const Settings& settings) {
-    return {settings.controls->mouse[0], settings.controls->mouse[1]};
+    return {settings.input->mouse[0], settings.input->mouse[1]};
 }
 
 // A mouse on the canvas edge (0 on either axis) is left where it is.
@@ -157,14 +157,14 @@ void apply_scale_choice(Settings& settings, MousePosition m) {
     i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
     if (full < 1) {
         value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
-        settings.controls->scale = full - 1;
+        settings.input->scale = full - 1;
         warp_to(settings, m);
         return;
     }
     // Compared before adding one, so no stored value can overflow.
     i64 scale = choice >= full ? 1 : choice < 0 ? full : choice + 1;
     set_window_scale(render, scale);
-    settings.controls->scale = scale;
+    settings.input->scale = scale;
     warp_to(settings, m);
 }
 
@@ -279,11 +279,8 @@ void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext&
     settings = Settings{};
     settings.layout = layout;
     settings.render = &render;
-    settings.controls = &input;
+    settings.input = &input;
     settings.sound = &sound;
-    init_state(settings.state, render);
-    settings.state.scene = SETTINGS_PAGE_SETTINGS;
-    settings.state.next_scene = SETTINGS_PAGE_SETTINGS;
 
     build_settings_defaults(settings, desktop_refresh_rate(), render.fullscreen_scale);
 
@@ -337,7 +334,7 @@ void apply_window_scale(Settings& settings) {
 
 void apply_fullscreen(Settings& settings) {
     RenderContext& render = *settings.render;
-    RawInput& input = *settings.controls;
+    RawInput& input = *settings.input;
     MousePosition m = mouse_at_start(settings);
     i64 full = render.fullscreen_scale;
     if (value_of(settings, SETTING_FULLSCREEN) != 0) make_fullscreen(render);
@@ -383,11 +380,11 @@ void apply_vsync(Settings& settings) {
 
 void apply_deadzone(Settings& settings) {
     f64 zone = f64(value_of(settings, SETTING_ANALOG_DEADZONE)) * 0.01;
-    settings.controls->dead_zone = std::clamp(zone, 0.2, 0.8);
+    settings.input->dead_zone = std::clamp(zone, 0.2, 0.8);
 }
 
 void apply_button_style(Settings& settings) {
-    RawInput& input = *settings.controls;
+    RawInput& input = *settings.input;
     i64 value = value_of(settings, SETTING_BUTTON_STYLE);
     if (value == 0) {
         input.style_lock = false;
@@ -410,7 +407,7 @@ void apply_sfx_volume(Settings& settings) {
 }
 
 void go_to_controls(Settings& settings) {
-    change_state(settings.state, SETTINGS_PAGE_CONTROLS, FADE_CROSS, 0.1);
+    settings.controls_page_requested = true;
     play_sfx(*settings.sound, SOUND_PATHS[SOUND_UI_SELECT]);
 }
 
@@ -426,4 +423,53 @@ void apply_all(Settings& settings) {
     if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
     apply_deadzone(settings);
     apply_button_style(settings);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebind capture
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void clear_rebind(Settings& settings) {
+    settings.rebind_target = nullptr;
+    settings.rebind_action.clear();
+}
+
+void play_change(SoundRegistry& sound) {
+    play_sfx(sound, SOUND_PATHS[SOUND_UI_CHANGE]);
+}
+
+} // namespace
+
+void pass_event_scancode(Settings& settings, RawInput& input, SoundRegistry& sound, u32 scancode) {
+    if (settings.rebind_target == nullptr) return;
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        clear_rebind(settings);
+        settings.rebind_cancelled = true;
+        return;
+    }
+    if (can_be_bound(scancode)) {
+        // Frozen until released, so the new key does not fire its action (or its old one).
+        input.input_lock = true;
+        settings.rebind_target->scancode = scancode;
+        if (ControlCacheEntry* entry =
+                find_cache_entry(settings.control_cache, settings.rebind_action)) {
+            entry->key_name = scancode_name(scancode);
+        }
+        play_change(sound);
+    }
+    clear_rebind(settings);
+}
+
+void pass_event_gcbutton(Settings& settings, RawInput& input, SoundRegistry& sound, i32 button) {
+    if (settings.rebind_target == nullptr) return;
+    input.input_lock = true;
+    settings.rebind_target->button = button;
+    if (ControlCacheEntry* entry =
+            find_cache_entry(settings.control_cache, settings.rebind_action)) {
+        entry->button_name = button_name(button);
+    }
+    clear_rebind(settings);
+    play_change(sound);
 }

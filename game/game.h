@@ -5,6 +5,7 @@
 // which game.layout points to. The record is a static global, so it starts zeroed.
 #pragma once
 
+#include "scenes.h"
 #include "vask_controls.h"
 #include "vask_layout.h"
 #include "vask_render.h"
@@ -86,8 +87,9 @@ struct PullState {
 void reset_pull(PullState& pull);
 
 struct Game {
-    SDL_Event event;  // what SDL_PollEvent fills
-    SceneState state; // current scene and the fade between scenes
+    SDL_Event event;           // what SDL_PollEvent fills
+    SceneState state;          // current scene and the fade between scenes
+    SceneState settings_pages; // the settings scene's pages; scene numbers are SettingsPage values
     SoundRegistry sound;
     RenderContext render;
     RawInput input;

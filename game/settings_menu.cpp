@@ -186,6 +186,11 @@ void update_setting(Setting& setting, std::string_view key, const MenuInput& in)
 void update_settings_page(const MenuInput& in) {
     Settings& s = game.settings;
     for (int id = 0; id < SETTING_COUNT; ++id) update_setting(s.entries[id], SETTING_KEYS[id], in);
+    // The "rebind_controls" button's callback asks for the page; the page machine is the game's.
+    if (s.controls_page_requested) {
+        s.controls_page_requested = false;
+        change_state(game.settings_pages, SETTINGS_PAGE_CONTROLS, FADE_CROSS, 0.1);
+    }
 
     if (action_pressed(ACTION_RESET_SETTINGS) || in.pressed == "reset_button") {
         reset_to_defaults(s);
@@ -203,7 +208,7 @@ void update_settings_page(const MenuInput& in) {
 }
 
 void back_to_settings_page() {
-    change_state(game.settings.state, SETTINGS_PAGE_SETTINGS, FADE_CROSS, 0.1);
+    change_state(game.settings_pages, SETTINGS_PAGE_SETTINGS, FADE_CROSS, 0.1);
     play(SOUND_UI_BACK);
 }
 
@@ -464,13 +469,13 @@ void settings_update() {
     update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
     clear_interactive_cache(LAYN);
 
-    update_state(s.state, game.dt);
-    if (s.state.phase == PHASE_ENTERED) {
+    update_state(game.settings_pages, game.dt);
+    if (game.settings_pages.phase == PHASE_ENTERED) {
         reset_scroll("settings_scroll");
         clear_interaction(LAYN);
     }
     // No input while the pages cross-fade.
-    if (s.state.phase != PHASE_IDLE) return;
+    if (game.settings_pages.phase != PHASE_IDLE) return;
 
     MenuInput in = read_menu_input();
     bool any_action = action_pressed(ACTION_LEFT) || action_pressed(ACTION_RIGHT) ||
@@ -489,14 +494,14 @@ void settings_update() {
         return;
     }
 
-    if (s.state.scene == SETTINGS_PAGE_CONTROLS)
+    if (game.settings_pages.scene == SETTINGS_PAGE_CONTROLS)
         update_controls_page(in, rebind_cancelled);
     else
         update_settings_page(in);
 }
 
 void settings_draw() {
-    bool controls_page = game.settings.state.scene == SETTINGS_PAGE_CONTROLS;
+    bool controls_page = game.settings_pages.scene == SETTINGS_PAGE_CONTROLS;
 
     frame();
     color(REMPTY);
@@ -541,5 +546,5 @@ void settings_draw() {
 
     close(); // page
     draw();
-    draw_fade(game.settings.state);
+    draw_fade(game.settings_pages);
 }

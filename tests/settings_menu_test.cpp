@@ -86,7 +86,7 @@ std::string settings_file() {
 }
 
 bool page_idle(SettingsPage page) {
-    return game.settings.state.scene == page && game.settings.state.phase == PHASE_IDLE;
+    return game.settings_pages.scene == page && game.settings_pages.phase == PHASE_IDLE;
 }
 
 // Where the pointer rests between actions: over the bottom bar, clear of both buttons, so no
@@ -112,8 +112,8 @@ class SettingsMenu : public testing::Test {
         update_controls_cache(game.controls, s.control_cache);
         reset_to_defaults(s);
         apply_all(s);
-        s.state.scene = s.state.next_scene = SETTINGS_PAGE_SETTINGS;
-        s.state.phase = PHASE_IDLE;
+        game.settings_pages.scene = game.settings_pages.next_scene = SETTINGS_PAGE_SETTINGS;
+        game.settings_pages.phase = PHASE_IDLE;
         game.settings_return_scene = SCENE_TITLE;
         write_settings(s);
 
@@ -435,7 +435,7 @@ TEST_F(SettingsMenu, RebindControlsRowOpensTheControlsPageInATenthOfASecond) {
     click_tag("rebind_controls", 4);
     EXPECT_EQ(played,
               (std::vector<std::string>{path_of(SOUND_UI_SELECT), path_of(SOUND_UI_CHANGE)}));
-    const SceneState& page = game.settings.state;
+    const SceneState& page = game.settings_pages;
     EXPECT_EQ(page.phase, PHASE_FADING_OUT);
     EXPECT_EQ(page.next_scene, SETTINGS_PAGE_CONTROLS);
     EXPECT_EQ(page.style, FADE_CROSS);
@@ -576,8 +576,8 @@ TEST_F(SettingsMenu, EscapeDuringARebindCancelsOnlyTheRebind) {
 
     // A second Escape goes back to the settings page.
     tap_key(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(game.settings.state.phase, PHASE_FADING_OUT);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(game.settings_pages.phase, PHASE_FADING_OUT);
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_SETTINGS);
     EXPECT_EQ(game.state.phase, PHASE_IDLE) << "the controls page never leaves the scene";
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
 }
@@ -601,8 +601,8 @@ TEST_F(SettingsMenu, TheEscapeThatCancelsARebindLeavesTheNextBackPressAlone) {
 
     played.clear();
     tap_key(SDL_SCANCODE_BACKSPACE);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_SETTINGS);
-    EXPECT_EQ(game.settings.state.phase, PHASE_FADING_OUT) << "the back press was swallowed";
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(game.settings_pages.phase, PHASE_FADING_OUT) << "the back press was swallowed";
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
 }
 
@@ -788,8 +788,8 @@ TEST_F(SettingsMenu, OnlyTheBackButtonCountsWhileARebindIsPending) {
 
     click_tag("back_button");
     EXPECT_EQ(game.settings.rebind_target, nullptr);
-    EXPECT_EQ(game.settings.state.phase, PHASE_FADING_OUT);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(game.settings_pages.phase, PHASE_FADING_OUT);
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_SETTINGS);
     EXPECT_EQ(game.state.phase, PHASE_IDLE) << "the back button left the page, not the scene";
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
     EXPECT_EQ(game.controls.actions[ACTION_DOWN].scancode, SDL_SCANCODE_DOWN);
@@ -857,7 +857,7 @@ TEST_F(SettingsMenu, KeyboardNavigationWalksTheRowsAndScrollsThePanel) {
     ASSERT_EQ(LAYN.active_tag, "rebind_controls");
     played.clear();
     tap_key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_CONTROLS);
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_CONTROLS);
     EXPECT_EQ(played,
               (std::vector<std::string>{path_of(SOUND_UI_SELECT), path_of(SOUND_UI_CHANGE)}));
 }
