@@ -57,13 +57,6 @@ Setting& setting(SettingId id) {
     return game.settings.entries[id];
 }
 
-void tap_key(SDL_Scancode key) {
-    script.keys[key] = 1;
-    step();
-    script.keys[key] = 0;
-    step();
-}
-
 // What the event step sees of a key press (the rebind capture reads events, not the state).
 void push_key_down(SDL_Scancode key) {
     SDL_Event e{};
@@ -863,37 +856,12 @@ TEST_F(SettingsMenu, KeyboardNavigationWalksTheRowsAndScrollsThePanel) {
 }
 
 TEST_F(SettingsMenu, ControllerNavigationWalksTheRowsAndShowsPadPrompts) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.nhats = 1;
-    desc.name = "Xbox One Menu Pad";
-    int pad = SDL_JoystickAttachVirtualEx(&desc);
+    int pad = attach_virtual_pad("Xbox One Menu Pad");
     ASSERT_GE(pad, 0) << SDL_GetError();
     step();
     SDL_GameController* controller = game.input.active_controller;
     ASSERT_NE(controller, nullptr);
-    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
-    // SDL may map a pad by its name, so the virtual input behind a button is asked from the
-    // mapping; the change shows at the next event pump, which the frame's event step does.
-    auto set_button = [&](SDL_GameControllerButton b, bool down) {
-        SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(controller, b);
-        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON)
-            SDL_JoystickSetVirtualButton(joystick, bind.value.button, down ? 1 : 0);
-        else if (bind.bindType == SDL_CONTROLLER_BINDTYPE_HAT)
-            SDL_JoystickSetVirtualHat(joystick, bind.value.hat.hat,
-                                      Uint8(down ? bind.value.hat.hat_mask : 0));
-        else
-            ADD_FAILURE() << "no binding for button " << b;
-    };
-    auto press = [&](SDL_GameControllerButton b) {
-        set_button(b, true);
-        step();
-        set_button(b, false);
-        step();
-    };
+    auto press = [&](SDL_GameControllerButton b) { press_pad_button(controller, b); };
 
     walk_the_rows([&] { press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); });
     EXPECT_EQ(game.input.active_style, STYLE_XBOX1);
