@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace vask {
+
 const char* const ACTION_NAMES[ACTION_COUNT] = {"up",     "down",   "left", "right",
                                                 "accept", "cancel", "menu", "reset_settings"};
 
@@ -704,3 +706,5 @@ void sample_devices(RawInput& input) {
     input.left_trigger = left >= input.dead_zone ? left : 0.0;
     input.right_trigger = right >= input.dead_zone ? right : 0.0;
 }
+
+} // namespace vask

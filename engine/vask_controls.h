@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vask {
+
 struct SoundRegistry;
 
 inline constexpr int ACTION_COUNT = 8;
@@ -152,3 +154,5 @@ const char* scancode_name(u32 scancode);
 const char* button_name(i32 button);
 bool parse_scancode(std::string_view text, u32& scancode);
 bool parse_button(std::string_view text, i32& button);
+
+} // namespace vask

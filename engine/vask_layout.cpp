@@ -19,6 +19,8 @@
 #include <cstring>
 #include <limits>
 
+namespace vask {
+
 LayoutContext LAYN;
 
 // ---------------------------------------------------------------------------------------------
@@ -1160,3 +1162,5 @@ void draw_control(LayoutContext& g, const Element& e) {
         key = sdl.SDL_GetKeyFromScancode(SDL_Scancode(e.binding.scancode));
     copy_from_controls(g, control_source_rect(e.binding, e.style, key), e.x, e.y);
 }
+
+} // namespace vask

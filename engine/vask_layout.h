@@ -37,6 +37,8 @@
 // Enumerations
 // ---------------------------------------------------------------------------------------------
 
+namespace vask {
+
 enum SizeMode : u8 {
     SIZE_FIT = 0,   // size from content
     SIZE_GROW = 1,  // take a share of the parent's free space
@@ -350,3 +352,5 @@ void draw_checkbox(LayoutContext& layout, const Element& element);
 void draw_slider(LayoutContext& layout, const Element& element);
 void draw_multichoice(LayoutContext& layout, const Element& element);
 void draw_control(LayoutContext& layout, const Element& element);
+
+} // namespace vask

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vask {
+
 const Color RAINBOW_COLORS[RAINBOW_COLOR_COUNT] = {
     {255, 240, 137, 255}, {248, 197, 58, 255},  {239, 136, 101, 255}, {205, 39, 44, 255},
     {144, 82, 188, 255},  {212, 128, 187, 255}, {66, 191, 232, 255},  {89, 207, 147, 255},
@@ -791,3 +793,5 @@ void update_animations(RenderContext& context, f64 dt) {
         }
     }
 }
+
+} // namespace vask

@@ -24,6 +24,8 @@
 // Value types
 // ---------------------------------------------------------------------------------------------
 
+namespace vask {
+
 struct Color {
     u8 r, g, b, a;
 };
@@ -327,3 +329,5 @@ void add_particle(RenderContext& context, const AnimationInfo* info, Vec2f posit
                   Vec2f velocity);
 void update_particles(RenderContext& context, f64 dt);
 void draw_particles(RenderContext& context);
+
+} // namespace vask

@@ -9,6 +9,8 @@
 
 #include <charconv>
 
+namespace vask {
+
 namespace {
 
 const char* alignment_name(u8 alignment) {
@@ -159,3 +161,5 @@ void clear_text_cache(RenderContext& context) {
         if (entry.second.texture) sdl.SDL_DestroyTexture(entry.second.texture);
     context.text_cache.clear();
 }
+
+} // namespace vask

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sys/stat.h>
 
+namespace vask {
+
 const char* const SETTING_KEYS[SETTING_COUNT] = {
     "button_style", "analog_deadzone", "rebind_controls", "r_display",
     "fullscreen",   "window_scale",    "target_fps",      "vsync",
@@ -473,3 +475,5 @@ void pass_event_gcbutton(Settings& settings, RawInput& input, SoundRegistry& sou
     clear_rebind(settings);
     play_change(sound);
 }
+
+} // namespace vask

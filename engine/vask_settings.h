@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace vask {
+
 struct LayoutContext;
 struct Settings;
 
@@ -147,3 +149,5 @@ i64 volume_to_mixer(i64 percent);
 
 // The label of a multichoice setting's current value ("" when out of range or not a choice).
 std::string_view setting_label(const Setting& setting);
+
+} // namespace vask

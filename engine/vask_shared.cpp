@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vask {
+
 SdlTable sdl;
 
 // ---------------------------------------------------------------------------------------------
@@ -391,3 +393,5 @@ NumberStatus parse_whole_number(std::string_view text, i64& value) {
     if (error != std::errc() || stop != end) return NumberStatus::malformed;
     return NumberStatus::ok;
 }
+
+} // namespace vask

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+namespace vask {
+
 using i8 = int8_t;
 using i16 = int16_t;
 using i32 = int32_t;
@@ -320,3 +322,5 @@ enum class NumberStatus { ok, malformed, too_large };
 // A decimal integer with an optional sign and nothing else around it, in 64 bits ("+-1" and
 // "1 " are malformed).
 NumberStatus parse_whole_number(std::string_view text, i64& value);
+
+} // namespace vask

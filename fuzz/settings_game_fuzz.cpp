@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+using namespace vask;
+
 namespace {
 
 namespace fs = std::filesystem;

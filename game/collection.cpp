@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+using namespace vask;
+
 std::string completion_text(i64 kinds_collected) {
     // Each kind is a sixteenth of the collection; the shortest round-trip form of the percentage
     // reads "18.75", and a whole number still shows its ".0".

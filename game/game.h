@@ -16,6 +16,8 @@
 
 #include <string>
 
+using namespace vask;
+
 inline constexpr int HOUSE_COUNT = 18;
 inline constexpr int SOCKET_COUNT = 12;
 inline constexpr Color BACKGROUND_COLOR{14, 12, 12, 255};

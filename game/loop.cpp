@@ -9,6 +9,8 @@
 // ---------------------------------------------------------------------------------------------
 
 // The performance counter measures wall-clock time across sleeps, well below a millisecond.
+
+using namespace vask;
 f64 clock_seconds() {
     return f64(sdl.SDL_GetPerformanceCounter()) / f64(sdl.SDL_GetPerformanceFrequency());
 }

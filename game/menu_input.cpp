@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace vask;
+
 namespace {
 
 // Asked for by a screen, placed once its element has been laid out.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 // A sprite at its own size with its top-left corner at (x, y).

@@ -3,6 +3,8 @@
 // bar fills and no failure can come; the effects and the music hold where they were.
 #include "game.h"
 
+using namespace vask;
+
 namespace {
 
 constexpr std::string_view RESUME_TAG = "pause_resume";

@@ -5,6 +5,8 @@
 // shared generator, in the order below, and a later success overwrites what an earlier one set.
 #include "game.h"
 
+using namespace vask;
+
 namespace {
 
 struct Socket {

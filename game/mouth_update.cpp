@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 constexpr std::string_view DRILL_SOUND = "assets/audio/drill.wav";

@@ -1,5 +1,7 @@
 #include "scenes.h"
 
+using namespace vask;
+
 const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT] = {
     "fade_dither_in",   "fade_dither_out",   "fade_diagonal_in",   "fade_diagonal_out",
     "fade_circular_in", "fade_circular_out", "fade_noise_in",      "fade_noise_out",

@@ -4,6 +4,8 @@
 
 #include "vask_render.h"
 
+using namespace vask;
+
 enum Scene : u8 {
     SCENE_NONE = 0,
     SCENE_TITLE = 1,

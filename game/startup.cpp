@@ -2,6 +2,8 @@
 // loop, and the release of what start-up created.
 #include "game.h"
 
+using namespace vask;
+
 Game game;
 
 void bring_up_game() {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace vask;
+
 inline constexpr int TOWN_COLUMNS = 6;
 inline constexpr std::string_view HOUSE_TAG_PREFIX = "house_";
 inline constexpr i32 HOUSE_REACH = 24; // half the side of a house's hit box

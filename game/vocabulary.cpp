@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+using namespace vask;
+
 const char* const SPRITE_NAMES[SPRITE_NAME_COUNT] = {
     "bedroom_light",
     "bedroom",

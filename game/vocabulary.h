@@ -5,6 +5,8 @@
 #include "vask_render.h"
 
 // The named sprites, in the order start-up creates them (one sprite each from the game's pool).
+
+using namespace vask;
 enum SpriteName : u16 {
     SPR_BEDROOM_LIGHT,
     SPR_BEDROOM,

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 constexpr u8 PLAYING = ANIMATION_PLAYING;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 Uint8 held_keys[SDL_NUM_SCANCODES];

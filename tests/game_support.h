@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace vask;
+
 struct InputScript {
     Vec2i mouse;                   // canvas pixels
     bool left, middle, right;      // buttons held

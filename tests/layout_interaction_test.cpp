@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace vask;
+
 namespace {
 
 struct Seen {

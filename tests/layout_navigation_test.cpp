@@ -3,6 +3,8 @@
 
 #include <string>
 
+using namespace vask;
+
 namespace {
 
 constexpr ButtonState U = BUTTON_UP, P = BUTTON_PRESSED;

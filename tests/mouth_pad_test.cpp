@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 constexpr f64 DT = 1.0 / 60.0;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+using namespace vask;
+
 namespace {
 
 struct CodedSheet : testing::Test {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 // One step of a script: an update by dt, or (when `change` is set) a change_state; then what

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 struct Warp {

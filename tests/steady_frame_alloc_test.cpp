@@ -7,6 +7,8 @@
 #include "counting_allocator.h"
 #include "game_support.h"
 
+using namespace vask;
+
 struct SceneCase {
     const char* name;
     Scene scene;
