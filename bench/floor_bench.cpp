@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 f64 now_ms() {

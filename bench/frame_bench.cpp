@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
+using namespace vask;
+
 static f64 startup_ms = 0;
 
 static void bring_up_once() {

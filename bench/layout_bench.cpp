@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace vask;
+
 namespace {
 
 RenderContext render;

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <vector>
 
+using namespace vask;
+
 static void BM_PacingError(benchmark::State& state) {
     static bool bound = bind_sdl() == 0;
     if (!bound) {

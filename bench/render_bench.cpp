@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
+using namespace vask;
+
 namespace {
 
 struct Bench {

@@ -4,12 +4,13 @@
 
 #include "vask_log.h"
 
-#include "vask_settings.h"
 #include "vask_sound.h"
 
 #include <cmath>
 #include <string>
 #include <unordered_map>
+
+namespace vask {
 
 const char* const ACTION_NAMES[ACTION_COUNT] = {"up",     "down",   "left", "right",
                                                 "accept", "cancel", "menu", "reset_settings"};
@@ -419,14 +420,14 @@ void set_default_bindings(Controls& controls) {
     }
 }
 
-namespace {
-
 ControlCacheEntry* find_cache_entry(ControlCache& cache, std::string_view action) {
     for (ControlCacheEntry& entry : cache) {
         if (entry.action == action) return &entry;
     }
     return nullptr;
 }
+
+namespace {
 
 [[noreturn]] void invalid_name(std::string_view name, std::string_view file) {
     std::string message = "Invalid enum value: ";
@@ -706,51 +707,4 @@ void sample_devices(RawInput& input) {
     input.right_trigger = right >= input.dead_zone ? right : 0.0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Rebind capture
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-void clear_rebind(Settings& settings) {
-    settings.rebind_target = nullptr;
-    settings.rebind_action.clear();
-}
-
-void play_change(SoundRegistry& sound) {
-    play_sfx(sound, SOUND_PATHS[SOUND_UI_CHANGE]);
-}
-
-} // namespace
-
-void pass_event_scancode(Settings& settings, RawInput& input, SoundRegistry& sound, u32 scancode) {
-    if (settings.rebind_target == nullptr) return;
-    if (scancode == SDL_SCANCODE_ESCAPE) {
-        clear_rebind(settings);
-        settings.rebind_cancelled = true;
-        return;
-    }
-    if (can_be_bound(scancode)) {
-        // Frozen until released, so the new key does not fire its action (or its old one).
-        input.input_lock = true;
-        settings.rebind_target->scancode = scancode;
-        if (ControlCacheEntry* entry =
-                find_cache_entry(settings.control_cache, settings.rebind_action)) {
-            entry->key_name = scancode_name(scancode);
-        }
-        play_change(sound);
-    }
-    clear_rebind(settings);
-}
-
-void pass_event_gcbutton(Settings& settings, RawInput& input, SoundRegistry& sound, i32 button) {
-    if (settings.rebind_target == nullptr) return;
-    input.input_lock = true;
-    settings.rebind_target->button = button;
-    if (ControlCacheEntry* entry =
-            find_cache_entry(settings.control_cache, settings.rebind_action)) {
-        entry->button_name = button_name(button);
-    }
-    clear_rebind(settings);
-    play_change(sound);
-}
+} // namespace vask

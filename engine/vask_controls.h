@@ -2,8 +2,8 @@
 //
 // The raw input state (mouse, wheel, sticks, triggers, open controllers, scale and offset of
 // the canvas, prompt style), the live and default bindings, the per-frame action states with
-// the input lock, controller hot-plug and prompt-style detection, binding names both ways,
-// and the capture of a key or button for a pending rebind.
+// the input lock, controller hot-plug and prompt-style detection, and binding names both
+// ways. The capture of a key or button for a pending rebind is the settings' (vask_settings).
 #pragma once
 
 #include "vask_shared.h"
@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-struct Settings;
+namespace vask {
+
 struct SoundRegistry;
 
 inline constexpr int ACTION_COUNT = 8;
@@ -123,6 +124,9 @@ void update_bindings(Controls& controls, ControlCache& cache, std::string_view f
 // Writes the live bindings back into the cache.
 void update_controls_cache(const Controls& controls, ControlCache& cache);
 
+// The cache's entry for an action's name, or null.
+ControlCacheEntry* find_cache_entry(ControlCache& cache, std::string_view action);
+
 // The per-frame action update, after device sampling.
 void update_controls(Controls& controls, RawInput& input);
 
@@ -141,10 +145,6 @@ void check_latest_controller(RawInput& input);
 // Mouse position and buttons, wheel, sticks and triggers into the raw input state.
 void sample_devices(RawInput& input);
 
-// Completes a pending rebind from a key or controller button press.
-void pass_event_scancode(Settings& settings, RawInput& input, SoundRegistry& sound, u32 scancode);
-void pass_event_gcbutton(Settings& settings, RawInput& input, SoundRegistry& sound, i32 button);
-
 bool can_be_bound(u32 scancode);
 
 // Names of SDL2's SDL_Scancode and SDL_GameControllerButton identifiers ("SDL_SCANCODE_UP",
@@ -154,3 +154,5 @@ const char* scancode_name(u32 scancode);
 const char* button_name(i32 button);
 bool parse_scancode(std::string_view text, u32& scancode);
 bool parse_button(std::string_view text, i32& button);
+
+} // namespace vask

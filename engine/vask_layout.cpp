@@ -19,6 +19,8 @@
 #include <cstring>
 #include <limits>
 
+namespace vask {
+
 LayoutContext LAYN;
 
 // ---------------------------------------------------------------------------------------------
@@ -163,7 +165,7 @@ void init_layout(RenderContext& render) {
     g.mouse_moved = false;
     g.active_tag.clear();
     g.active_tag.reserve(LAYOUT_TEXT_RESERVE);
-    g.interaction = 0;
+    g.interaction = INTERACTION_NONE;
     g.hit_position = g.hit_offset = g.active_size = g.active_position = {0, 0};
     g.active_no_focus = g.active_scrolls = false;
     g.screen_width = CANVAS_WIDTH;
@@ -635,8 +637,7 @@ void draw_frame(LayoutContext& g, Element& e) {
     if (e.frame_sprite) {
         draw_ninepatch(render, e.frame_sprite, e.x, e.y, e.width, e.height);
     } else if (!same_rect(e.background, REMPTY)) {
-        SDL_Rect src{e.background.x, e.background.y, e.background.w, e.background.h};
-        sdl.SDL_RenderCopy(render.renderer, render.sheet_controls, &src, &box);
+        sdl.SDL_RenderCopy(render.renderer, render.sheet_controls, sdl_rect(e.background), &box);
     }
     ScrollState* state = e.scrolls ? find_scroll_state(g, e.tag) : nullptr;
     if (e.scrolls && !state) {
@@ -897,7 +898,7 @@ void update_mouse(LayoutContext& g, i32 x, i32 y, ButtonState left, ButtonState 
         // A press belongs to the frame the button went down. A click released in the very
         // next frame (or a scene that took no input meanwhile) must not report it again: the
         // element counts as held, as after any press.
-        if (g.interaction == 3 && !g.navigated) g.interaction = 4;
+        if (g.interaction == INTERACTION_PRESSED && !g.navigated) g.interaction = INTERACTION_HELD;
         g.navigated = false;
         return;
     }
@@ -905,12 +906,12 @@ void update_mouse(LayoutContext& g, i32 x, i32 y, ButtonState left, ButtonState 
 
     // The old tag stays in active_tag during the scan (nothing reads it meanwhile), so the
     // choice can tell "hover began" from "hovering" without copying it.
-    g.interaction = 0;
+    g.interaction = INTERACTION_NONE;
     g.hit_position = g.hit_offset = g.active_size = {0, 0};
     i16 containers[INTERACTIVE_CACHE_CAPACITY];
     find_containers(g, containers);
     i32 chosen = -1;
-    u8 interaction = 0;
+    Interaction interaction = INTERACTION_NONE;
     // Frames that took no input (a fade) left their records behind the newest ones, the same
     // scrolling element among them once per frame: a notch moves each element once.
     constexpr int SCROLLED_CAPACITY = 32;
@@ -939,11 +940,12 @@ void update_mouse(LayoutContext& g, i32 x, i32 y, ButtonState left, ButtonState 
         if (containers[i] >= 0 && !box_contains(g.interactive_cache[containers[i]], x, y)) continue;
         chosen = i;
         if (left == BUTTON_PRESSED)
-            interaction = 3;
+            interaction = INTERACTION_PRESSED;
         else if (left == BUTTON_HELD)
-            interaction = 4;
+            interaction = INTERACTION_HELD;
         else
-            interaction = q.tag == std::string_view(g.active_tag) ? 2 : 1;
+            interaction = q.tag == std::string_view(g.active_tag) ? INTERACTION_HOVERING
+                                                                  : INTERACTION_HOVER_BEGAN;
     }
     if (chosen < 0) {
         g.active_tag.clear();
@@ -960,7 +962,7 @@ void controller_navigation(LayoutContext& g, ButtonState up, ButtonState down_st
                            ButtonState left, ButtonState right, ButtonState accept) {
     if (g.interactive_count == 0) return;
     Move m = navigation_move(up, down_state, left, right);
-    g.interaction = accept == BUTTON_PRESSED ? 3 : 2;
+    g.interaction = accept == BUTTON_PRESSED ? INTERACTION_PRESSED : INTERACTION_HOVERING;
     g.navigated = true;
     if (m == MOVE_NONE) return;
     i16 containers[INTERACTIVE_CACHE_CAPACITY];
@@ -970,8 +972,32 @@ void controller_navigation(LayoutContext& g, ButtonState up, ButtonState down_st
     if (chosen >= 0) set_interaction(g, g.interactive_cache[chosen]);
 }
 
-std::string_view get_pressed(u8 interaction) {
-    return interaction == 3 ? std::string_view(LAYN.active_tag) : std::string_view();
+std::string_view get_pressed(Interaction interaction) {
+    return interaction == INTERACTION_PRESSED ? std::string_view(LAYN.active_tag)
+                                              : std::string_view();
+}
+
+namespace {
+bool is_hovered(Interaction interaction) {
+    return interaction == INTERACTION_HOVER_BEGAN || interaction == INTERACTION_HOVERING;
+}
+bool is_down(Interaction interaction) {
+    return interaction == INTERACTION_PRESSED || interaction == INTERACTION_HELD;
+}
+// An empty tag names no element, even while nothing is active.
+bool is_active_tag(const LayoutContext& g, std::string_view tag) {
+    return !tag.empty() && tag == std::string_view(g.active_tag);
+}
+} // namespace
+
+bool tag_hovered(const LayoutContext& g, std::string_view tag) {
+    return is_hovered(g.interaction) && is_active_tag(g, tag);
+}
+bool tag_pressed(const LayoutContext& g, std::string_view tag) {
+    return g.interaction == INTERACTION_PRESSED && is_active_tag(g, tag);
+}
+bool tag_engaged(const LayoutContext& g, std::string_view tag) {
+    return is_engaged(g.interaction) && is_active_tag(g, tag);
 }
 
 namespace {
@@ -985,13 +1011,13 @@ bool current_is_active() {
 // The frame the pointer arrives counts as hovering too: a button lights at once, not only after
 // a second movement of the mouse.
 bool hovered() {
-    return current_is_active() && (LAYN.interaction == 1 || LAYN.interaction == 2);
+    return current_is_active() && is_hovered(LAYN.interaction);
 }
 bool pressed_down() {
-    return current_is_active() && (LAYN.interaction == 3 || LAYN.interaction == 4);
+    return current_is_active() && is_down(LAYN.interaction);
 }
 bool down() {
-    return current_is_active() && LAYN.interaction == 4;
+    return current_is_active() && LAYN.interaction == INTERACTION_HELD;
 }
 
 void set_interaction(LayoutContext& g, const InteractiveRecord& record) {
@@ -1004,7 +1030,7 @@ void set_interaction(LayoutContext& g, const InteractiveRecord& record) {
 
 void clear_interaction(LayoutContext& g) {
     g.active_tag.clear();
-    g.interaction = 0;
+    g.interaction = INTERACTION_NONE;
     g.hit_position = g.hit_offset = g.active_size = g.active_position = {0, 0};
     g.active_no_focus = g.active_scrolls = false;
     g.interactive_count = 0;
@@ -1103,9 +1129,8 @@ Rect control_source_rect(const ActionBinding& binding, ControllerStyle style, SD
 
 namespace {
 void copy_from_controls(LayoutContext& g, Rect src, i32 x, i32 y) {
-    SDL_Rect s{src.x, src.y, src.w, src.h};
     SDL_Rect d{x, y, src.w, src.h};
-    sdl.SDL_RenderCopy(g.render->renderer, g.render->sheet_controls, &s, &d);
+    sdl.SDL_RenderCopy(g.render->renderer, g.render->sheet_controls, sdl_rect(src), &d);
 }
 } // namespace
 
@@ -1137,3 +1162,5 @@ void draw_control(LayoutContext& g, const Element& e) {
         key = sdl.SDL_GetKeyFromScancode(SDL_Scancode(e.binding.scancode));
     copy_from_controls(g, control_source_rect(e.binding, e.style, key), e.x, e.y);
 }
+
+} // namespace vask

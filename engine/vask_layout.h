@@ -37,6 +37,8 @@
 // Enumerations
 // ---------------------------------------------------------------------------------------------
 
+namespace vask {
+
 enum SizeMode : u8 {
     SIZE_FIT = 0,   // size from content
     SIZE_GROW = 1,  // take a share of the parent's free space
@@ -175,18 +177,28 @@ struct ScrollState {
 
 using ScrollStates = std::unordered_map<std::string, ScrollState, StringHash, std::equal_to<>>;
 
+// What the pointer or the focus is doing to the active element, as of the last input step.
+enum Interaction : u8 {
+    INTERACTION_NONE = 0,        // no active element
+    INTERACTION_HOVER_BEGAN = 1, // the pointer arrived on it at this step
+    INTERACTION_HOVERING = 2,    // the pointer rests on it, or the focus chose it
+    INTERACTION_PRESSED = 3,     // activated at this step (a click or accept)
+    INTERACTION_HELD = 4,        // the button that pressed it is still down
+};
+
 struct LayoutContext {
     i32 mouse_x, mouse_y;         // last position given to update_mouse
-    u8 left_button, right_button; // ButtonState values
+    u8 left_button, right_button; // ButtonState values; kept for the record, nothing reads them
     bool mouse_moved;             // position changed at the last update_mouse
     std::string active_tag;       // element under the mouse or holding the focus
-    u8 interaction;               // 0 none, 1 hover began, 2 hovering, 3 pressed, 4 held
-    Vec2i hit_position;           // mouse position when the active element was hit
-    Vec2i hit_offset;             // mouse relative to the active element's top-left corner
-    Vec2i active_size;            // (width, height) of the active element in the last layout
-    Vec2i active_position;        // (x, y) of the active element in the last layout
-    bool active_no_focus, active_scrolls;
-    bool navigated; // controller_navigation set `interaction` since the last update_mouse
+    Interaction interaction;      // what is being done to the active element
+    Vec2i hit_position;    // mouse position when the active element was hit (read by tests only)
+    Vec2i hit_offset;      // mouse relative to the active element's top-left corner
+    Vec2i active_size;     // (width, height) of the active element in the last layout
+    Vec2i active_position; // (x, y) of the active element in the last layout
+    bool active_no_focus;  // kept for the record; navigation reads no_focus off the records
+    bool active_scrolls;   // the active element scrolls its contents
+    bool navigated;        // controller_navigation set `interaction` since the last update_mouse
     i32 screen_width, screen_height; // 480 x 272
     RenderContext* render;           // for measuring and drawing
     Element* current;                // the element the property operations act on
@@ -286,16 +298,29 @@ void update_mouse(LayoutContext& layout, i32 x, i32 y, ButtonState left, ButtonS
 void controller_navigation(LayoutContext& layout, ButtonState up, ButtonState down,
                            ButtonState left, ButtonState right, ButtonState accept);
 
-// LAYN's active_tag when interaction is 3 (pressed), otherwise empty. The view points into
-// LAYN.active_tag: copy it before the next input step if it must outlive the frame.
-std::string_view get_pressed(u8 interaction);
-// Of LAYN.current, while declaring: hovering (2); pressed or held (3, 4); held (4).
+// LAYN's active_tag when the interaction is INTERACTION_PRESSED, otherwise empty. The view
+// points into LAYN.active_tag: copy it before the next input step if it must outlive the frame.
+std::string_view get_pressed(Interaction interaction);
+
+// The element with exactly this tag (tags are compared whole, never as a prefix or a part):
+// hovered (the pointer arrived or rests on it), pressed at this step, or engaged (hovering,
+// pressed or held: the one a menu shows as chosen).
+bool tag_hovered(const LayoutContext& layout, std::string_view tag);
+bool tag_pressed(const LayoutContext& layout, std::string_view tag);
+bool tag_engaged(const LayoutContext& layout, std::string_view tag);
+// The interaction states behind tag_engaged, for callers that match tags their own way.
+inline bool is_engaged(Interaction interaction) {
+    return interaction == INTERACTION_HOVERING || interaction == INTERACTION_PRESSED ||
+           interaction == INTERACTION_HELD;
+}
+
+// Of LAYN.current, while declaring: hover began or hovering; pressed or held; held.
 bool hovered();
 bool pressed_down();
 bool down();
 
 void set_interaction(LayoutContext& layout, const InteractiveRecord& record);
-// No active element, interaction 0, and the interactive cache emptied.
+// No active element, INTERACTION_NONE, and the interactive cache emptied.
 void clear_interaction(LayoutContext& layout);
 // Step 3 of a frame's input: the records of the last layout have been used.
 void clear_interactive_cache(LayoutContext& layout);
@@ -327,3 +352,5 @@ void draw_checkbox(LayoutContext& layout, const Element& element);
 void draw_slider(LayoutContext& layout, const Element& element);
 void draw_multichoice(LayoutContext& layout, const Element& element);
 void draw_control(LayoutContext& layout, const Element& element);
+
+} // namespace vask

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace vask {
+
 std::string get_callsite(const char* file, int line) {
     std::string_view name(file);
     size_t slash = name.find_last_of("/\\");
@@ -119,3 +121,5 @@ void report_error(const std::string& callsite, std::initializer_list<std::string
     report_problem(callsite, parts);
     std::exit(-1);
 }
+
+} // namespace vask

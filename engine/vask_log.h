@@ -11,6 +11,8 @@
 #include <string_view>
 
 // "file.cpp:123": the file name without its directories, a colon and the line.
+
+namespace vask {
 std::string get_callsite(const char* file, int line);
 
 // The message of a report: each part followed by one space.
@@ -40,3 +42,5 @@ std::string error_file_path();
 
 #define log_error(...) report_error(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})
 #define log_problem(...) report_problem(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})
+
+} // namespace vask

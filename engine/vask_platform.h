@@ -22,6 +22,8 @@
 #endif
 
 // The library files of the binding table, in the platform's own naming.
+
+namespace vask {
 struct PlatformLibraryFiles {
     const char* sdl2;
     const char* image;
@@ -83,3 +85,5 @@ enum class ConsoleColour { red, white };
 bool platform_console_colour_begin();
 void platform_console_colour(ConsoleColour colour);
 void platform_console_colour_restore();
+
+} // namespace vask

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vask {
+
 const PlatformLibraryFiles platform_library_files = {
     "libSDL2-2.0.so.0",
     "libSDL2_image-2.0.so.0",
@@ -121,4 +123,6 @@ void platform_console_colour(ConsoleColour colour) {
 void platform_console_colour_restore() {
     std::fputs("\x1b[39m", stdout);
 }
+
+} // namespace vask
 #endif

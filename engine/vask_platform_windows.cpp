@@ -13,6 +13,8 @@
 #include <io.h>
 #include <string>
 
+namespace vask {
+
 const PlatformLibraryFiles platform_library_files = {
     "SDL2.dll",
     "SDL2_image.dll",
@@ -125,4 +127,6 @@ void platform_console_colour_restore() {
     std::fflush(stdout);
     SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), console_attributes_before);
 }
+
+} // namespace vask
 #endif

@@ -1,8 +1,8 @@
 // vask_render: the render context, canvases and presentation, sprites, the animation
-// definitions and their playback, and the scene state machine that fades between scenes.
+// definitions and their playback.
 //
 // Sections: Creation and release | Canvases and presentation | Window control | Sprites |
-// Animation definitions | Pools and playback | Scene state.
+// Animation definitions | Pools and playback.
 // Text lives in vask_render_text.cpp, nine-patch frames and particles in
 // vask_render_particles.cpp.
 #include "vask_render.h"
@@ -16,17 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vask {
+
 const Color RAINBOW_COLORS[RAINBOW_COLOR_COUNT] = {
     {255, 240, 137, 255}, {248, 197, 58, 255},  {239, 136, 101, 255}, {205, 39, 44, 255},
     {144, 82, 188, 255},  {212, 128, 187, 255}, {66, 191, 232, 255},  {89, 207, 147, 255},
     {196, 241, 41, 255},  {255, 255, 255, 255},
-};
-
-const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT] = {
-    "fade_dither_in",   "fade_dither_out",   "fade_diagonal_in",   "fade_diagonal_out",
-    "fade_circular_in", "fade_circular_out", "fade_noise_in",      "fade_noise_out",
-    "fade_cross_in",    "fade_cross_out",    "fade_horizontal_in", "fade_horizontal_out",
-    "fade_turn_in",     "fade_turn_out",
 };
 
 namespace {
@@ -45,10 +40,6 @@ constexpr int CORNER_SIZE = 5;
 constexpr f32 RAINBOW_STEP_SECONDS = 0.05f;
 constexpr int GRID_CELL = 64;
 constexpr int GRID_COLUMNS = 64;
-
-const SDL_Rect* sdl_rect(const Rect& rect) {
-    return reinterpret_cast<const SDL_Rect*>(&rect);
-}
 
 // Back to the state of a freshly zero-filled record. The containers are emptied rather than
 // rebuilt so their storage (and the key buffers' capacity) is kept.
@@ -567,45 +558,6 @@ void set_sprite_color(RenderContext& context, u8 r, u8 g, u8 b) {
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// The next field of a property line: everything up to the next whitespace character, which
-// is consumed, so two separators in a row leave an empty field.
-std::string_view next_field(std::string_view& rest) {
-    size_t end = 0;
-    while (end < rest.size() && !is_space(rest[end])) ++end;
-    std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end < rest.size() ? end + 1 : end);
-    return field;
-}
-
-} // namespace
-
-NumberStatus parse_whole_number(std::string_view text, i64& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-        // from_chars would take the "-" of "+-1" as the sign.
-        if (begin != end && *begin == '-') return NumberStatus::malformed;
-    }
-    if (begin == end) return NumberStatus::malformed;
-    auto [stop, error] = std::from_chars(begin, end, value);
-    if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
-    if (error != std::errc() || stop != end) return NumberStatus::malformed;
-    return NumberStatus::ok;
-}
-
-namespace {
-
 // A decimal number such as 0.5, -2 or 1e-3. The character check keeps out what from_chars would
 // also accept but no one writes as a duration: "inf", "nan".
 NumberStatus parse_decimal(std::string_view text, f64& value) {
@@ -708,18 +660,9 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
     table.clear();
     AnimationInfo* current = nullptr;
     int line_number = 0;
-    size_t position = 0;
-    while (position < text.size()) {
-        size_t end = position;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        std::string_view line = text.substr(position, end - position);
-        position = end;
-        if (position < text.size()) {
-            // CR LF is one line ending; a lone CR or LF is one too.
-            if (text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n')
-                ++position;
-            ++position;
-        }
+    std::string_view rest = text;
+    std::string_view line;
+    while (next_line(rest, line)) {
         ++line_number;
 
         if (line.empty() || line.front() == '#') continue;
@@ -731,9 +674,10 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
 
         std::string_view property = trim(line);
         if (std::none_of(property.begin(), property.end(), is_space)) continue; // one field
-        std::string_view rest = property;
-        std::string_view key = next_field(rest);
-        std::string_view value = next_field(rest);
+        std::string_view fields[2];
+        split_fields(property, fields, 2);
+        std::string_view key = fields[0];
+        std::string_view value = fields[1];
         if (!current) {
             error = {line_number, "property " + quoted(property) +
                                       " comes before the first animation line (\":name\")"};
@@ -866,57 +810,4 @@ void update_animations(RenderContext& context, f64 dt) {
     }
 }
 
-f64 rand(f64 a, f64 b) {
-    u64 bits = 0x3FF0000000000000ull | (random_next() >> 12);
-    f64 unit;
-    std::memcpy(&unit, &bits, sizeof unit);
-    return (unit - 1.0) * (b - a) + a;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Scene state
-// ---------------------------------------------------------------------------------------------
-
-void init_state(SceneState& state, RenderContext& render) {
-    state = SceneState{};
-    state.render = &render;
-    for (int i = 0; i < FADE_ANIMATION_COUNT; ++i)
-        state.fades[i] = get_animation_info(render, FADE_ANIMATION_NAMES[i]);
-}
-
-void update_state(SceneState& state, f64 dt) {
-    switch (state.phase) {
-    case PHASE_IDLE: break;
-    case PHASE_ENTERED: state.phase = PHASE_FADING_IN; break;
-    case PHASE_FADING_IN: {
-        f64 t = state.timer + dt;
-        if (t < state.duration) {
-            state.timer = t;
-        } else {
-            state.timer = state.duration;
-            state.phase = PHASE_IDLE;
-        }
-        break;
-    }
-    case PHASE_FADING_OUT: {
-        f64 t = state.timer + dt;
-        if (t < state.duration) {
-            state.timer = t;
-        } else {
-            // The surplus is not carried: the new scene starts its fade-in from zero.
-            state.scene = state.next_scene;
-            state.phase = PHASE_ENTERED;
-            state.timer = 0.0;
-        }
-        break;
-    }
-    }
-}
-
-void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration) {
-    state.next_scene = next;
-    state.phase = PHASE_FADING_OUT;
-    state.style = style;
-    state.timer = 0.0;
-    state.duration = duration;
-}
+} // namespace vask

@@ -14,6 +14,7 @@
 
 #include "vask_shared.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 // Value types
 // ---------------------------------------------------------------------------------------------
 
+namespace vask {
+
 struct Color {
     u8 r, g, b, a;
 };
@@ -30,6 +33,12 @@ struct Color {
 struct Rect {
     i32 x, y, w, h;
 };
+
+// A Rect is laid out as SDL's own rectangle, so SDL reads it in place.
+static_assert(sizeof(Rect) == sizeof(SDL_Rect) && offsetof(Rect, w) == offsetof(SDL_Rect, w));
+inline const SDL_Rect* sdl_rect(const Rect& rect) {
+    return reinterpret_cast<const SDL_Rect*>(&rect);
+}
 
 struct Vec2f {
     f32 x, y;
@@ -287,12 +296,6 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
 // names the file, the line and the offending text.
 void parse_animations_file(RenderContext& context, std::string_view path);
 
-// How a number field of a data file parsed.
-enum class NumberStatus { ok, malformed, too_large };
-
-// A decimal integer with an optional sign and nothing else around it, in 64 bits.
-NumberStatus parse_whole_number(std::string_view text, i64& value);
-
 // The stored description, or null when no animation has that name.
 const AnimationInfo* get_animation_info(RenderContext& context, std::string_view name);
 
@@ -311,9 +314,6 @@ bool step_animation(AnimationInfo& animation, f32 dt, bool* frame_changed);
 
 // The source rectangle of the animation's current frame.
 Rect animation_frame_rect(const AnimationInfo& animation);
-
-// Uniform real in [a, b) from the shared generator.
-f64 rand(f64 a, f64 b);
 
 // ---------------------------------------------------------------------------------------------
 // Text
@@ -345,61 +345,4 @@ void add_particle(RenderContext& context, const AnimationInfo* info, Vec2f posit
 void update_particles(RenderContext& context, f64 dt);
 void draw_particles(RenderContext& context);
 
-// ---------------------------------------------------------------------------------------------
-// Scene state: the current scene and the two-phase fade between scenes. The settings menu runs
-// its pages on a second one.
-// ---------------------------------------------------------------------------------------------
-
-enum Scene : u8 {
-    SCENE_NONE = 0,
-    SCENE_TITLE = 1,
-    SCENE_TOWN = 2,
-    SCENE_INTRO = 3,
-    SCENE_MOUTH = 4,
-    SCENE_FAILURE = 6,
-    SCENE_COLLECTION = 7,
-    SCENE_SETTINGS = 8,
-    SCENE_GAMEOVER = 9,
-};
-
-enum FadePhase : u8 {
-    PHASE_ENTERED = 0,
-    PHASE_FADING_IN = 1,
-    PHASE_IDLE = 2,
-    PHASE_FADING_OUT = 3,
-};
-
-enum FadeStyle : u8 {
-    FADE_DITHER = 0,
-    FADE_DIAGONAL = 1,
-    FADE_CIRCULAR = 2,
-    FADE_NOISE = 3,
-    FADE_CROSS = 4,
-    FADE_HORIZONTAL = 5,
-    FADE_TURN = 6,
-};
-
-inline constexpr int FADE_ANIMATION_COUNT = 14;
-
-// "fade_dither_in", "fade_dither_out", ... in FadeStyle order, _in before _out.
-extern const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT];
-
-struct SceneState {
-    const AnimationInfo* fades[FADE_ANIMATION_COUNT];
-    RenderContext* render; // where the fade is drawn
-    u8 scene;              // shown now (a Scene, or a settings page)
-    u8 next_scene;         // becomes current when the fade-out ends
-    FadePhase phase;
-    FadeStyle style;
-    f64 timer;    // seconds in the current phase
-    f64 duration; // length of each of the two phases
-};
-
-// Zeroes the state, points it at the render context and fetches the fourteen fades.
-void init_state(SceneState& state, RenderContext& render);
-
-// entered -> fading_in -> idle; fading_out switches the scene when its timer reaches duration.
-void update_state(SceneState& state, f64 dt);
-
-// The one way a scene (or page) is left: fade out towards `next`, whatever the phase was.
-void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration);
+} // namespace vask

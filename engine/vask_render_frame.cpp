@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+namespace vask {
+
 namespace {
 
 enum CallKind : u8 {
@@ -424,3 +426,5 @@ bool end_frame_calls(RenderContext& context) {
 void redraw_next_frame(RenderContext& context) {
     context.redraw = true;
 }
+
+} // namespace vask

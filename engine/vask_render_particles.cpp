@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace vask {
+
 namespace {
 
 // Toward zero like a plain cast, but a particle that drifted absurdly far saturates instead of
@@ -126,3 +128,5 @@ void draw_particles(RenderContext& context) {
         copy_from_sheet(context, particle.src, particle.dst, 0.0, SDL_FLIP_NONE);
     }
 }
+
+} // namespace vask

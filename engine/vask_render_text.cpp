@@ -9,6 +9,8 @@
 
 #include <charconv>
 
+namespace vask {
+
 namespace {
 
 const char* alignment_name(u8 alignment) {
@@ -139,8 +141,7 @@ void text(RenderContext& context, std::string_view string, i32 x, i32 y, i32 wra
     const CachedText* cached = find_or_render(context, string, wrap);
     if (!cached) return;
     SDL_Rect destination{x, y, cached->rect.w, cached->rect.h};
-    sdl.SDL_RenderCopy(context.renderer, cached->texture,
-                       reinterpret_cast<const SDL_Rect*>(&cached->rect), &destination);
+    sdl.SDL_RenderCopy(context.renderer, cached->texture, sdl_rect(cached->rect), &destination);
 }
 
 i32 get_text_width(RenderContext& context, std::string_view string) {
@@ -163,3 +164,5 @@ void clear_text_cache(RenderContext& context) {
         if (entry.second.texture) sdl.SDL_DestroyTexture(entry.second.texture);
     context.text_cache.clear();
 }
+
+} // namespace vask

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sys/stat.h>
 
+namespace vask {
+
 const char* const SETTING_KEYS[SETTING_COUNT] = {
     "button_style", "analog_deadzone", "rebind_controls", "r_display",
     "fullscreen",   "window_scale",    "target_fps",      "vsync",
@@ -21,10 +23,6 @@ constexpr const char* SETTINGS_FOLDER = "assets";
 constexpr const char* SETTINGS_FILE_NAME = "settings.qarn";
 constexpr const char* SETTINGS_RELATIVE_PATH = "assets/settings.qarn";
 constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
-
-bool is_rule(SettingId id) {
-    return SETTING_KEYS[id][0] == 'r' && SETTING_KEYS[id][1] == '_';
-}
 
 i64& value_of(Settings& settings, SettingId id) {
     return settings.entries[id].value;
@@ -87,40 +85,14 @@ void prune_choices(Settings& settings, i64 refresh_rate, i64 fullscreen_scale) {
     }
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string_view strip(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // A signed decimal integer filling the whole token; anything else (empty, junk, out of the
 // 64-bit range) reads as 0.
 i64 parse_value(std::string_view token) {
-    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    if (token.empty() || token.front() == '+') return 0;
     i64 value = 0;
-    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size()) return 0;
-    return value;
+    return parse_whole_number(token, value) == NumberStatus::ok ? value : 0;
 }
 
-// Single separators: two in a row leave an empty token between them, on purpose.
 constexpr int TOKEN_CAPACITY = 4;
-int split_tokens(std::string_view line, std::string_view (&tokens)[TOKEN_CAPACITY]) {
-    int count = 0;
-    size_t start = 0;
-    for (size_t i = 0; i <= line.size() && count < TOKEN_CAPACITY; ++i) {
-        if (i == line.size() || is_space(line[i])) {
-            tokens[count++] = line.substr(start, i - start);
-            start = i + 1;
-        }
-    }
-    return count;
-}
 
 // A hand-edited value is brought inside what its widget can show and what the menu offers on
 // this desktop, so nothing later meets a number it was not built for.
@@ -139,9 +111,9 @@ i64 clamp_to_widget(const Setting& setting, i64 value) {
 
 void load_line(Settings& settings, std::string_view raw) {
     if (raw.empty() || raw.front() == '#') return;
-    std::string_view line = strip(raw);
+    std::string_view line = trim(raw);
     std::string_view tokens[TOKEN_CAPACITY];
-    int count = split_tokens(line, tokens);
+    int count = split_fields(line, tokens, TOKEN_CAPACITY);
     if (line.substr(0, 4) == "bind") {
         if (count >= 4) {
             settings.control_cache.push_back(
@@ -172,7 +144,7 @@ struct MousePosition {
 };
 
 MousePosition mouse_at_start(const Settings& settings) {
-    return {settings.controls->mouse[0], settings.controls->mouse[1]};
+    return {settings.input->mouse[0], settings.input->mouse[1]};
 }
 
 // A mouse on the canvas edge (0 on either axis) is left where it is.
@@ -187,14 +159,14 @@ void apply_scale_choice(Settings& settings, MousePosition m) {
     i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
     if (full < 1) {
         value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
-        settings.controls->scale = full - 1;
+        settings.input->scale = full - 1;
         warp_to(settings, m);
         return;
     }
     // Compared before adding one, so no stored value can overflow.
     i64 scale = choice >= full ? 1 : choice < 0 ? full : choice + 1;
     set_window_scale(render, scale);
-    settings.controls->scale = scale;
+    settings.input->scale = scale;
     warp_to(settings, m);
 }
 
@@ -235,22 +207,14 @@ std::string settings_file_path() {
 }
 
 void load_settings_text(Settings& settings, std::string_view text) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = start;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        load_line(settings, text.substr(start, end - start));
-        if (end >= text.size()) break;
-        // CR LF is one line end, not two.
-        start =
-            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
+    std::string_view line;
+    while (next_line(text, line)) load_line(settings, line);
 }
 
 std::string settings_text(const Settings& settings) {
     std::string text;
     for (int id = 0; id < SETTING_COUNT; ++id) {
-        if (is_rule(SettingId(id)) || settings.entries[id].kind == SETTING_KIND_BUTTON) continue;
+        if (is_rule(SETTING_KEYS[id]) || settings.entries[id].kind == SETTING_KIND_BUTTON) continue;
         text += SETTING_KEYS[id];
         text += ' ';
         text += std::to_string(settings.entries[id].value);
@@ -319,11 +283,8 @@ void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext&
     settings = Settings{};
     settings.layout = layout;
     settings.render = &render;
-    settings.controls = &input;
+    settings.input = &input;
     settings.sound = &sound;
-    init_state(settings.state, render);
-    settings.state.scene = SETTINGS_PAGE_SETTINGS;
-    settings.state.next_scene = SETTINGS_PAGE_SETTINGS;
 
     build_settings_defaults(settings, desktop_refresh_rate(), render.fullscreen_scale);
 
@@ -377,7 +338,7 @@ void apply_window_scale(Settings& settings) {
 
 void apply_fullscreen(Settings& settings) {
     RenderContext& render = *settings.render;
-    RawInput& input = *settings.controls;
+    RawInput& input = *settings.input;
     MousePosition m = mouse_at_start(settings);
     i64 full = render.fullscreen_scale;
     if (value_of(settings, SETTING_FULLSCREEN) != 0) make_fullscreen(render);
@@ -423,11 +384,11 @@ void apply_vsync(Settings& settings) {
 
 void apply_deadzone(Settings& settings) {
     f64 zone = f64(value_of(settings, SETTING_ANALOG_DEADZONE)) * 0.01;
-    settings.controls->dead_zone = std::clamp(zone, 0.2, 0.8);
+    settings.input->dead_zone = std::clamp(zone, 0.2, 0.8);
 }
 
 void apply_button_style(Settings& settings) {
-    RawInput& input = *settings.controls;
+    RawInput& input = *settings.input;
     i64 value = value_of(settings, SETTING_BUTTON_STYLE);
     if (value == 0) {
         input.style_lock = false;
@@ -450,7 +411,7 @@ void apply_sfx_volume(Settings& settings) {
 }
 
 void go_to_controls(Settings& settings) {
-    change_state(settings.state, SETTINGS_PAGE_CONTROLS, FADE_CROSS, 0.1);
+    settings.controls_page_requested = true;
     play_sfx(*settings.sound, SOUND_PATHS[SOUND_UI_SELECT]);
 }
 
@@ -467,3 +428,54 @@ void apply_all(Settings& settings) {
     apply_deadzone(settings);
     apply_button_style(settings);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Rebind capture
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void clear_rebind(Settings& settings) {
+    settings.rebind_target = nullptr;
+    settings.rebind_action.clear();
+}
+
+void play_change(SoundRegistry& sound) {
+    play_sfx(sound, SOUND_PATHS[SOUND_UI_CHANGE]);
+}
+
+} // namespace
+
+void pass_event_scancode(Settings& settings, RawInput& input, SoundRegistry& sound, u32 scancode) {
+    if (settings.rebind_target == nullptr) return;
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        clear_rebind(settings);
+        settings.rebind_cancelled = true;
+        return;
+    }
+    if (can_be_bound(scancode)) {
+        // Frozen until released, so the new key does not fire its action (or its old one).
+        input.input_lock = true;
+        settings.rebind_target->scancode = scancode;
+        if (ControlCacheEntry* entry =
+                find_cache_entry(settings.control_cache, settings.rebind_action)) {
+            entry->key_name = scancode_name(scancode);
+        }
+        play_change(sound);
+    }
+    clear_rebind(settings);
+}
+
+void pass_event_gcbutton(Settings& settings, RawInput& input, SoundRegistry& sound, i32 button) {
+    if (settings.rebind_target == nullptr) return;
+    input.input_lock = true;
+    settings.rebind_target->button = button;
+    if (ControlCacheEntry* entry =
+            find_cache_entry(settings.control_cache, settings.rebind_action)) {
+        entry->button_name = button_name(button);
+    }
+    clear_rebind(settings);
+    play_change(sound);
+}
+
+} // namespace vask

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace vask {
+
 struct LayoutContext;
 struct Settings;
 
@@ -54,6 +56,11 @@ enum SettingId : u8 {
 // of the menu tags. Keys beginning with "r_" are section rules, never written.
 extern const char* const SETTING_KEYS[SETTING_COUNT];
 
+// A section rule's key: it heads a group of the menu and holds no value.
+inline bool is_rule(std::string_view key) {
+    return key.starts_with("r_");
+}
+
 inline constexpr int REFRESH_RATE_COUNT = 7;
 inline constexpr i64 REFRESH_RATES[REFRESH_RATE_COUNT] = {30, 60, 120, 144, 165, 240, 360};
 
@@ -63,9 +70,8 @@ enum SettingsPage : u8 {
 };
 
 struct Settings {
-    SceneState state; // the settings scene's pages; scene numbers are SettingsPage values
     RenderContext* render;
-    RawInput* controls;
+    RawInput* input; // the raw device state the callbacks change (scale, dead zone, style)
     SoundRegistry* sound;
     LayoutContext* layout;
     Sprite** sprites;              // the game's named sprites, indexed by the game's own enum
@@ -76,6 +82,7 @@ struct Settings {
     ActionBinding* rebind_target; // the action waiting for a new key or button, or null
     std::string rebind_action;    // its name
     bool reset_controls_pending;  // the controls page asked for the default bindings
+    bool controls_page_requested; // the settings page's "rebind_controls" was pressed
     bool rebind_cancelled;        // Escape cancelled a rebind this frame
     std::string file_path;        // where the file was last read or written, for messages
     std::string unreadable_file;  // a settings file that exists but could not be read: never
@@ -115,6 +122,10 @@ i64 get_control_cache_index(const Settings& settings, std::string_view action);
 void apply_button_style(Settings& settings);
 void apply_deadzone(Settings& settings);
 void go_to_controls(Settings& settings);
+
+// Completes a pending rebind from a key or controller button press.
+void pass_event_scancode(Settings& settings, RawInput& input, SoundRegistry& sound, u32 scancode);
+void pass_event_gcbutton(Settings& settings, RawInput& input, SoundRegistry& sound, i32 button);
 void apply_fullscreen(Settings& settings);
 void apply_window_scale(Settings& settings);
 void apply_target_fps(Settings& settings);
@@ -138,3 +149,5 @@ i64 volume_to_mixer(i64 percent);
 
 // The label of a multichoice setting's current value ("" when out of range or not a choice).
 std::string_view setting_label(const Setting& setting);
+
+} // namespace vask

@@ -5,6 +5,7 @@
 #include "vask_platform.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace vask {
 
 SdlTable sdl;
 
@@ -339,3 +342,56 @@ f64 random_real(f64 a, f64 b) {
 bool random_chance(i64 percent) {
     return random_range(0, 99) < percent;
 }
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool next_line(std::string_view& rest, std::string_view& line) {
+    if (rest.empty()) return false;
+    size_t end = 0;
+    while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r') ++end;
+    line = rest.substr(0, end);
+    if (end < rest.size()) {
+        // CR LF is one line ending, not two.
+        if (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') ++end;
+        ++end;
+    }
+    rest.remove_prefix(end);
+    return true;
+}
+
+int split_fields(std::string_view line, std::string_view* fields, int capacity) {
+    int count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= line.size() && count < capacity; ++i) {
+        if (i == line.size() || is_space(line[i])) {
+            fields[count++] = line.substr(start, i - start);
+            start = i + 1;
+        }
+    }
+    return count;
+}
+
+NumberStatus parse_whole_number(std::string_view text, i64& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        // from_chars would take the "-" of "+-1" as the sign.
+        if (begin != end && *begin == '-') return NumberStatus::malformed;
+    }
+    if (begin == end) return NumberStatus::malformed;
+    auto [stop, error] = std::from_chars(begin, end, value);
+    if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
+    if (error != std::errc() || stop != end) return NumberStatus::malformed;
+    return NumberStatus::ok;
+}
+
+} // namespace vask

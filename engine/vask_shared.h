@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+namespace vask {
+
 using i8 = int8_t;
 using i16 = int16_t;
 using i32 = int32_t;
@@ -294,3 +296,32 @@ f64 random_real(f64 a, f64 b);
 
 // An n% chance: a draw in 0..99 below n.
 bool random_chance(i64 percent);
+
+// ---------------------------------------------------------------------------------------------
+// Reading the game's text files (settings, animation descriptions): one rule for each of lines,
+// white space, fields and whole numbers, so every file reads the same way.
+// ---------------------------------------------------------------------------------------------
+
+// The six characters isspace knows in the C locale, without its locale or its int argument.
+bool is_space(char c);
+
+// The text without white space at either end.
+std::string_view trim(std::string_view text);
+
+// Takes the next line off the front of `rest` (without its ending: CR LF, a lone CR or a lone
+// LF); false once nothing is left. A final line without an ending is a line.
+bool next_line(std::string_view& rest, std::string_view& line);
+
+// Splits at single white-space characters, so two in a row leave an empty field between them;
+// fields past `capacity` are dropped. Returns how many were filled (at least one: an empty line
+// is one empty field).
+int split_fields(std::string_view line, std::string_view* fields, int capacity);
+
+// How a number field of a data file parsed.
+enum class NumberStatus { ok, malformed, too_large };
+
+// A decimal integer with an optional sign and nothing else around it, in 64 bits ("+-1" and
+// "1 " are malformed).
+NumberStatus parse_whole_number(std::string_view text, i64& value);
+
+} // namespace vask

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace vask {
+
 const char* const SOUND_PATHS[SOUND_NAME_COUNT] = {
     "assets/audio/bedroom_sting.wav", "assets/audio/drill.wav",
     "assets/audio/dust.wav",          "assets/audio/pull.wav",
@@ -432,3 +434,5 @@ void quit_vasksound(SoundRegistry& sound) {
     if (sound.audio_open) sdl.Mix_CloseAudio();
     sound.audio_open = false;
 }
+
+} // namespace vask

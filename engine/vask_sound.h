@@ -11,6 +11,8 @@
 #include <array>
 #include <string_view>
 
+namespace vask {
+
 inline constexpr int SOUND_NAME_COUNT = 32;
 inline constexpr int SOUND_EFFECT_COUNT = 28;
 inline constexpr int SOUND_CHUNK_CAPACITY = 64;   // loaded effects
@@ -157,3 +159,5 @@ void set_sfx_volume(SoundRegistry& sound, i32 volume);
 
 void free_all_chunks(SoundRegistry& sound);
 void quit_vasksound(SoundRegistry& sound);
+
+} // namespace vask

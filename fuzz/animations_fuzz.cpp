@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace vask;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnimationTable table;
     AnimationParseError error{};

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace vask;
+
 static Settings settings;
 static Settings again;
 

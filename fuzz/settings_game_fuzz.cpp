@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+using namespace vask;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,9 +74,9 @@ void frame(u64 mix) {
     game.state.scene = SCENE_SETTINGS;
     game.state.next_scene = SCENE_SETTINGS;
     game.state.phase = PHASE_IDLE;
-    game.settings.state.scene = SETTINGS_PAGE_SETTINGS;
-    game.settings.state.next_scene = SETTINGS_PAGE_SETTINGS;
-    game.settings.state.phase = PHASE_IDLE;
+    game.settings_pages.scene = SETTINGS_PAGE_SETTINGS;
+    game.settings_pages.next_scene = SETTINGS_PAGE_SETTINGS;
+    game.settings_pages.phase = PHASE_IDLE;
     game.settings.rebind_target = nullptr;
 }
 

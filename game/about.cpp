@@ -6,6 +6,8 @@
 
 // __DATE__ is "Mmm dd yyyy" (a day below 10 has a space for its first digit); the banner wants
 // YYYY-MM-DD.
+
+using namespace vask;
 std::string iso_build_date(const char* date) {
     static const char* MONTHS = "JanFebMarAprMayJunJulAugSepOctNovDec";
     std::string month(date, 3);

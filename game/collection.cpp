@@ -5,9 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
-}
+using namespace vask;
 
 std::string completion_text(i64 kinds_collected) {
     // Each kind is a sixteenth of the collection; the shortest round-trip form of the percentage
@@ -42,8 +40,6 @@ void collection_update(f64 dt) {
     if (!game.accept_input) return;
 
     std::string_view pressed = menu_press();
-    u8 i = LAYN.interaction;
-    std::string_view hovered_tag = (i == 1 || i == 2) ? std::string_view(LAYN.active_tag) : "";
 
     game.has_hovered_trophy = false;
     if (pressed == "go_back_to_town" || menu_action(ACTION_CANCEL)) {
@@ -54,7 +50,7 @@ void collection_update(f64 dt) {
 
     // Unfound kinds are tagged "???_" and their number, which names no kind.
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) {
-        if (hovered_tag == TOOTH_LABELS[kind]) {
+        if (tag_hovered(LAYN, TOOTH_LABELS[kind])) {
             game.has_hovered_trophy = true;
             game.hovered_trophy = u8(kind);
         }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace vask;
+
 void draw_fade(SceneState& state) {
     if (state.phase == PHASE_IDLE || !state.render) return;
 

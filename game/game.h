@@ -5,6 +5,7 @@
 // which game.layout points to. The record is a static global, so it starts zeroed.
 #pragma once
 
+#include "scenes.h"
 #include "vask_controls.h"
 #include "vask_layout.h"
 #include "vask_render.h"
@@ -14,6 +15,8 @@
 #include "vocabulary.h"
 
 #include <string>
+
+using namespace vask;
 
 inline constexpr int HOUSE_COUNT = 18;
 inline constexpr int SOCKET_COUNT = 12;
@@ -41,6 +44,17 @@ struct Tooth {
     bool missing;   // the socket is empty
     bool upper;     // sockets 0..5
 };
+
+// The lips: where each one's top edge stops, closed and pulled open, the size of the picture
+// that catches the pointer, and the spring that carries a lip between its stops. A lip springs
+// at LIP_FAST pixels a second from the stop it leaves and slows to LIP_SLOW at the stop it heads
+// for, in proportion to the way left over its whole travel.
+inline constexpr f32 TOP_LIP_OPEN = -102, TOP_LIP_CLOSED = 0;
+inline constexpr f32 BOTTOM_LIP_CLOSED = 144, BOTTOM_LIP_OPEN = 220;
+inline constexpr i32 LIP_WIDTH = 480, TOP_LIP_HEIGHT = 144, BOTTOM_LIP_HEIGHT = 128;
+inline constexpr f64 LIP_FAST = 100, LIP_SLOW = 1;
+inline constexpr f64 TOP_LIP_TRAVEL = TOP_LIP_CLOSED - TOP_LIP_OPEN;
+inline constexpr f64 BOTTOM_LIP_TRAVEL = BOTTOM_LIP_OPEN - BOTTOM_LIP_CLOSED;
 
 // The patient of the current visit.
 struct Mouth {
@@ -75,8 +89,9 @@ struct PullState {
 void reset_pull(PullState& pull);
 
 struct Game {
-    SDL_Event event;  // what SDL_PollEvent fills
-    SceneState state; // current scene and the fade between scenes
+    SDL_Event event;           // what SDL_PollEvent fills
+    SceneState state;          // current scene and the fade between scenes
+    SceneState settings_pages; // the settings scene's pages; scene numbers are SettingsPage values
     SoundRegistry sound;
     RenderContext render;
     RawInput input;
@@ -130,6 +145,11 @@ extern Game game;
 // Shorthand for a named sprite.
 inline Sprite* spr(SpriteName name) {
     return game.sprites[name];
+}
+
+// The pointer on the canvas as this frame's input saw it.
+inline Vec2i mouse_position() {
+    return {game.controls.mouse[0], game.controls.mouse[1]};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 // ---------------------------------------------------------------------------------------------
 
 // The performance counter measures wall-clock time across sleeps, well below a millisecond.
+
+using namespace vask;
 f64 clock_seconds() {
     return f64(sdl.SDL_GetPerformanceCounter()) / f64(sdl.SDL_GetPerformanceFrequency());
 }
@@ -126,10 +128,6 @@ static void update_scene() {
     case SCENE_GAMEOVER: gameover_update(); break;
     default: break;
     }
-}
-
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
 }
 
 // The scene's own drawing, between the frame's beginning and its end.

@@ -7,6 +7,8 @@
 
 #include <exception>
 
+using namespace vask;
+
 int main() {
     if (int code = bind_sdl(); code != 0) return code;
     about();

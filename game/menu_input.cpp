@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace vask;
+
 namespace {
 
 // Asked for by a screen, placed once its element has been laid out.
@@ -24,7 +26,7 @@ void place_requested_focus() {
         const InteractiveRecord& record = LAYN.interactive_cache[i];
         if (!(record.tag == wanted)) continue;
         set_interaction(LAYN, record);
-        LAYN.interaction = 2;
+        LAYN.interaction = INTERACTION_HOVERING;
         // A click that opened the screen may still be held; the focus waits for it to end, so
         // the held button does not take the focus back to whatever lies under the pointer.
         if (game.controls.mouse_left < BUTTON_PRESSED) focus_requested = false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 // A sprite at its own size with its top-left corner at (x, y).
@@ -15,10 +17,10 @@ void draw_at_own_size(Sprite* s, i32 x, i32 y) {
 }
 
 bool lip_over(const Mouth& m, Vec2i p) {
-    return (p.x >= 0 && p.x <= 480 && p.y >= i32(m.top_lip_pos.y) &&
-            p.y <= i32(m.top_lip_pos.y) + 144) ||
-           (p.x >= 0 && p.x <= 480 && p.y >= i32(m.bottom_lip_pos.y) &&
-            p.y <= i32(m.bottom_lip_pos.y) + 128);
+    return (p.x >= 0 && p.x <= LIP_WIDTH && p.y >= i32(m.top_lip_pos.y) &&
+            p.y <= i32(m.top_lip_pos.y) + TOP_LIP_HEIGHT) ||
+           (p.x >= 0 && p.x <= LIP_WIDTH && p.y >= i32(m.bottom_lip_pos.y) &&
+            p.y <= i32(m.bottom_lip_pos.y) + BOTTOM_LIP_HEIGHT);
 }
 
 // The tooth the pliers would take: the one they hold, else the last socket whose box is under
@@ -27,7 +29,7 @@ const Tooth* tooth_under_pliers() {
     if (game.tool != TOOL_PLIERS || game.pull.rising_tooth || game.paused) return nullptr;
     if (game.pull.grabbed_tooth) return game.pull.grabbed_tooth;
     const Mouth& m = game.mouth;
-    Vec2i p{game.controls.mouse[0], game.controls.mouse[1]};
+    Vec2i p = mouse_position();
     if (lip_over(m, p)) return nullptr;
     const Tooth* under = nullptr;
     for (const Tooth& t : m.teeth) {
@@ -255,12 +257,13 @@ ToothLook tooth_look(const Tooth& tooth, bool under_pliers, f64 time) {
 void mouth_draw() {
     // The previous frame's layout decides what is hovered and pressed; the trees drawn below
     // only record where their elements are for the next frame.
-    std::string_view hovered_tag = LAYN.interaction == 2 ? std::string_view(LAYN.active_tag) : "";
+    std::string_view hovered_tag =
+        LAYN.interaction == INTERACTION_HOVERING ? std::string_view(LAYN.active_tag) : "";
     bool nothing_pressed = get_pressed(LAYN.interaction).empty();
     const BarInfo* tooltip = nullptr;
     for (const BarInfo& bar : BARS)
         if (hovered_tag == bar.tag) tooltip = &bar;
-    Vec2i mouse{game.controls.mouse[0], game.controls.mouse[1]};
+    Vec2i mouse = mouse_position();
     ButtonState left = game.controls.mouse_left;
     bool spraying_dust = (left == BUTTON_PRESSED || left == BUTTON_HELD) &&
                          game.tool == TOOL_DUST && nothing_pressed;

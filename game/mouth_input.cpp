@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 // Full tilt crosses the 480-pixel canvas in a second.

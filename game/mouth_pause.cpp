@@ -3,6 +3,8 @@
 // bar fills and no failure can come; the effects and the music hold where they were.
 #include "game.h"
 
+using namespace vask;
+
 namespace {
 
 constexpr std::string_view RESUME_TAG = "pause_resume";
@@ -21,7 +23,7 @@ void focus_resume_when_unfocused() {
         const InteractiveRecord& r = LAYN.interactive_cache[i];
         if (r.tag != RESUME_TAG) continue;
         set_interaction(LAYN, r);
-        LAYN.interaction = 2;
+        LAYN.interaction = INTERACTION_HOVERING;
         return;
     }
 }
@@ -42,9 +44,7 @@ void menu_entry(std::string_view tag, std::string_view label, const ActionBindin
     size(160, 20);
     align();
     current().gap = 6;
-    u8 i = LAYN.interaction;
-    if ((i == 2 || i == 3 || i == 4) && LAYN.active_tag == tag)
-        current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
+    if (tag_engaged(LAYN, tag)) current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
     ControllerStyle style = game.input.active_style;
     if (prompt && style != STYLE_KEYBOARD) {
         control(*prompt, style);

@@ -5,6 +5,8 @@
 // shared generator, in the order below, and a later success overwrites what an earlier one set.
 #include "game.h"
 
+using namespace vask;
+
 namespace {
 
 struct Socket {
@@ -19,58 +21,69 @@ constexpr Socket SOCKETS[SOCKET_COUNT] = {
 
 constexpr f64 LIMIT_STEP = 20;
 
-// A tooth's kind and hold as the age decides them. A roll that names no hold keeps the hold an
-// earlier roll set.
+// What an age gives every tooth, then its rolls in order: each roll is its own draw of
+// `percent` and, on success, sets what it names; a later success overwrites an earlier one.
+constexpr i16 KEEP = -1; // a roll or an age that leaves the kind or the hold as it was
+
+struct AgeRoll {
+    i64 percent;
+    i16 kind; // a ToothKind, or KEEP
+    i16 hold; // or KEEP
+    bool missing;
+};
+
+struct AgeRule {
+    u8 age;
+    u8 kind;
+    i16 hold; // or KEEP: the hold every tooth starts with
+    AgeRoll rolls[6];
+};
+
+constexpr AgeRule AGE_RULES[] = {
+    {TRAIT_CHILD, TOOTH_BABY, 25, {{25, KEEP, KEEP, true}}},
+    {TRAIT_TEEN,
+     TOOTH_ADULT,
+     KEEP,
+     {
+         {25, TOOTH_BABY, 10, false}, // a loose milk tooth
+         {10, TOOTH_DIRTY, KEEP, false},
+     }},
+    {TRAIT_ADULT,
+     TOOTH_ADULT,
+     KEEP,
+     {
+         {10, TOOTH_DECAYED, 10, false},
+         {10, TOOTH_DIRTY, 35, false},
+         {3, TOOTH_CRACKED, 40, false},
+         {3, TOOTH_CROWNED, KEEP, false},
+     }},
+    {TRAIT_ELDER,
+     TOOTH_ADULT,
+     KEEP,
+     {
+         {50, TOOTH_AGED, 40, false},
+         {25, TOOTH_DECAYED, 10, false},
+         {5, TOOTH_WOODEN, 80, false},
+         {5, TOOTH_CRACKED, KEEP, false},
+         {3, TOOTH_CROWNED, KEEP, false},
+         {25, KEEP, KEEP, true},
+     }},
+};
+
+// A tooth's kind and hold as the age decides them.
 void roll_by_age(Tooth& tooth, u8 age) {
-    switch (age) {
-    case TRAIT_CHILD:
-        tooth.kind = TOOTH_BABY;
-        if (random_chance(25)) tooth.missing = true;
-        tooth.hold = 25;
-        break;
-    case TRAIT_TEEN:
-        tooth.kind = TOOTH_ADULT;
-        if (random_chance(25)) { // a loose milk tooth
-            tooth.kind = TOOTH_BABY;
-            tooth.hold = 10;
+    for (const AgeRule& rule : AGE_RULES) {
+        if (rule.age != age) continue;
+        tooth.kind = rule.kind;
+        if (rule.hold != KEEP) tooth.hold = rule.hold;
+        for (const AgeRoll& roll : rule.rolls) {
+            if (roll.percent == 0) break; // the end of this age's rolls
+            if (!random_chance(roll.percent)) continue;
+            if (roll.kind != KEEP) tooth.kind = u8(roll.kind);
+            if (roll.hold != KEEP) tooth.hold = roll.hold;
+            if (roll.missing) tooth.missing = true;
         }
-        if (random_chance(10)) tooth.kind = TOOTH_DIRTY;
-        break;
-    case TRAIT_ADULT:
-        tooth.kind = TOOTH_ADULT;
-        if (random_chance(10)) {
-            tooth.kind = TOOTH_DECAYED;
-            tooth.hold = 10;
-        }
-        if (random_chance(10)) {
-            tooth.kind = TOOTH_DIRTY;
-            tooth.hold = 35;
-        }
-        if (random_chance(3)) {
-            tooth.kind = TOOTH_CRACKED;
-            tooth.hold = 40;
-        }
-        if (random_chance(3)) tooth.kind = TOOTH_CROWNED;
-        break;
-    case TRAIT_ELDER:
-        tooth.kind = TOOTH_ADULT;
-        if (random_chance(50)) {
-            tooth.kind = TOOTH_AGED;
-            tooth.hold = 40;
-        }
-        if (random_chance(25)) {
-            tooth.kind = TOOTH_DECAYED;
-            tooth.hold = 10;
-        }
-        if (random_chance(5)) {
-            tooth.kind = TOOTH_WOODEN;
-            tooth.hold = 80;
-        }
-        if (random_chance(5)) tooth.kind = TOOTH_CRACKED;
-        if (random_chance(3)) tooth.kind = TOOTH_CROWNED;
-        if (random_chance(25)) tooth.missing = true;
-        break;
-    default: break;
+        return;
     }
 }
 
@@ -90,31 +103,55 @@ void roll_tooth(Tooth& tooth, int socket, u8 age) {
     tooth.upper = socket < 6;
 }
 
+// The further traits, each moving one bar's limit by LIMIT_STEP up (+1) or down (-1); the
+// visit and the town's tooltip arrows both read this table.
+struct TraitEffect {
+    u8 trait;
+    Bar bar;
+    i32 direction;
+};
+
+constexpr TraitEffect TRAIT_EFFECTS[] = {
+    {TRAIT_HEAVY_SLEEPER, BAR_LUCIDITY, +1},
+    {TRAIT_DRINKER, BAR_LUCIDITY, +1},
+    {TRAIT_LETHARGIC, BAR_LUCIDITY, +1},
+    {TRAIT_TUCKERED_OUT, BAR_LUCIDITY, +1},
+    {TRAIT_INSOMNIAC, BAR_LUCIDITY, -1},
+    {TRAIT_COFFEE_ADDICT, BAR_LUCIDITY, -1},
+    {TRAIT_NIGHT_OWL, BAR_LUCIDITY, -1},
+    {TRAIT_MASOCHIST, BAR_PAIN, +1},
+    {TRAIT_NUMB, BAR_PAIN, +1},
+    {TRAIT_TOUGH, BAR_PAIN, +1},
+    {TRAIT_SICK, BAR_PAIN, +1},
+    {TRAIT_FRAGILE, BAR_PAIN, -1},
+    {TRAIT_DOESNT_BRUSH, BAR_PAIN, -1},
+    {TRAIT_BRITTLE, BAR_PAIN, -1},
+    {TRAIT_BRAVE, BAR_FEAR, +1},
+    {TRAIT_HORROR_FAN, BAR_FEAR, +1},
+    {TRAIT_WORKS_NIGHTS, BAR_FEAR, +1},
+    {TRAIT_COWARDLY, BAR_FEAR, -1},
+    {TRAIT_ROMCOM_FAN, BAR_FEAR, -1},
+    {TRAIT_SCAREDY_CAT, BAR_FEAR, -1},
+};
+
+const TraitEffect* trait_effect(u8 trait) {
+    for (const TraitEffect& effect : TRAIT_EFFECTS)
+        if (effect.trait == trait) return &effect;
+    return nullptr;
+}
+
+f64& limit_of(Mouth& mouth, Bar bar) {
+    switch (bar) {
+    case BAR_LUCIDITY: return mouth.lucidity_limit;
+    case BAR_PAIN: return mouth.pain_limit;
+    default: return mouth.fear_limit;
+    }
+}
+
 // Moves the limits for one of the further traits; the specials are handled separately.
 void apply_trait(Mouth& mouth, u8 trait) {
-    switch (trait) {
-    case TRAIT_HEAVY_SLEEPER:
-    case TRAIT_DRINKER:
-    case TRAIT_LETHARGIC:
-    case TRAIT_TUCKERED_OUT: mouth.lucidity_limit += LIMIT_STEP; break;
-    case TRAIT_INSOMNIAC:
-    case TRAIT_COFFEE_ADDICT:
-    case TRAIT_NIGHT_OWL: mouth.lucidity_limit -= LIMIT_STEP; break;
-    case TRAIT_MASOCHIST:
-    case TRAIT_NUMB:
-    case TRAIT_TOUGH:
-    case TRAIT_SICK: mouth.pain_limit += LIMIT_STEP; break;
-    case TRAIT_FRAGILE:
-    case TRAIT_DOESNT_BRUSH:
-    case TRAIT_BRITTLE: mouth.pain_limit -= LIMIT_STEP; break;
-    case TRAIT_BRAVE:
-    case TRAIT_HORROR_FAN:
-    case TRAIT_WORKS_NIGHTS: mouth.fear_limit += LIMIT_STEP; break;
-    case TRAIT_COWARDLY:
-    case TRAIT_ROMCOM_FAN:
-    case TRAIT_SCAREDY_CAT: mouth.fear_limit -= LIMIT_STEP; break;
-    default: break;
-    }
+    if (const TraitEffect* effect = trait_effect(trait))
+        limit_of(mouth, effect->bar) += effect->direction * LIMIT_STEP;
 }
 
 // Vampire, ancient and eldritch sleepers replace every limit with their own.
@@ -198,8 +235,8 @@ void setup_mouth(House& house) {
     }
 
     game.tool = TOOL_NONE;
-    mouth.top_lip_pos = Vec2f{0, 0};
-    mouth.bottom_lip_pos = Vec2f{0, 144};
+    mouth.top_lip_pos = Vec2f{0, TOP_LIP_CLOSED};
+    mouth.bottom_lip_pos = Vec2f{0, BOTTOM_LIP_CLOSED};
     // A missing socket gets its kind's picture too; it is simply never drawn.
     for (Tooth& t : mouth.teeth) t.sprite = spr(TOOTH_SPRITES[t.kind]);
 }

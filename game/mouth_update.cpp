@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 constexpr std::string_view DRILL_SOUND = "assets/audio/drill.wav";
@@ -25,14 +27,6 @@ constexpr f64 BLEEDING_HOLD = 15;
 constexpr f64 PULL_MESSAGE_SECONDS = 5;
 constexpr f32 COLLECT_HEIGHT = -48;
 
-constexpr f32 TOP_LIP_OPEN = -102, TOP_LIP_CLOSED = 0;
-constexpr f32 BOTTOM_LIP_CLOSED = 144, BOTTOM_LIP_OPEN = 220;
-// A lip springs at 100 pixels a second from the stop it leaves and slows to 1 at the stop it
-// heads for, in proportion to the way left over its whole travel.
-constexpr f64 LIP_FAST = 100, LIP_SLOW = 1;
-constexpr f64 TOP_LIP_TRAVEL = TOP_LIP_CLOSED - TOP_LIP_OPEN;
-constexpr f64 BOTTOM_LIP_TRAVEL = BOTTOM_LIP_OPEN - BOTTOM_LIP_CLOSED;
-
 // The gums show above y = 100 when the top lip is open and below y = 169 when the bottom is.
 constexpr i32 TOP_GUMS_BOTTOM = 100;
 constexpr i32 BOTTOM_GUMS_TOP = 169;
@@ -43,12 +37,12 @@ bool in_box(Vec2i p, i32 left, i32 top, i32 w, i32 h) {
 
 bool in_top_lip(Vec2i p) {
     const Vec2f& lip = game.mouth.top_lip_pos;
-    return in_box(p, i32(lip.x), i32(lip.y), 480, 144);
+    return in_box(p, i32(lip.x), i32(lip.y), LIP_WIDTH, TOP_LIP_HEIGHT);
 }
 
 bool in_bottom_lip(Vec2i p) {
     const Vec2f& lip = game.mouth.bottom_lip_pos;
-    return in_box(p, i32(lip.x), i32(lip.y), 480, 128);
+    return in_box(p, i32(lip.x), i32(lip.y), LIP_WIDTH, BOTTOM_LIP_HEIGHT);
 }
 
 bool in_tooth_box(const Tooth& t, Vec2i p) {
@@ -397,7 +391,7 @@ void mouth_update(f64 dt) {
     FrameInput in{};
     in.element_pressed = !tag.empty();
     press_tag(tag);
-    in.mouse = Vec2i{game.controls.mouse[0], game.controls.mouse[1]};
+    in.mouse = mouse_position();
     in.pressed = game.controls.mouse_left == BUTTON_PRESSED;
     in.held = game.controls.mouse_left == BUTTON_HELD;
     in.released = game.controls.mouse_left == BUTTON_RELEASED;

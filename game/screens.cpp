@@ -6,6 +6,8 @@
 // Shared pieces
 // ---------------------------------------------------------------------------------------------
 
+using namespace vask;
+
 static void set_scale_one() {
     sdl.SDL_RenderSetScale(game.render.renderer, 1.0f, 1.0f);
 }

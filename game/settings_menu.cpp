@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace vask;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -50,12 +52,19 @@ ShortText printed(const char* format, i64 value) {
     return t;
 }
 
-bool tag_contains(std::string_view tag, std::string_view key) {
-    return !tag.empty() && tag.find(key) != std::string_view::npos;
-}
+// A row answers to its own tag and to its widget's: the row of a setting is tagged with the key
+// and its widget with the widget's prefix and the key ("slider_music_volume"), a controls row
+// with "control_" and the action's name. Tags are matched whole, so no key can claim another
+// row's tag by being a part of it.
+constexpr std::string_view ROW_TAG_PREFIXES[] = {"", "checkbox_", "slider_", "choice_", "control_"};
 
-bool is_rule(std::string_view key) {
-    return key.starts_with("r_");
+bool tag_in_row(std::string_view tag, std::string_view name) {
+    if (tag.empty()) return false;
+    for (std::string_view prefix : ROW_TAG_PREFIXES)
+        if (tag.size() == prefix.size() + name.size() && tag.starts_with(prefix) &&
+            tag.ends_with(name))
+            return true;
+    return false;
 }
 
 bool action_pressed(Action action) {
@@ -84,9 +93,9 @@ MenuInput read_menu_input() {
     const LayoutContext& g = LAYN;
     std::string_view tag = g.active_tag;
     MenuInput in{};
-    if (g.interaction == 2) in.focus = tag;
-    if (g.interaction == 3) in.pressed = tag;
-    if (g.interaction == 4) in.drag = tag;
+    if (g.interaction == INTERACTION_HOVERING) in.focus = tag;
+    if (g.interaction == INTERACTION_PRESSED) in.pressed = tag;
+    if (g.interaction == INTERACTION_HELD) in.drag = tag;
     in.x = g.hit_offset.x;
     in.w = g.active_size.x;
     return in;
@@ -141,13 +150,13 @@ void set_value(Setting& setting, i64 value) {
     setting.value = value;
     if (setting.apply) setting.apply(game.settings);
     // Drags and left/right steps are silent; only an activation clicks.
-    if (LAYN.interaction == 3) play(SOUND_UI_CHANGE);
+    if (LAYN.interaction == INTERACTION_PRESSED) play(SOUND_UI_CHANGE);
 }
 
 void update_setting(Setting& setting, std::string_view key, const MenuInput& in) {
     bool left = action_pressed(ACTION_LEFT);
     bool right = action_pressed(ACTION_RIGHT);
-    bool focused = tag_contains(in.focus, key);
+    bool focused = tag_in_row(in.focus, key);
     switch (setting.kind) {
     case SETTING_KIND_SLIDER: {
         if (!in.drag.empty() && in.drag == joined("slider_", key).view() && in.w > 16) {
@@ -168,10 +177,10 @@ void update_setting(Setting& setting, std::string_view key, const MenuInput& in)
     }
     case SETTING_KIND_CHECKBOX:
         // The row's own tag contains the key too: activating the row toggles it.
-        if (tag_contains(in.pressed, key)) set_value(setting, setting.value == 0 ? 1 : 0);
+        if (tag_in_row(in.pressed, key)) set_value(setting, setting.value == 0 ? 1 : 0);
         break;
     case SETTING_KIND_BUTTON:
-        if (tag_contains(in.pressed, key)) set_value(setting, setting.value);
+        if (tag_in_row(in.pressed, key)) set_value(setting, setting.value);
         break;
     }
 }
@@ -179,6 +188,11 @@ void update_setting(Setting& setting, std::string_view key, const MenuInput& in)
 void update_settings_page(const MenuInput& in) {
     Settings& s = game.settings;
     for (int id = 0; id < SETTING_COUNT; ++id) update_setting(s.entries[id], SETTING_KEYS[id], in);
+    // The "rebind_controls" button's callback asks for the page; the page machine is the game's.
+    if (s.controls_page_requested) {
+        s.controls_page_requested = false;
+        change_state(game.settings_pages, SETTINGS_PAGE_CONTROLS, FADE_CROSS, 0.1);
+    }
 
     if (action_pressed(ACTION_RESET_SETTINGS) || in.pressed == "reset_button") {
         reset_to_defaults(s);
@@ -196,7 +210,7 @@ void update_settings_page(const MenuInput& in) {
 }
 
 void back_to_settings_page() {
-    change_state(game.settings.state, SETTINGS_PAGE_SETTINGS, FADE_CROSS, 0.1);
+    change_state(game.settings_pages, SETTINGS_PAGE_SETTINGS, FADE_CROSS, 0.1);
     play(SOUND_UI_BACK);
 }
 
@@ -206,7 +220,7 @@ void update_controls_page(const MenuInput& in, bool rebind_cancelled) {
     for (int a = 0; a < ACTION_COUNT; ++a) {
         std::string_view name = ACTION_NAMES[a];
         bool activated = !in.pressed.empty() && in.pressed == joined("control_", name).view();
-        if (activated || (tag_contains(in.focus, name) && accept)) {
+        if (activated || (tag_in_row(in.focus, name) && accept)) {
             s.rebind_target = &game.controls.actions[a];
             s.rebind_action = name;
             play(SOUND_UI_REBIND);
@@ -228,8 +242,7 @@ void update_controls_page(const MenuInput& in, bool rebind_cancelled) {
 
 // A row lights up while the active element is the row or one of its widgets.
 bool row_highlighted(std::string_view name) {
-    u8 i = LAYN.interaction;
-    return (i == 2 || i == 3 || i == 4) && tag_contains(LAYN.active_tag, name);
+    return is_engaged(LAYN.interaction) && tag_in_row(LAYN.active_tag, name);
 }
 
 void highlight_row(std::string_view name) {
@@ -458,13 +471,13 @@ void settings_update() {
     update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
     clear_interactive_cache(LAYN);
 
-    update_state(s.state, game.dt);
-    if (s.state.phase == PHASE_ENTERED) {
+    update_state(game.settings_pages, game.dt);
+    if (game.settings_pages.phase == PHASE_ENTERED) {
         reset_scroll("settings_scroll");
         clear_interaction(LAYN);
     }
     // No input while the pages cross-fade.
-    if (s.state.phase != PHASE_IDLE) return;
+    if (game.settings_pages.phase != PHASE_IDLE) return;
 
     MenuInput in = read_menu_input();
     bool any_action = action_pressed(ACTION_LEFT) || action_pressed(ACTION_RIGHT) ||
@@ -483,14 +496,14 @@ void settings_update() {
         return;
     }
 
-    if (s.state.scene == SETTINGS_PAGE_CONTROLS)
+    if (game.settings_pages.scene == SETTINGS_PAGE_CONTROLS)
         update_controls_page(in, rebind_cancelled);
     else
         update_settings_page(in);
 }
 
 void settings_draw() {
-    bool controls_page = game.settings.state.scene == SETTINGS_PAGE_CONTROLS;
+    bool controls_page = game.settings_pages.scene == SETTINGS_PAGE_CONTROLS;
 
     frame();
     color(REMPTY);
@@ -535,5 +548,5 @@ void settings_draw() {
 
     close(); // page
     draw();
-    draw_fade(game.settings.state);
+    draw_fade(game.settings_pages);
 }

@@ -2,6 +2,8 @@
 // loop, and the release of what start-up created.
 #include "game.h"
 
+using namespace vask;
+
 Game game;
 
 void bring_up_game() {
@@ -25,6 +27,9 @@ void bring_up_game() {
     init_layout(game.render);
     game.layout = &LAYN;
     init_vasksettings(game.layout, game.settings, game.render, game.input, game.sound);
+    init_state(game.settings_pages, game.render);
+    game.settings_pages.scene = SETTINGS_PAGE_SETTINGS;
+    game.settings_pages.next_scene = SETTINGS_PAGE_SETTINGS;
 
     game.game_canvas = add_canvas(game.render, CANVAS_WIDTH, CANVAS_HEIGHT);
     game.sprite_pool = add_sprite_pool(game.render);

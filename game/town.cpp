@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace vask;
+
 inline constexpr int TOWN_COLUMNS = 6;
 inline constexpr std::string_view HOUSE_TAG_PREFIX = "house_";
 inline constexpr i32 HOUSE_REACH = 24; // half the side of a house's hit box
@@ -22,10 +24,6 @@ static bool is_scenery(int slot) {
 
 static bool is_special(u8 trait) {
     return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
-}
-
-static Vec2i mouse_position() {
-    return {game.controls.mouse[0], game.controls.mouse[1]};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,8 +169,7 @@ void town_update(f64 dt) {
 
     // Each open house is a layout element of exactly its hit box, so the pointer and the
     // keys choose houses the same way.
-    u8 i = LAYN.interaction;
-    House* house = (i >= 1 && i <= 4) ? house_of_tag(LAYN.active_tag) : nullptr;
+    House* house = LAYN.interaction != INTERACTION_NONE ? house_of_tag(LAYN.active_tag) : nullptr;
     game.hovered_house = house;
     if (house && house_of_tag(pressed) == house) {
         setup_mouth(*house);

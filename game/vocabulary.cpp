@@ -1,6 +1,10 @@
 // The game's vocabulary tables and the two small lookups over them.
 #include "game.h"
 
+#include <algorithm>
+
+using namespace vask;
+
 const char* const SPRITE_NAMES[SPRITE_NAME_COUNT] = {
     "bedroom_light",
     "bedroom",
@@ -195,7 +199,7 @@ const SpriteName SILHOUETTE_SPRITES[TOOTH_KIND_COUNT] = {
     SPR_SILHOUETTE_SHARP,     SPR_SILHOUETTE_GEMINI, SPR_SILHOUETTE_WATCHER, SPR_SILHOUETTE_KEY,
 };
 
-const char* const RARITY_WORDS[RARITY_COUNT] = {"Unearthly", "Rare", "Common", "Worthless"};
+const char* const RARITY_WORDS[RARITY_COUNT] = {"Worthless", "Common", "Rare", "Unearthly"};
 
 const char* const RARITY_LABELS[RARITY_COUNT] = {"Worthless tooth", "Common tooth", "Rare tooth",
                                                  "Unearthly tooth"};
@@ -212,10 +216,7 @@ Rarity rarity_of(u8 kind) {
 }
 
 const char* rarity_word(u8 kind) {
-    if (kind > 11) return RARITY_WORDS[0];
-    if (kind > 7) return RARITY_WORDS[1];
-    if (kind > 3) return RARITY_WORDS[2];
-    return RARITY_WORDS[3];
+    return RARITY_WORDS[std::min<int>(rarity_of(kind), RARITY_UNEARTHLY)];
 }
 
 const BarInfo BARS[BAR_COUNT] = {

@@ -5,6 +5,8 @@
 #include "vask_render.h"
 
 // The named sprites, in the order start-up creates them (one sprite each from the game's pool).
+
+using namespace vask;
 enum SpriteName : u16 {
     SPR_BEDROOM_LIGHT,
     SPR_BEDROOM,
@@ -243,9 +245,8 @@ enum Rarity : u8 {
     RARITY_COUNT = 4,
 };
 
-// The short words in the order Unearthly, Rare, Common, Worthless.
-extern const char* const RARITY_WORDS[RARITY_COUNT];
 // Indexed by Rarity.
+extern const char* const RARITY_WORDS[RARITY_COUNT];
 extern const char* const RARITY_LABELS[RARITY_COUNT];
 extern const Color RARITY_COLORS[RARITY_COUNT];
 extern const SpriteName RARITY_TROPHY_FRAMES[RARITY_COUNT];

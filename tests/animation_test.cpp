@@ -1,5 +1,5 @@
 // The animation definitions format (line rules, fields, completion, bad input) and playback
-// (once, backwards, bounce, dropped remainder, pool limits, the rainbow cycle, rand).
+// (once, backwards, bounce, dropped remainder, pool limits, the rainbow cycle, random_real).
 //
 // Playback only touches the pools of a render context, so these tests run without SDL video.
 #include "render_support.h"
@@ -16,6 +16,8 @@
 #include <random>
 #include <unistd.h>
 #include <vector>
+
+using namespace vask;
 
 namespace {
 
@@ -410,15 +412,15 @@ TEST(Rainbow, StepsEveryFourthFrameAtSixtyTwoHertz) {
     EXPECT_EQ(rainbow_color(*context).r, RAINBOW_COLORS[context->rainbow_index].r);
 }
 
-TEST(Rand, TopBitsOfTheSharedGeneratorScaledIntoTheRange) {
+TEST(RandomReal, TopBitsOfTheSharedGeneratorScaledIntoTheRange) {
     RandomState saved = random_state;
     random_state = RANDOM_DEFAULT_STATE;
     u64 s0 = RANDOM_DEFAULT_STATE.s0, s1 = RANDOM_DEFAULT_STATE.s1;
     u64 output = s0 + s1;
     f64 expected = f64(output >> 12) / 4503599627370496.0 * (7.5 - -2.5) + -2.5; // 2^52
-    EXPECT_DOUBLE_EQ(rand(-2.5, 7.5), expected);
+    EXPECT_DOUBLE_EQ(random_real(-2.5, 7.5), expected);
     for (int i = 0; i < 1000; ++i) {
-        f64 value = rand(3.0, 4.0);
+        f64 value = random_real(3.0, 4.0);
         EXPECT_GE(value, 3.0);
         EXPECT_LT(value, 4.0);
     }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 TEST(CompletionText, AllSeventeenCounts) {

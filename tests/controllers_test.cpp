@@ -4,12 +4,15 @@
 #include "vask_controls.h"
 #include "vask_settings.h"
 #include "vask_sound.h"
+#include "virtual_pad.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
+
+using namespace vask;
 
 namespace {
 
@@ -72,15 +75,7 @@ struct VirtualPads : testing::Test {
     }
 
     static int attach(const char* name, SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = Uint16(type);
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.nhats = 1;
-        desc.name = name;
-        int index = SDL_JoystickAttachVirtualEx(&desc);
+        int index = attach_virtual_pad(name, type);
         EXPECT_GE(index, 0) << SDL_GetError();
         return index;
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+using namespace vask;
+
 namespace {
 
 Uint8 held_keys[SDL_NUM_SCANCODES];

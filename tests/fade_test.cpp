@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 struct Copy {

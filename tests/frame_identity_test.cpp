@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 struct Mode {
@@ -94,15 +96,8 @@ void set_mode(const Mode& mode) {
 
 // The scene from a fixed start: same seed, same town, same patient, no particles left over.
 void run_scene(const SceneCase& c) {
-    random_seed(7);
     clear_particles(game.render);
-    refresh_town();
-    setup_mouth(game.houses[2]);
-    game.mouth.top_hooked = game.mouth.bottom_hooked = true;
-    game.mouth.fear_limit = game.mouth.pain_limit = game.mouth.lucidity_limit = 1e9;
-    enter_scene(c.scene);
-    script.mouse = c.mouse;
-    script.left = false;
+    enter_fixed_scene(c.scene, c.mouse);
     int frames = std::string_view(c.name) == "mouth_fading" ? 8 : 240;
     for (int i = 0; i < frames; ++i) step();
 }

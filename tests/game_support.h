@@ -8,11 +8,14 @@
 #pragma once
 
 #include "game.h"
+#include "virtual_pad.h"
 
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+
+using namespace vask;
 
 struct InputScript {
     Vec2i mouse;                   // canvas pixels
@@ -121,4 +124,47 @@ inline SDL_Color canvas_pixel(int x, int y) {
     SDL_RenderReadPixels(game.render.renderer, &r, SDL_PIXELFORMAT_RGBA8888, &value, 4);
     SDL_SetRenderTarget(game.render.renderer, previous);
     return SDL_Color{Uint8(value >> 24), Uint8(value >> 16), Uint8(value >> 8), Uint8(value)};
+}
+
+// --- keys and virtual pads -------------------------------------------------------------------
+
+// A key held for one frame, then let go for one (the game samples the keyboard state).
+inline void tap_key(SDL_Scancode key) {
+    script.keys[key] = 1;
+    step();
+    script.keys[key] = 0;
+    step();
+}
+
+// A key press as the window delivers it: the key-down event too (which the game records as a
+// tap), with the key held for a frame.
+inline void tap_key_with_event(SDL_Scancode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = key;
+    SDL_PushEvent(&e);
+    tap_key(key);
+}
+
+// A pad button down for one frame, then up for one.
+inline void press_pad_button(SDL_GameController* controller, SDL_GameControllerButton button) {
+    set_pad_button(controller, button, true);
+    step();
+    set_pad_button(controller, button, false);
+    step();
+}
+
+// --- a fixed start for whole-scene tests -----------------------------------------------------
+
+// The same seed, town and patient every time, both lips hooked open and bars that never end the
+// visit; `scene` becomes current at the next step with the pointer resting at `mouse`.
+inline void enter_fixed_scene(Scene scene, Vec2i mouse) {
+    random_seed(7);
+    refresh_town();
+    setup_mouth(game.houses[2]);
+    game.mouth.top_hooked = game.mouth.bottom_hooked = true;
+    game.mouth.fear_limit = game.mouth.pain_limit = game.mouth.lucidity_limit = 1e9;
+    enter_scene(scene);
+    script.mouse = mouse;
+    script.left = false;
 }

@@ -3,6 +3,8 @@
 #include "counting_allocator.h"
 #include "layout_support.h"
 
+using namespace vask;
+
 namespace {
 
 Sprite icon = make_sprite(16, 16);

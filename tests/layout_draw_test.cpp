@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
-// Found by GoogleTest through the global namespace, where Vec2i lives.
+using namespace vask;
+
+// Found by GoogleTest through the engine's namespace, where Vec2i lives.
+namespace vask {
 inline bool operator==(Vec2i a, Vec2i b) {
     return a.x == b.x && a.y == b.y;
 }
 inline std::ostream& operator<<(std::ostream& out, Vec2i v) {
     return out << "(" << v.x << ", " << v.y << ")";
 }
+} // namespace vask
 
 namespace {
 

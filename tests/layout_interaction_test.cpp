@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace vask;
+
 namespace {
 
 struct Seen {
@@ -62,6 +64,38 @@ TEST_F(LayoutTest, MouseOverAButtonFrameByFrame) {
         EXPECT_EQ(seen.hovered, f.hovered);
         EXPECT_EQ(seen.pressed_down, f.pressed_down);
         EXPECT_EQ(seen.down, f.down);
+    }
+}
+
+// The queries by tag name the active element by its whole tag: a part of it or a longer tag
+// that starts with it is another element.
+TEST_F(LayoutTest, TagQueriesMatchTheWholeTagInEachState) {
+    const struct {
+        const char* what;
+        i32 x;
+        ButtonState left;
+        bool hovered, pressed, engaged;
+    } frames[] = {
+        {"the mouse comes onto the button", 20, BUTTON_UP, true, false, false},
+        {"and moves within it", 21, BUTTON_UP, true, false, true},
+        {"the left button goes down", 21, BUTTON_PRESSED, false, true, true},
+        {"and is held", 21, BUTTON_HELD, false, false, true},
+        {"off the button", 200, BUTTON_UP, false, false, false},
+    };
+    button_scene();
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        input_frame(f.x, 20, f.left, BUTTON_UP);
+        EXPECT_EQ(tag_hovered(LAYN, "button"), f.hovered);
+        EXPECT_EQ(tag_pressed(LAYN, "button"), f.pressed);
+        EXPECT_EQ(tag_engaged(LAYN, "button"), f.engaged);
+        for (const char* other : {"butto", "button_", "utton", ""}) {
+            SCOPED_TRACE(other);
+            EXPECT_FALSE(tag_hovered(LAYN, other));
+            EXPECT_FALSE(tag_pressed(LAYN, other));
+            EXPECT_FALSE(tag_engaged(LAYN, other));
+        }
+        button_scene();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+using namespace vask;
+
 namespace {
 
 constexpr ButtonState U = BUTTON_UP, P = BUTTON_PRESSED;
@@ -87,7 +89,7 @@ TEST_F(LayoutTest, GridMoves) {
 }
 
 TEST_F(LayoutTest, NavigationWithAnEmptyCacheChangesNothing) {
-    LAYN.interaction = 1;
+    LAYN.interaction = INTERACTION_HOVER_BEGAN;
     navigation_frame(U, P, U, U, P);
     EXPECT_EQ(LAYN.interaction, 1);
     EXPECT_EQ(LAYN.active_tag, "");

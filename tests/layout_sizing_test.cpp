@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 Sprite s10 = make_sprite(10, 10);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <string_view>
 
+using namespace vask;
+
 struct LayoutTest : testing::Test {
     RenderContext& render = shared_render();
 

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 constexpr Vec2i REST{470, 150};

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 constexpr f64 DT = 1.0 / 60.0;
@@ -27,29 +29,13 @@ void detach_pads() {
 }
 
 void attach_pad() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = Uint16(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.nhats = 1;
-    desc.name = PAD_NAME;
-    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
+    ASSERT_GE(attach_virtual_pad(PAD_NAME), 0) << SDL_GetError();
     step(DT); // hot-plug: the game opens it
     ASSERT_NE(pad(), nullptr);
 }
 
 void hold_button(SDL_GameControllerButton button, bool down) {
-    SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(pad(), button);
-    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(pad());
-    if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON)
-        SDL_JoystickSetVirtualButton(joystick, bind.value.button, down ? 1 : 0);
-    else if (bind.bindType == SDL_CONTROLLER_BINDTYPE_HAT)
-        SDL_JoystickSetVirtualHat(joystick, bind.value.hat.hat,
-                                  Uint8(down ? bind.value.hat.hat_mask : 0));
-    else
-        ADD_FAILURE() << "no binding for button " << button;
+    set_pad_button(pad(), button, down);
 }
 
 // A button pressed for two frames, then let go for one.
@@ -74,19 +60,6 @@ void centre_stick() {
 }
 
 // --- keys ------------------------------------------------------------------------------------
-
-// A key press as the window delivers it: the event (which the game records as a tap), with the
-// key down for a frame.
-void tap_key(SDL_Scancode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = key;
-    SDL_PushEvent(&e);
-    script.keys[key] = 1;
-    step(DT);
-    script.keys[key] = 0;
-    step(DT);
-}
 
 // --- the visit -------------------------------------------------------------------------------
 
@@ -193,7 +166,7 @@ class MouthPad : public ::testing::Test {
 
     // Picks the hook by number, steers onto the top lip, hooks it by accept, waits for it.
     void open_top_lip_by_pad() {
-        tap_key(SDL_SCANCODE_2);
+        tap_key_with_event(SDL_SCANCODE_2);
         ASSERT_EQ(game.tool, TOOL_HOOK);
         steer_to({240, 120});
         tap_button(SDL_CONTROLLER_BUTTON_A);
@@ -258,10 +231,10 @@ TEST_F(MouthPad, DPadAndArrowKeysNudgeOnePixelAndGlideWhenHeld) {
     EXPECT_EQ(pointer().x, 201);
     tap_button(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_EQ(pointer().y, 149);
-    tap_key(SDL_SCANCODE_LEFT);
-    tap_key(SDL_SCANCODE_LEFT);
+    tap_key_with_event(SDL_SCANCODE_LEFT);
+    tap_key_with_event(SDL_SCANCODE_LEFT);
     EXPECT_EQ(pointer().x, 199);
-    tap_key(SDL_SCANCODE_DOWN);
+    tap_key_with_event(SDL_SCANCODE_DOWN);
     EXPECT_EQ(pointer().y, 150);
     // Held, the key keeps going after a short wait, so the far side is reachable by keys.
     script.keys[SDL_SCANCODE_RIGHT] = 1;
@@ -284,7 +257,7 @@ TEST_F(MouthPad, ASteeredPointerHoversAndPressesLikeTheMouse) {
     EXPECT_EQ(game.tool, TOOL_DRILL);
     // And the enter key is accept too.
     steer_to(centre_of(TOOLS[TOOL_NEEDLE].tag));
-    tap_key(SDL_SCANCODE_RETURN);
+    tap_key_with_event(SDL_SCANCODE_RETURN);
     EXPECT_EQ(game.tool, TOOL_NEEDLE);
 }
 
@@ -292,7 +265,7 @@ TEST_F(MouthPad, AcceptHeldDragsAToothOutWithThePliers) {
     visit();
     set_tooth(2, TOOTH_ADULT, 0);
     open_top_lip_by_pad();
-    tap_key(SDL_SCANCODE_5);
+    tap_key_with_event(SDL_SCANCODE_5);
     ASSERT_EQ(game.tool, TOOL_PLIERS);
     Vec2i grip{i32(tooth(2).root.x), i32(tooth(2).root.y)};
     steer_to(grip);
@@ -320,11 +293,11 @@ TEST_F(MouthPad, NumberKeysAndShouldersPickToolsWithTheSelectSound) {
     for (int n = 0; n < 5; ++n) {
         SCOPED_TRACE(testing::Message() << "key " << n + 1);
         stop_sfx(game.sound, select);
-        tap_key(SDL_Scancode(SDL_SCANCODE_1 + n));
+        tap_key_with_event(SDL_Scancode(SDL_SCANCODE_1 + n));
         EXPECT_EQ(game.tool, by_number[n]);
         EXPECT_TRUE(contains(game.sound, select));
     }
-    tap_key(SDL_SCANCODE_5);
+    tap_key_with_event(SDL_SCANCODE_5);
     EXPECT_EQ(game.tool, TOOL_NONE) << "the held tool's number puts it down, as its button does";
 
     // The shoulders go round the tool bar, through the bare hand.
@@ -402,14 +375,14 @@ TEST_F(MouthPad, ThePauseMenuAnswersKeysPadAndMouse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         visit();
-        tap_key(SDL_SCANCODE_ESCAPE);
+        tap_key_with_event(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(game.paused);
         std::string_view how = c.how;
         if (how == "keys") {
-            tap_key(SDL_SCANCODE_DOWN);
+            tap_key_with_event(SDL_SCANCODE_DOWN);
             EXPECT_EQ(std::string_view(LAYN.active_tag), c.expected_tag);
             EXPECT_EQ(pointer().y, REST.y) << "the arrows move the focus, not the pointer";
-            tap_key(SDL_SCANCODE_RETURN);
+            tap_key_with_event(SDL_SCANCODE_RETURN);
         } else if (how == "pad") {
             tap_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
             EXPECT_EQ(std::string_view(LAYN.active_tag), c.expected_tag);
@@ -429,16 +402,16 @@ TEST_F(MouthPad, ThePauseMenuAnswersKeysPadAndMouse) {
         ASSERT_TRUE(run_until_idle_in(SCENE_SETTINGS));
         EXPECT_EQ(game.settings_return_scene, SCENE_MOUTH);
         f64 fear = game.mouth.fear;
-        tap_key(SDL_SCANCODE_ESCAPE);
+        tap_key_with_event(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
         EXPECT_TRUE(game.paused);
         step_for(1.0);
         EXPECT_EQ(game.mouth.fear, fear);
         // Leave the visit: down twice from Resume.
-        tap_key(SDL_SCANCODE_DOWN);
-        tap_key(SDL_SCANCODE_DOWN);
+        tap_key_with_event(SDL_SCANCODE_DOWN);
+        tap_key_with_event(SDL_SCANCODE_DOWN);
         EXPECT_EQ(std::string_view(LAYN.active_tag), "pause_leave");
-        tap_key(SDL_SCANCODE_RETURN);
+        tap_key_with_event(SDL_SCANCODE_RETURN);
         EXPECT_FALSE(game.paused);
         ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
         EXPECT_FALSE(game.houses[VISITED].closed) << "leaving is no failure";
@@ -449,7 +422,7 @@ TEST_F(MouthPad, AToothLetGoBehindThePauseMenuStaysLetGo) {
     visit();
     set_tooth(2, TOOTH_ADULT, 0);
     open_top_lip_by_pad();
-    tap_key(SDL_SCANCODE_5);
+    tap_key_with_event(SDL_SCANCODE_5);
     steer_to({i32(tooth(2).root.x), i32(tooth(2).root.y)});
     hold_button(SDL_CONTROLLER_BUTTON_A, true);
     step(DT);
@@ -474,12 +447,12 @@ TEST_F(MouthPad, EscapeAgainOrBResumes) {
     for (bool by_pad : {false, true}) {
         SCOPED_TRACE(by_pad ? "B" : "Escape");
         visit();
-        tap_key(SDL_SCANCODE_ESCAPE);
+        tap_key_with_event(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(game.paused);
         if (by_pad)
             tap_button(SDL_CONTROLLER_BUTTON_B);
         else
-            tap_key(SDL_SCANCODE_ESCAPE);
+            tap_key_with_event(SDL_SCANCODE_ESCAPE);
         EXPECT_FALSE(game.paused);
         EXPECT_EQ(game.state.scene, SCENE_MOUTH);
     }
@@ -538,7 +511,7 @@ TEST_F(MouthPad, AnyKeyClickOrAcceptSkipsTheBedroomAndTheStingPlaysOnce) {
                 script.left = false;
                 break;
             case KEY:
-                tap_key(SDL_SCANCODE_SPACE);
+                tap_key_with_event(SDL_SCANCODE_SPACE);
                 elapsed += 2 * DT;
                 break;
             case PAD_ACCEPT:
@@ -600,7 +573,7 @@ TEST_F(MouthPad, ADrilledOutToothLooksCrackedAtOnceWithTheCrackSound) {
     set_tooth(3, TOOTH_GOLD, 0.05);
     open_top_lip_by_pad();
     game.mouth.numbness = 100;
-    tap_key(SDL_SCANCODE_4);
+    tap_key_with_event(SDL_SCANCODE_4);
     ASSERT_EQ(game.tool, TOOL_DRILL);
     steer_to({i32(tooth(3).root.x), i32(tooth(3).root.y)});
     stop_sfx(game.sound, family_key(CRACK_FAMILY[0]).view());

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 constexpr f64 DT = 1.0 / 60.0;

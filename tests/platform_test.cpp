@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace vask;
+
 namespace fs = std::filesystem;
 
 class FileReplacement : public testing::Test {

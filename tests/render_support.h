@@ -15,12 +15,17 @@
 #include <ostream>
 #include <vector>
 
+using namespace vask;
+
+// Found by GoogleTest through the engine's namespace, where Rect lives.
+namespace vask {
 inline bool operator==(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
     return out << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
 }
+} // namespace vask
 
 // Brought up once per process with init_vaskrender, exactly as start-up does, plus what
 // start-up adds right after it that drawing tests rely on: an empty particle pool. Assets come

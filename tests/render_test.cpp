@@ -4,12 +4,15 @@
 // pixel read back says which source pixel landed there: a one-pixel shift, a swapped source
 // rectangle or a wrong flip shows up as a wrong coordinate, not as a subtly different colour.
 #include "render_support.h"
+#include "scenes.h"
 #include "vask_render.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+using namespace vask;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The scene state machine: when a fade-out switches the scene, what the new scene sees, and how
 // a change of scene in the middle of a fade restarts it.
 #include "render_support.h"
+#include "scenes.h"
 #include "vask_render.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+using namespace vask;
 
 namespace {
 

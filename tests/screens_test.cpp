@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 // The centre of a tagged element of the last layout, or (-1, -1).

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 struct Warp {
@@ -51,7 +53,7 @@ struct ApplyOnWindow : testing::Test {
         init_vaskcontrols(input);
         build_settings_defaults(settings, 0, render.fullscreen_scale);
         settings.render = &render;
-        settings.controls = &input;
+        settings.input = &input;
         settings.sound = &sound;
         warps.clear();
         vsync_calls.clear();
@@ -322,8 +324,8 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
                                "sfx_volume 60\n");
     EXPECT_EQ(settings.file_path, path);
     EXPECT_EQ(settings.render, &render);
-    EXPECT_EQ(settings.controls, &input);
-    EXPECT_EQ(settings.state.scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(settings.input, &input);
+    EXPECT_FALSE(settings.controls_page_requested) << "no page is asked for before a press";
     EXPECT_EQ(window().w, 960);
     EXPECT_EQ(input.scale, 2);
     EXPECT_EQ(sound.music_volume, 76);

@@ -12,6 +12,8 @@
 // Literals with zero bytes inside keep their full length.
 #define BYTES(literal) std::string(literal, sizeof(literal) - 1)
 
+using namespace vask;
+
 namespace {
 
 // The record as start-up builds it on the dummy display (no refresh rate, fullscreen scale 2).

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -57,13 +59,6 @@ Setting& setting(SettingId id) {
     return game.settings.entries[id];
 }
 
-void tap_key(SDL_Scancode key) {
-    script.keys[key] = 1;
-    step();
-    script.keys[key] = 0;
-    step();
-}
-
 // What the event step sees of a key press (the rebind capture reads events, not the state).
 void push_key_down(SDL_Scancode key) {
     SDL_Event e{};
@@ -86,7 +81,7 @@ std::string settings_file() {
 }
 
 bool page_idle(SettingsPage page) {
-    return game.settings.state.scene == page && game.settings.state.phase == PHASE_IDLE;
+    return game.settings_pages.scene == page && game.settings_pages.phase == PHASE_IDLE;
 }
 
 // Where the pointer rests between actions: over the bottom bar, clear of both buttons, so no
@@ -112,8 +107,8 @@ class SettingsMenu : public testing::Test {
         update_controls_cache(game.controls, s.control_cache);
         reset_to_defaults(s);
         apply_all(s);
-        s.state.scene = s.state.next_scene = SETTINGS_PAGE_SETTINGS;
-        s.state.phase = PHASE_IDLE;
+        game.settings_pages.scene = game.settings_pages.next_scene = SETTINGS_PAGE_SETTINGS;
+        game.settings_pages.phase = PHASE_IDLE;
         game.settings_return_scene = SCENE_TITLE;
         write_settings(s);
 
@@ -435,7 +430,7 @@ TEST_F(SettingsMenu, RebindControlsRowOpensTheControlsPageInATenthOfASecond) {
     click_tag("rebind_controls", 4);
     EXPECT_EQ(played,
               (std::vector<std::string>{path_of(SOUND_UI_SELECT), path_of(SOUND_UI_CHANGE)}));
-    const SceneState& page = game.settings.state;
+    const SceneState& page = game.settings_pages;
     EXPECT_EQ(page.phase, PHASE_FADING_OUT);
     EXPECT_EQ(page.next_scene, SETTINGS_PAGE_CONTROLS);
     EXPECT_EQ(page.style, FADE_CROSS);
@@ -576,8 +571,8 @@ TEST_F(SettingsMenu, EscapeDuringARebindCancelsOnlyTheRebind) {
 
     // A second Escape goes back to the settings page.
     tap_key(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(game.settings.state.phase, PHASE_FADING_OUT);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(game.settings_pages.phase, PHASE_FADING_OUT);
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_SETTINGS);
     EXPECT_EQ(game.state.phase, PHASE_IDLE) << "the controls page never leaves the scene";
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
 }
@@ -601,8 +596,8 @@ TEST_F(SettingsMenu, TheEscapeThatCancelsARebindLeavesTheNextBackPressAlone) {
 
     played.clear();
     tap_key(SDL_SCANCODE_BACKSPACE);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_SETTINGS);
-    EXPECT_EQ(game.settings.state.phase, PHASE_FADING_OUT) << "the back press was swallowed";
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(game.settings_pages.phase, PHASE_FADING_OUT) << "the back press was swallowed";
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
 }
 
@@ -788,8 +783,8 @@ TEST_F(SettingsMenu, OnlyTheBackButtonCountsWhileARebindIsPending) {
 
     click_tag("back_button");
     EXPECT_EQ(game.settings.rebind_target, nullptr);
-    EXPECT_EQ(game.settings.state.phase, PHASE_FADING_OUT);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_SETTINGS);
+    EXPECT_EQ(game.settings_pages.phase, PHASE_FADING_OUT);
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_SETTINGS);
     EXPECT_EQ(game.state.phase, PHASE_IDLE) << "the back button left the page, not the scene";
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_BACK)});
     EXPECT_EQ(game.controls.actions[ACTION_DOWN].scancode, SDL_SCANCODE_DOWN);
@@ -857,43 +852,18 @@ TEST_F(SettingsMenu, KeyboardNavigationWalksTheRowsAndScrollsThePanel) {
     ASSERT_EQ(LAYN.active_tag, "rebind_controls");
     played.clear();
     tap_key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(game.settings.state.next_scene, SETTINGS_PAGE_CONTROLS);
+    EXPECT_EQ(game.settings_pages.next_scene, SETTINGS_PAGE_CONTROLS);
     EXPECT_EQ(played,
               (std::vector<std::string>{path_of(SOUND_UI_SELECT), path_of(SOUND_UI_CHANGE)}));
 }
 
 TEST_F(SettingsMenu, ControllerNavigationWalksTheRowsAndShowsPadPrompts) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.nhats = 1;
-    desc.name = "Xbox One Menu Pad";
-    int pad = SDL_JoystickAttachVirtualEx(&desc);
+    int pad = attach_virtual_pad("Xbox One Menu Pad");
     ASSERT_GE(pad, 0) << SDL_GetError();
     step();
     SDL_GameController* controller = game.input.active_controller;
     ASSERT_NE(controller, nullptr);
-    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
-    // SDL may map a pad by its name, so the virtual input behind a button is asked from the
-    // mapping; the change shows at the next event pump, which the frame's event step does.
-    auto set_button = [&](SDL_GameControllerButton b, bool down) {
-        SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(controller, b);
-        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON)
-            SDL_JoystickSetVirtualButton(joystick, bind.value.button, down ? 1 : 0);
-        else if (bind.bindType == SDL_CONTROLLER_BINDTYPE_HAT)
-            SDL_JoystickSetVirtualHat(joystick, bind.value.hat.hat,
-                                      Uint8(down ? bind.value.hat.hat_mask : 0));
-        else
-            ADD_FAILURE() << "no binding for button " << b;
-    };
-    auto press = [&](SDL_GameControllerButton b) {
-        set_button(b, true);
-        step();
-        set_button(b, false);
-        step();
-    };
+    auto press = [&](SDL_GameControllerButton b) { press_pad_button(controller, b); };
 
     walk_the_rows([&] { press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); });
     EXPECT_EQ(game.input.active_style, STYLE_XBOX1);

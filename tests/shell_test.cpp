@@ -12,6 +12,8 @@
 // Binding
 // ---------------------------------------------------------------------------------------------
 
+using namespace vask;
+
 struct BindCase {
     const char* name;
     const char* library;

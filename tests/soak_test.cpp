@@ -9,6 +9,8 @@
 #include <random>
 #include <unistd.h>
 
+using namespace vask;
+
 static long resident_kib() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {

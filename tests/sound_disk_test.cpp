@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 constexpr int WAV_RATE = 44100;

@@ -7,6 +7,8 @@
 #include "counting_allocator.h"
 #include "game_support.h"
 
+using namespace vask;
+
 struct SceneCase {
     const char* name;
     Scene scene;
@@ -39,14 +41,7 @@ class SteadyFrame : public testing::TestWithParam<SceneCase> {};
 TEST_P(SteadyFrame, AllocatesNothing) {
     bring_up_game_for_tests();
     const SceneCase& c = GetParam();
-    random_seed(7);
-    refresh_town();
-    setup_mouth(game.houses[2]);
-    game.mouth.top_hooked = game.mouth.bottom_hooked = true;
-    game.mouth.fear_limit = game.mouth.pain_limit = game.mouth.lucidity_limit = 1e9;
-    enter_scene(c.scene);
-    script.mouse = c.mouse;
-    script.left = false;
+    enter_fixed_scene(c.scene, c.mouse);
     // Past the fade-in, every text drawn once, every scroll state created.
     for (int i = 0; i < 240; ++i) step();
     ASSERT_EQ(game.state.scene, c.scene);

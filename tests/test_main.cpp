@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace vask;
+
 namespace fs = std::filesystem;
 
 static fs::path private_folder;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace vask;
+
 namespace {
 
 // Forwarding wrappers that count what reaches SDL_ttf and SDL.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace vask;
+
 namespace {
 
 // The simulated machine: a clock in microseconds, a frame's work, and a display that refreshes

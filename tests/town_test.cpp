@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace vask;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -409,13 +411,6 @@ void fill_a_game() {
     step();
 }
 
-void tap_town_key(SDL_Scancode key) {
-    script.keys[key] = 1;
-    step();
-    script.keys[key] = 0;
-    step();
-}
-
 // The town's back button asks before anything is lost; answered Leave, the collection goes and
 // the title follows, while the houses closed so far stay closed.
 TEST(Town, LeavingForTheTitleAsksAndLeaveWipesTheCollectionButNotTheClosedHouses) {
@@ -462,7 +457,7 @@ TEST_P(LeaveDialog, AnswersByPointerAndKeys) {
     enter_fresh_town(17);
     fill_a_game();
     if (c.open_by_escape)
-        tap_town_key(SDL_SCANCODE_ESCAPE);
+        tap_key(SDL_SCANCODE_ESCAPE);
     else
         click(centre_of("go_to_menu"));
     ASSERT_TRUE(game.leave_dialog_open);
@@ -472,7 +467,7 @@ TEST_P(LeaveDialog, AnswersByPointerAndKeys) {
         click(centre_of(c.click_tag));
     } else {
         for (SDL_Scancode key : c.keys)
-            if (key != SDL_SCANCODE_UNKNOWN) tap_town_key(key);
+            if (key != SDL_SCANCODE_UNKNOWN) tap_key(key);
     }
     if (c.leaves) {
         EXPECT_EQ(game.state.next_scene, SCENE_TITLE);
@@ -517,35 +512,12 @@ TEST(Town, LeaveDialogByPad) {
     ASSERT_EQ(game.input.active_style, STYLE_KEYBOARD);
     const i32 keyboard_width = width_of("go_to_menu");
     ASSERT_GT(keyboard_width, 0);
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.nhats = 1;
-    desc.name = "Xbox One Town Pad";
-    int pad = SDL_JoystickAttachVirtualEx(&desc);
+    int pad = attach_virtual_pad("Xbox One Town Pad");
     ASSERT_GE(pad, 0) << SDL_GetError();
     step();
     SDL_GameController* controller = game.input.active_controller;
     ASSERT_NE(controller, nullptr);
-    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
-    auto set_button = [&](SDL_GameControllerButton b, bool down) {
-        SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(controller, b);
-        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON)
-            SDL_JoystickSetVirtualButton(joystick, bind.value.button, down ? 1 : 0);
-        else if (bind.bindType == SDL_CONTROLLER_BINDTYPE_HAT)
-            SDL_JoystickSetVirtualHat(joystick, bind.value.hat.hat,
-                                      Uint8(down ? bind.value.hat.hat_mask : 0));
-        else
-            ADD_FAILURE() << "no binding for button " << b;
-    };
-    auto press = [&](SDL_GameControllerButton b) {
-        set_button(b, true);
-        step();
-        set_button(b, false);
-        step();
-    };
+    auto press = [&](SDL_GameControllerButton b) { press_pad_button(controller, b); };
     // The first element of a tree whose tag is `tag`, from the last layouts drawn.
     auto first_child_of = [](std::string_view tag) -> const Element* {
         for (const Element& e : LAYN.elements)

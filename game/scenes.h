@@ -1,0 +1,61 @@
+// The scene machine: the current scene and the two-phase fade between scenes. The game loop
+// steps it once a frame; the settings menu runs its two pages on a second one.
+#pragma once
+
+#include "vask_render.h"
+
+using namespace vask;
+
+enum Scene : u8 {
+    SCENE_NONE = 0,
+    SCENE_TITLE = 1,
+    SCENE_TOWN = 2,
+    SCENE_INTRO = 3,
+    SCENE_MOUTH = 4,
+    SCENE_FAILURE = 6,
+    SCENE_COLLECTION = 7,
+    SCENE_SETTINGS = 8,
+    SCENE_GAMEOVER = 9,
+};
+
+enum FadePhase : u8 {
+    PHASE_ENTERED = 0,
+    PHASE_FADING_IN = 1,
+    PHASE_IDLE = 2,
+    PHASE_FADING_OUT = 3,
+};
+
+enum FadeStyle : u8 {
+    FADE_DITHER = 0,
+    FADE_DIAGONAL = 1,
+    FADE_CIRCULAR = 2,
+    FADE_NOISE = 3,
+    FADE_CROSS = 4,
+    FADE_HORIZONTAL = 5,
+    FADE_TURN = 6,
+};
+
+inline constexpr int FADE_ANIMATION_COUNT = 14;
+
+// "fade_dither_in", "fade_dither_out", ... in FadeStyle order, _in before _out.
+extern const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT];
+
+struct SceneState {
+    const AnimationInfo* fades[FADE_ANIMATION_COUNT];
+    RenderContext* render; // where the fade is drawn
+    u8 scene;              // shown now (a Scene, or a settings page)
+    u8 next_scene;         // becomes current when the fade-out ends
+    FadePhase phase;
+    FadeStyle style;
+    f64 timer;    // seconds in the current phase
+    f64 duration; // length of each of the two phases
+};
+
+// Zeroes the state, points it at the render context and fetches the fourteen fades.
+void init_state(SceneState& state, RenderContext& render);
+
+// entered -> fading_in -> idle; fading_out switches the scene when its timer reaches duration.
+void update_state(SceneState& state, f64 dt);
+
+// The one way a scene (or page) is left: fade out towards `next`, whatever the phase was.
+void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration);
