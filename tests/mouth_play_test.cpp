@@ -951,4 +951,42 @@ TEST_F(MouthPlay, TheSecondToothOfAVisitRisesFromRestLikeTheFirst) {
     EXPECT_NEAR(frames_to_collect[1], frames_to_collect[0], 2);
 }
 
+// A bar that fills stops at its limit, as the visit fails: what overflowed in that frame (a
+// hook's pain and lucidity, a frame's fear) is not shown beyond the bar's end.
+TEST_F(MouthPlay, ABarThatFillsStopsAtItsLimitAsTheVisitFails) {
+    struct Case {
+        const char* what;
+        Bar bar;
+        bool hook; // else: one still frame
+    };
+    const Case cases[] = {
+        {"a hook without numbness, Pain one short", BAR_PAIN, true},
+        {"a hook on numb gums, Lucidity one short", BAR_LUCIDITY, true},
+        {"a still frame, Fear a hair short", BAR_FEAR, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        visit_sleeper();
+        if (c.bar == BAR_LUCIDITY) {
+            pick(TOOL_NEEDLE);
+            for (int i = 0; i < 3; ++i) tap(ON_BOTTOM_LIP);
+        }
+        Mouth& m = mouth();
+        f64* values[BAR_COUNT] = {&m.lucidity, &m.pain, &m.fear};
+        f64 limits[BAR_COUNT] = {m.lucidity_limit, m.pain_limit, m.fear_limit};
+        for (int b = 0; b < BAR_COUNT; ++b) *values[b] = 0;
+        *values[c.bar] = limits[c.bar] - (c.hook ? 1 : 1e-6);
+        if (c.hook) {
+            pick(TOOL_HOOK);
+            press(ON_TOP_LIP);
+        } else {
+            frame_at(REST, false);
+        }
+        EXPECT_EQ(game.state.next_scene, SCENE_FAILURE);
+        for (int b = 0; b < BAR_COUNT; ++b) EXPECT_LE(*values[b], limits[b]) << BARS[b].name;
+        EXPECT_EQ(*values[c.bar], limits[c.bar]);
+        release();
+    }
+}
+
 } // namespace

@@ -166,14 +166,29 @@ def sample(area, files, count, seed):
     return faults, len(pool)
 
 
+RUNNING = set()  # the builds and test runs under way, each in its own process group
+
+
 def run(cmd, cwd, timeout=None, env=None):
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                         env=env, start_new_session=True)
+    RUNNING.add(p)
     try:
-        p = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           text=True, timeout=timeout, env=env, start_new_session=True)
-        return p.returncode, p.stdout
-    except subprocess.TimeoutExpired as e:
-        out = e.stdout.decode(errors="replace") if isinstance(e.stdout, bytes) else (e.stdout or "")
+        out, _ = p.communicate(timeout=timeout)
+        return p.returncode, out
+    except subprocess.TimeoutExpired:
+        stop(p)
+        out, _ = p.communicate()
         return None, out
+    finally:
+        RUNNING.discard(p)
+
+
+def stop(p):
+    try:
+        os.killpg(p.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def tracked_files():
@@ -305,12 +320,15 @@ def main():
     # An interrupt ends the running builds and tests; the scratch files are put back either way.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(130))
     baseline = {}
-    for s in scratches:
+    def prepare(s):
         s.sync()
         s.configure()
-        code, out = s.build_tree()
-        if code != 0:
-            sys.exit("the unchanged tree does not build:\n" + out[-3000:])
+        return s.build_tree()
+
+    with concurrent.futures.ThreadPoolExecutor(len(scratches)) as setup:
+        for code, out in setup.map(prepare, scratches):
+            if code != 0:
+                sys.exit("the unchanged tree does not build:\n" + out[-3000:])
     for rel in {f["file"] for f in faults}:
         baseline[rel] = scratches[0].stripped(rel)
     code, out = scratches[0].test()
@@ -327,13 +345,23 @@ def main():
         finally:
             free.append(scratch)
 
-    with concurrent.futures.ThreadPoolExecutor(len(scratches)) as pool:
+    pool = concurrent.futures.ThreadPoolExecutor(len(scratches))
+    try:
         for fault, (verdict, detail) in pool.map(one, faults):
             if verdict == "survived" and fault["id"] in by_hand:
                 verdict, detail = "equivalent", by_hand[fault["id"]]
             results.append((fault, verdict, detail))
             print(f"{verdict:10} {fault['id']} {fault['area']:6} {fault['file']}:{fault['line']}"
                   f"  {fault['what']}  {detail}", flush=True)
+    except BaseException:
+        # Interrupted: no new fault starts, the running builds and tests end, and each worker
+        # puts its scratch file back before the pool is left.
+        pool.shutdown(wait=False, cancel_futures=True)
+        for p in list(RUNNING):
+            stop(p)
+        pool.shutdown(wait=True)
+        raise
+    pool.shutdown(wait=True)
 
     print()
     for name, _ in areas:
