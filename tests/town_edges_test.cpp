@@ -1,6 +1,7 @@
 // The town's marks a player reads at a glance: the corner brackets around the house chosen by
 // keys or pad, where a sleeper's tooltip stands and how its rows are spaced, and the shape of the
-// arrows that mark the limits a trait moves.
+// arrows that mark the limits a trait moves, the closed board in full colour, and the leave
+// question above its two answers.
 #include "game_support.h"
 
 namespace {
@@ -160,6 +161,74 @@ TEST(TownTooltip, LimitArrowsAreATriangleOnAThreePixelStem) {
         }
     }
     game.hovered_house = nullptr;
+}
+
+// A closed house has every light out, but its board is drawn in its own colours to be read:
+// every opaque pixel of the board on the canvas is the sheet's pixel.
+TEST(TownClosed, TheBoardOfAClosedHouseIsDrawnInFullColour) {
+    SDL_Surface* loaded = IMG_Load(TEST_DIR "/assets/sheet_main.png");
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(sheet, nullptr);
+    enter_town(13);
+    for (House& h : game.houses) h.closed = false;
+    House& closed = game.houses[14];
+    closed.closed = true;
+    step();
+    Sprite* board = spr(SPR_HOUSE_CLOSED);
+    ASSERT_NE(board, nullptr);
+    const Rect src = board->src;
+    const i32 left = closed.x + 10 - i32(src.w * 0.5), top = closed.y + 24 - i32(src.h * 0.5);
+    int opaque = 0;
+    for (i32 y = 0; y < src.h; ++y)
+        for (i32 x = 0; x < src.w; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(sheet->pixels) + (src.y + y) * sheet->pitch +
+                             (src.x + x) * 4;
+            if (p[3] != 255) continue;
+            ++opaque;
+            SDL_Color c = canvas_pixel(left + x, top + y);
+            EXPECT_TRUE(c.r == p[0] && c.g == p[1] && c.b == p[2])
+                << "board pixel (" << x << ", " << y << ")";
+        }
+    SDL_FreeSurface(sheet);
+    EXPECT_GT(opaque, 20) << "the board has a picture";
+    closed.closed = false;
+}
+
+const InteractiveRecord* record_of(std::string_view tag) {
+    for (int i = 0; i < LAYN.interactive_count; ++i)
+        if (LAYN.interactive_cache[i].tag == tag) return &LAYN.interactive_cache[i];
+    return nullptr;
+}
+
+// The leave question stands in the middle of the canvas, its text above the two answers: Stay,
+// then Leave to its right, 16 pixels apart, 12 below the text.
+TEST(TownLeaveDialog, TheQuestionStandsAboveItsTwoAnswers) {
+    enter_town(21);
+    game.leave_dialog_open = true;
+    step();
+    step();
+    const InteractiveRecord* stay = record_of("leave_stay");
+    const InteractiveRecord* go = record_of("leave_go");
+    ASSERT_TRUE(stay && go);
+    EXPECT_EQ(stay->y, go->y);
+    EXPECT_EQ(go->x, stay->x + stay->width + 16);
+    // The dialog's box is the child of the last tree's full-canvas root; the text its first
+    // child, the row of answers its second.
+    const Element& root = LAYN.elements[0];
+    ASSERT_EQ(root.children.count, 1);
+    const Element& box = *root.children.first;
+    ASSERT_EQ(box.children.count, 2);
+    const Element& question = *box.children.first;
+    const Element& answers = *question.next_sibling;
+    EXPECT_EQ(question.text, "Leave the town? Your collection will be lost.");
+    EXPECT_EQ(answers.y, question.y + question.height + 12);
+    EXPECT_EQ(stay->y, answers.y);
+    EXPECT_NEAR(box.x + box.width / 2, CANVAS_WIDTH / 2, 1);
+    EXPECT_NEAR(box.y + box.height / 2, CANVAS_HEIGHT / 2, 1);
+    game.leave_dialog_open = false;
+    step();
 }
 
 } // namespace
