@@ -15,10 +15,16 @@ struct AtStart {
     i64 fps_index;
     u32 accept_key;
     i32 accept_button;
+    i32 chunks;          // effects loaded
+    int music_as_chunks; // tracks loaded whole as if they were effects
+    bool audio_open;
+    f64 frame_start, clock_at_start;
 };
 
 const AtStart& at_start() {
     static AtStart seen = [] {
+        // The clock has run a while before the game starts, as a real one has.
+        scripted_clock = 5000 * 1000;
         bring_up_game_for_tests();
         AtStart s{};
         s.running = game.running;
@@ -29,6 +35,13 @@ const AtStart& at_start() {
         s.fps_index = game.settings.entries[SETTING_TARGET_FPS].value;
         s.accept_key = game.controls.actions[ACTION_ACCEPT].scancode;
         s.accept_button = game.controls.actions[ACTION_ACCEPT].button;
+        s.audio_open = game.sound.audio_open;
+        s.frame_start = game.frame_start;
+        s.clock_at_start = clock_seconds();
+        s.chunks = game.sound.chunk_count;
+        for (int i = 0; i < game.sound.chunk_count; ++i)
+            for (int m = SOUND_EFFECT_COUNT; m < SOUND_NAME_COUNT; ++m)
+                if (game.sound.chunks[i].path.view() == SOUND_PATHS[m]) ++s.music_as_chunks;
         return s;
     }();
     return seen;
@@ -48,6 +61,8 @@ TEST(Start, TheFirstStepIsOneFrameAtTheTargetRateAndTheKeysAreBound) {
     ASSERT_GE(s.fps_index, 0);
     ASSERT_LT(s.fps_index, i64(std::size(REFRESH_RATES)));
     EXPECT_DOUBLE_EQ(s.dt, 1.0 / f64(REFRESH_RATES[s.fps_index]));
+    // The first frame is timed from the end of start-up, not from the clock's own zero.
+    EXPECT_DOUBLE_EQ(s.frame_start, s.clock_at_start);
     // A fresh settings file binds nothing of its own: Accept is Return and the pad's A.
     EXPECT_EQ(s.accept_key, u32(SDL_SCANCODE_RETURN));
     EXPECT_EQ(s.accept_button, i32(SDL_CONTROLLER_BUTTON_A));
@@ -63,6 +78,15 @@ TEST(Quit, ClosingTheWindowEndsTheGame) {
     step();
     EXPECT_FALSE(game.running);
     game.running = true;
+}
+
+// Every effect is loaded at start, so its first use never waits on the disk; the music streams
+// while it plays and is never loaded whole.
+TEST(Start, EveryEffectIsLoadedAndNoMusic) {
+    const AtStart& s = at_start();
+    if (!s.audio_open) GTEST_SKIP() << "no audio device";
+    EXPECT_EQ(s.chunks, SOUND_EFFECT_COUNT);
+    EXPECT_EQ(s.music_as_chunks, 0);
 }
 
 } // namespace

@@ -231,4 +231,37 @@ TEST(TownLeaveDialog, TheQuestionStandsAboveItsTwoAnswers) {
     step();
 }
 
+// A key chooses a house and its tooltip hangs from the house; the moment the mouse moves the
+// pointer takes over again: the house under it is chosen and the tooltip follows the pointer.
+TEST(TownTooltip, TheMouseTakesTheChoiceBackFromTheKeys) {
+    enter_town(8);
+    // The first key finds the element nearest the top left corner (the back button); the
+    // street lies below it.
+    for (int i = 0; i < 6 && !game.hovered_house; ++i) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.scancode = SDL_SCANCODE_DOWN;
+        SDL_PushEvent(&key);
+        script.keys[SDL_SCANCODE_DOWN] = 1;
+        step();
+        script.keys[SDL_SCANCODE_DOWN] = 0;
+        step();
+    }
+    const House* by_keys = game.hovered_house;
+    ASSERT_NE(by_keys, nullptr) << "the key chose no house";
+    EXPECT_EQ(LAYN.elements[0].x, by_keys->x + 24);
+    EXPECT_EQ(LAYN.elements[0].y, by_keys->y - 24);
+
+    const House& other = game.houses[by_keys == &game.houses[8] ? 9 : 8];
+    ASSERT_FALSE(other.unavailable);
+    script.mouse = {other.x, other.y};
+    step();
+    step();
+    EXPECT_EQ(game.hovered_house, &other);
+    EXPECT_EQ(LAYN.elements[0].x, other.x + 10) << "the tooltip stayed with the keys' house";
+    EXPECT_EQ(LAYN.elements[0].y, other.y + 10);
+    script.mouse = {20, 250};
+    step();
+}
+
 } // namespace
