@@ -1,6 +1,6 @@
 // Edges of the mouth scene a player runs into: which tooth the pliers show as taken at the
-// borders of the teeth's boxes, the pause menu's title, and the arrows a trait shows for each
-// bar (the special occupants' included).
+// borders of the teeth's boxes, the pause menu's title and its entries, and the arrows a trait
+// shows for each bar (the special occupants' included).
 #include "game_support.h"
 
 #include <vector>
@@ -157,6 +157,44 @@ TEST_F(MouthEdges, ThePausedTitleIsCentredOverTheMenu) {
     EXPECT_LE(right - left, 100) << "the title is one short word";
     EXPECT_LE(std::abs((left + right) / 2 - CANVAS_WIDTH / 2), 2)
         << "title spans " << left << ".." << right;
+}
+
+// With a pad in hand the pause menu's Resume carries the pad's button before its word, side by
+// side in the entry; the other entries carry only their words. The menu is one whole tree: its
+// drawing leaves nothing open for the layout to close.
+TEST_F(MouthEdges, ThePauseMenuShowsThePadsButtonBesideResume) {
+    ControllerStyle was = game.input.active_style;
+    for (ControllerStyle style : {STYLE_KEYBOARD, STYLE_XBOX360}) {
+        SCOPED_TRACE(style == STYLE_KEYBOARD ? "keyboard" : "pad");
+        game.input.active_style = style;
+        pause_visit();
+        LAYN.reported = 0;
+        redraw_with_pointer(REST);
+        EXPECT_EQ(LAYN.reported, 0u) << "the menu's tree was left open";
+        // The pause menu is the last tree: its full-canvas root holds the black box of the
+        // title and the three entries.
+        const Element& root = LAYN.elements[0];
+        ASSERT_EQ(root.children.count, 1);
+        const Element& box = *root.children.first;
+        ASSERT_EQ(box.children.count, 4);
+        const Element* entry = box.children.first->next_sibling;
+        const char* words[3] = {"Resume", "Settings", "Leave the visit"};
+        for (int e = 0; e < 3; ++e, entry = entry->next_sibling) {
+            SCOPED_TRACE(words[e]);
+            bool prompt = e == 0 && style != STYLE_KEYBOARD;
+            ASSERT_EQ(entry->children.count, prompt ? 2 : 1);
+            const Element& word = *entry->children.last;
+            EXPECT_EQ(word.kind, KIND_TEXT);
+            EXPECT_EQ(word.text, words[e]);
+            if (prompt) {
+                const Element& button = *entry->children.first;
+                EXPECT_EQ(button.kind, KIND_CONTROL);
+                EXPECT_GE(word.x, button.x + button.width) << "the word lies right of the button";
+            }
+        }
+        resume_visit();
+    }
+    game.input.active_style = was;
 }
 
 TEST(TraitArrows, EachTraitMovesTheBarsItNamesAndTheSpecialsMoveAll) {
