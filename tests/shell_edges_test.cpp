@@ -1,6 +1,10 @@
 // The shell as a player meets it: how the game looks the moment it has started (before any frame
-// ran), and closing the window.
+// ran), closing the window, and making the folder the player's files go into.
 #include "game_support.h"
+#include "vask_platform.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -87,6 +91,34 @@ TEST(Start, EveryEffectIsLoadedAndNoMusic) {
     if (!s.audio_open) GTEST_SKIP() << "no audio device";
     EXPECT_EQ(s.chunks, SOUND_EFFECT_COUNT);
     EXPECT_EQ(s.music_as_chunks, 0);
+}
+
+// Making the folder for the player's files answers whether the folder is there afterwards: made
+// now or already there is a yes; a place where no folder can be made is a no.
+TEST(PlayerFolder, MakingItSaysWhetherItIsThere) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(TEST_DIR) / "made_folders";
+    fs::remove_all(base);
+    fs::create_directories(base);
+    std::ofstream(base / "a_file") << "in the way";
+    struct Case {
+        const char* name;
+        fs::path path;
+        bool there;
+    };
+    const Case cases[] = {
+        {"a new folder", base / "new", true},
+        {"the same folder again", base / "new", true},
+        {"an existing folder", base, true},
+        {"inside a file", base / "a_file" / "below", false},
+        {"under a missing parent", base / "missing" / "below", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform_make_folder(c.path.string()), c.there);
+        EXPECT_EQ(fs::is_directory(c.path), c.there);
+    }
+    fs::remove_all(base);
 }
 
 } // namespace
