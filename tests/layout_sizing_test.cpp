@@ -488,4 +488,29 @@ TEST_F(LayoutTest, CloseWithNothingOpenIsReported) {
     EXPECT_EQ(LAYN.open_count, 0);
 }
 
+// A tree closed as it was opened is no misuse: nothing is reported, whether it is the first
+// tree of the frame or a nested one, and its elements stay where the layout put them.
+TEST_F(LayoutTest, BalancedTreesReportNoMisuse) {
+    LAYN.reported = 0;
+    for (int depth = 1; depth <= 3; ++depth) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        for (int d = 0; d < depth; ++d) frame();
+        box(10, 10);
+        for (int d = 0; d < depth; ++d) close();
+        draw();
+        EXPECT_EQ(LAYN.reported, 0u);
+        EXPECT_EQ(LAYN.open_count, 0);
+        EXPECT_EQ(LAYN.elements[0].width, 10);
+    }
+    // Left open, it is reported (once) and closed for it.
+    frame();
+    box(10, 10);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(draw(), "");
+#ifdef NDEBUG
+    EXPECT_EQ(LAYN.reported & MISUSE_UNBALANCED, u32(MISUSE_UNBALANCED));
+    EXPECT_EQ(LAYN.open_count, 0);
+#endif
+}
+
 } // namespace

@@ -540,6 +540,35 @@ TEST_F(MouthPlay, DustCalmsTenASecondAndHissesWhileHeld) {
     }
 }
 
+// Dust is thrown off evenly every way from the pointer, at under 100 pixels a second.
+TEST_F(MouthPlay, DustFliesOffEveryWayAtUnderAHundredPixelsASecond) {
+    visit_sleeper();
+    pick(TOOL_DUST);
+    Vec2i spot{400, 130};
+    press(spot);
+    int quadrant[4] = {0, 0, 0, 0}, specks = 0;
+    f64 sum_x = 0, sum_y = 0;
+    for (int i = 0; i < 600; ++i) {
+        clear_particles(game.render); // what is left after the frame was thrown in it
+        frame_at(spot, true);
+        for (const Particle& q : game.render.particles) {
+            if (!q.in_use) continue;
+            f32 speed = std::sqrt(q.velocity.x * q.velocity.x + q.velocity.y * q.velocity.y);
+            EXPECT_LT(speed, 100.01f);
+            quadrant[(q.velocity.x < 0 ? 1 : 0) + (q.velocity.y < 0 ? 2 : 0)] += 1;
+            sum_x += q.velocity.x;
+            sum_y += q.velocity.y;
+            ++specks;
+        }
+    }
+    release();
+    stop_sfx(game.sound, "assets/audio/dust.wav");
+    ASSERT_GT(specks, 200) << "one speck on half the frames"; // 300 expected
+    for (int k = 0; k < 4; ++k) EXPECT_GT(quadrant[k], specks / 6) << "quadrant " << k;
+    EXPECT_NEAR(sum_x / specks, 0.0, 12.0);
+    EXPECT_NEAR(sum_y / specks, 0.0, 12.0);
+}
+
 // A tooth drags only in part while it sits within 20 pixels of its socket (by how far it has
 // been drilled), and follows the pliers fully beyond that.
 TEST_F(MouthPlay, AToothFollowsThePliersFullyOnlyPastTwentyPixels) {
@@ -884,6 +913,81 @@ TEST_F(MouthPlay, DoingNothingEndsTheVisitByFear) {
         EXPECT_TRUE(visited().closed);
         EXPECT_TRUE(visited().unavailable);
         EXPECT_TRUE(run_until_idle_in(SCENE_FAILURE));
+    }
+}
+
+// Every tooth pulled rises from rest: the second of a visit starts as slowly as the first and
+// takes as long to reach the collection from the same height.
+TEST_F(MouthPlay, TheSecondToothOfAVisitRisesFromRestLikeTheFirst) {
+    visit_sleeper();
+    set_tooth(2, TOOTH_ADULT, 0);
+    set_tooth(3, TOOTH_ADULT, 0);
+    ASSERT_EQ(tooth(2).root.y, tooth(3).root.y);
+    open_top_lip();
+    int frames_to_collect[2] = {0, 0};
+    f32 first_rise[2] = {0, 0};
+    for (int n = 0; n < 2; ++n) {
+        int socket = 2 + n;
+        SCOPED_TRACE(testing::Message() << "socket " << socket);
+        pick(TOOL_PLIERS); // a pull puts the pliers down
+        Vec2i grip = at_tooth(socket);
+        press(grip);
+        for (int i = 1; i <= 12 && !game.pull.rising_tooth; ++i)
+            frame_at({grip.x, grip.y + 4 * i}, true);
+        ASSERT_EQ(game.pull.rising_tooth, &tooth(socket));
+        release();
+        f32 before = tooth(socket).pos.y;
+        frame_at(REST, false);
+        first_rise[n] = before - tooth(socket).pos.y;
+        // 6 pixels a second for every second risen: a few frames in, well under a pixel.
+        EXPECT_LT(first_rise[n], 0.05f);
+        int frames = 1;
+        while (game.pull.rising_tooth && frames < 3000) {
+            frame_at(REST, false);
+            ++frames;
+        }
+        ASSERT_EQ(game.pull.rising_tooth, nullptr);
+        frames_to_collect[n] = frames;
+    }
+    EXPECT_NEAR(first_rise[1], first_rise[0], 1e-4);
+    EXPECT_NEAR(frames_to_collect[1], frames_to_collect[0], 2);
+}
+
+// A bar that fills stops at its limit, as the visit fails: what overflowed in that frame (a
+// hook's pain and lucidity, a frame's fear) is not shown beyond the bar's end.
+TEST_F(MouthPlay, ABarThatFillsStopsAtItsLimitAsTheVisitFails) {
+    struct Case {
+        const char* what;
+        Bar bar;
+        bool hook; // else: one still frame
+    };
+    const Case cases[] = {
+        {"a hook without numbness, Pain one short", BAR_PAIN, true},
+        {"a hook on numb gums, Lucidity one short", BAR_LUCIDITY, true},
+        {"a still frame, Fear a hair short", BAR_FEAR, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        visit_sleeper();
+        if (c.bar == BAR_LUCIDITY) {
+            pick(TOOL_NEEDLE);
+            for (int i = 0; i < 3; ++i) tap(ON_BOTTOM_LIP);
+        }
+        Mouth& m = mouth();
+        f64* values[BAR_COUNT] = {&m.lucidity, &m.pain, &m.fear};
+        f64 limits[BAR_COUNT] = {m.lucidity_limit, m.pain_limit, m.fear_limit};
+        for (int b = 0; b < BAR_COUNT; ++b) *values[b] = 0;
+        *values[c.bar] = limits[c.bar] - (c.hook ? 1 : 1e-6);
+        if (c.hook) {
+            pick(TOOL_HOOK);
+            press(ON_TOP_LIP);
+        } else {
+            frame_at(REST, false);
+        }
+        EXPECT_EQ(game.state.next_scene, SCENE_FAILURE);
+        for (int b = 0; b < BAR_COUNT; ++b) EXPECT_LE(*values[b], limits[b]) << BARS[b].name;
+        EXPECT_EQ(*values[c.bar], limits[c.bar]);
+        release();
     }
 }
 

@@ -391,8 +391,11 @@ TEST(Town, EnteringClearsWhatThePullLeftBehind) {
     game.pull.pull_message = "gold tooth";
     game.pull.pull_message_kind = TOOTH_GOLD;
     game.pull.pull_message_timer = 4.0;
+    game.leave_dialog_open = true; // as the town was last left
     enter_scene(SCENE_TOWN);
     ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
+    EXPECT_FALSE(game.leave_dialog_open) << "the town opens on its houses, not on the question";
+    EXPECT_NE(centre_of("go_to_menu").x, -1) << "the back button answers again";
     EXPECT_EQ(game.current_house, nullptr);
     EXPECT_EQ(game.pull.grabbed_tooth, nullptr);
     EXPECT_EQ(game.pull.rising_tooth, nullptr);
