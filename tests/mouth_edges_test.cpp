@@ -50,7 +50,7 @@ class MouthEdges : public ::testing::Test {
         game.controls.mouse[0] = at.x;
         game.controls.mouse[1] = at.y;
         clear_interactive_cache(LAYN);
-        mouth_draw();
+        draw_frame();
     }
 };
 

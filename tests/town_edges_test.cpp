@@ -38,7 +38,7 @@ TEST(TownFocus, BracketsHugTheChosenHousesCornersFromInside) {
     auto picture_at = [&](bool by_keys, Vec2i p) {
         game.focus_by_keys = by_keys;
         clear_interactive_cache(LAYN);
-        town_draw();
+        draw_frame();
         return canvas_pixel(p.x, p.y);
     };
     const i32 left = house.x - 24, top = house.y - 24, bottom = house.y + 24;
@@ -104,7 +104,7 @@ TEST(TownTooltip, HangsBesideThePointerOrTheChosenHouseWithItsRowsFourApart) {
         game.hovered_house = &house;
         game.focus_by_keys = c.by_keys;
         clear_interactive_cache(LAYN);
-        town_draw();
+        draw_frame();
         // The tooltip is the last tree drawn.
         const Element& root = LAYN.elements[0];
         ASSERT_TRUE(root.floating);
@@ -138,7 +138,7 @@ TEST(TownTooltip, LimitArrowsAreATriangleOnAThreePixelStem) {
     game.hovered_house = &house;
     game.focus_by_keys = false;
     clear_interactive_cache(LAYN);
-    town_draw();
+    draw_frame();
     const Element& root = LAYN.elements[0];
     ASSERT_EQ(root.children.count, 3);
     const Element* rows[3] = {root.children.first, nullptr, nullptr};
