@@ -439,7 +439,9 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
 // Window control
 // ---------------------------------------------------------------------------------------------
 
-void show_window(RenderContext& context) { sdl.SDL_ShowWindow(context.window); }
+void show_window(RenderContext& context) {
+    sdl.SDL_ShowWindow(context.window);
+}
 
 void set_window_size(RenderContext& context, i64 width, i64 height) {
     if ((width == context.window_width && height == context.window_height) || context.fullscreen)
