@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from .pixel import P, Canvas, coords, grow, shrink, sphere_light, rng
+from .pixel import BAYER4, P, Canvas, coords, grow, shrink, sphere_light, rng
 
 W, H = 480, 272
 
@@ -99,21 +99,45 @@ def bedroom():
     return c
 
 
+# What the cold light makes of each tone of the room: one step up its own ramp,
+# the darks leaning blue, so under the beam the bed keeps its shapes and the
+# sleeper keeps its warmth. Tones not listed (accents) stay as they are.
+_LIFT = {"bg": "night1", "ink": "blue1", "night1": "blue1", "night2": "night3", "night3": "skin0",
+         "blue1": "blue2", "blue2": "steel", "steel": "grey", "grey": "ash", "ash": "bone",
+         "bone": "white", "glass": "white", "skin0": "skin1", "skin1": "skin2", "skin2": "skin3",
+         "skin3": "bone", "wood0": "wood1", "wood1": "wood2", "wood2": "ash"}
+
+
+def _lifted(room):
+    """The room as it looks under the cold light: every tone one step brighter,
+    so a lit area is flat clusters of real tones, not a mesh over the room."""
+    out = room.a.copy()
+    for tone, up in _LIFT.items():
+        out[np.all(room.a == P[tone], axis=2)] = P[up]
+    return out
+
+
 def bedroom_light():
-    """A thin cold light from the ajar door and the window, drawn over the room
-    as a dither so the room shows through it."""
+    """A thin cold light from above, falling over the bed: the room underneath
+    redrawn one tone brighter inside the beam, with ordered dithering only along
+    the beam's soft edges and a few motes of dust in it."""
+    room = bedroom()
     c = Canvas(W, H)
     xx, yy = coords(c)
-    cone = c.poly_mask([(206, 0), (274, 0), (344, 196), (136, 196)])
-    d = np.clip(1 - yy / 205, 0, 1)
     ix, iy = xx.astype(int), yy.astype(int)
-    b = ((ix % 4) * 4 + (iy % 4)) / 16.0
-    pat = ((ix + iy) % 2 == 0) & (b < d * 0.7)
-    c.fill(cone & pat, "blue2")
-    c.fill(cone & pat & (b < d * 0.25), "glass")
-    # the sleeper's face catches it
-    face = c.ellipse_mask(240, 111, 11, 7)
-    c.fill(face & ((ix + iy) % 2 == 0), "skin3")
+    # the beam widens from the top of the picture to the foot of the bed; its
+    # soft edge is a band a few pixels wide, the only place it is dithered
+    half = 34 + np.clip(yy / 196, 0, 1) * 70
+    edge = np.minimum((half - np.abs(xx - 240)) / 6, (200 - yy) / 6)
+    lit = np.clip(edge, 0, 1) > BAYER4[iy % 4, ix % 4]
+    c.a[lit] = _lifted(room)[lit]
+    fall = np.clip(1.05 - yy / 260, 0, 1)
+    # dust hanging in the light: sparse single motes, brighter near the top
+    r = rng(1717)
+    for _ in range(70):
+        mx, my = int(r.uniform(190, 290)), int(r.uniform(4, 190))
+        if lit[my, mx] and r.random() < fall[my, mx] + 0.2:
+            c.px(mx, my, "glass" if r.random() < 0.4 else "ash")
     # and something glints in the wardrobe gap
     c.px(410, 64, "r6")
     c.px(412, 64, "r6")
