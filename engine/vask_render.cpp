@@ -560,27 +560,6 @@ void set_sprite_color(RenderContext& context, u8 r, u8 g, u8 b) {
 
 namespace {
 
-// A decimal number such as 0.5, -2 or 1e-3. The character check keeps out what from_chars would
-// also accept but no one writes as a duration: "inf", "nan".
-NumberStatus parse_decimal(std::string_view text, f64& value) {
-    for (char c : text) {
-        bool allowed =
-            (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
-        if (!allowed) return NumberStatus::malformed;
-    }
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-        if (begin != end && *begin == '-') return NumberStatus::malformed;
-    }
-    if (begin == end) return NumberStatus::malformed;
-    auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
-    if (error != std::errc() || stop != end) return NumberStatus::malformed;
-    return NumberStatus::ok;
-}
-
 std::string quoted(std::string_view text) {
     return quote_value(text);
 }

@@ -379,7 +379,12 @@ int split_fields(std::string_view line, std::string_view* fields, int capacity) 
     return count;
 }
 
-NumberStatus parse_whole_number(std::string_view text, i64& value) {
+namespace {
+
+// One rule for every number field: an optional sign, then what from_chars reads, and nothing
+// after it.
+template <typename Number, typename... Format>
+NumberStatus parse_number(std::string_view text, Number& value, Format... format) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     if (begin != end && *begin == '+') {
@@ -388,10 +393,27 @@ NumberStatus parse_whole_number(std::string_view text, i64& value) {
         if (begin != end && *begin == '-') return NumberStatus::malformed;
     }
     if (begin == end) return NumberStatus::malformed;
-    auto [stop, error] = std::from_chars(begin, end, value);
+    auto [stop, error] = std::from_chars(begin, end, value, format...);
     if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
     if (error != std::errc() || stop != end) return NumberStatus::malformed;
     return NumberStatus::ok;
+}
+
+} // namespace
+
+NumberStatus parse_whole_number(std::string_view text, i64& value) {
+    return parse_number(text, value);
+}
+
+NumberStatus parse_decimal(std::string_view text, f64& value) {
+    // The character check keeps out what from_chars would also accept but no one writes as a
+    // number in a data file: "inf", "nan".
+    for (char c : text) {
+        bool allowed =
+            (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+        if (!allowed) return NumberStatus::malformed;
+    }
+    return parse_number(text, value, std::chars_format::general);
 }
 
 } // namespace vask

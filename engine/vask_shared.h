@@ -323,5 +323,7 @@ enum class NumberStatus { ok, malformed, too_large };
 // A decimal integer with an optional sign and nothing else around it, in 64 bits ("+-1" and
 // "1 " are malformed).
 NumberStatus parse_whole_number(std::string_view text, i64& value);
+// A decimal number such as 0.5, -2 or 1e-3, by the same rule ("inf" and "nan" are malformed).
+NumberStatus parse_decimal(std::string_view text, f64& value);
 
 } // namespace vask

@@ -287,8 +287,8 @@ def main():
     args = parser.parse_args()
 
     areas = []
-    for spec in args.area:
-        name, _, patterns = spec.partition("=")
+    for area in args.area:
+        name, _, patterns = area.partition("=")
         files = sorted({f for p in patterns.split(",") for f in glob.glob(p, root_dir=ROOT)})
         areas.append((name, files))
     if args.files:
