@@ -163,6 +163,7 @@ void init_layout(RenderContext& render) {
     g.mouse_x = g.mouse_y = 0;
     g.left_button = g.right_button = 0;
     g.mouse_moved = false;
+    g.look_again = false;
     g.active_tag.clear();
     g.active_tag.reserve(LAYOUT_TEXT_RESERVE);
     g.interaction = INTERACTION_NONE;
@@ -888,7 +889,10 @@ i32 directional_move(LayoutContext& g, const i16* containers, Move m) {
 } // namespace
 
 void update_mouse(LayoutContext& g, i32 x, i32 y, ButtonState left, ButtonState right, i64 wheel) {
-    g.mouse_moved = x != g.mouse_x || y != g.mouse_y;
+    g.mouse_moved = x != g.mouse_x || y != g.mouse_y || g.look_again;
+    // Until a layout has recorded its elements there is nothing to look at yet (a scene's first
+    // frame takes its input before it draws).
+    if (g.interactive_count > 0) g.look_again = false;
     g.mouse_x = x;
     g.mouse_y = y;
     g.left_button = left;
@@ -1029,6 +1033,9 @@ void set_interaction(LayoutContext& g, const InteractiveRecord& record) {
 }
 
 void clear_interaction(LayoutContext& g) {
+    // A pointer resting where the new elements appear is on them from the first frame, as if
+    // it had just arrived.
+    g.look_again = true;
     g.active_tag.clear();
     g.interaction = INTERACTION_NONE;
     g.hit_position = g.hit_offset = g.active_size = g.active_position = {0, 0};

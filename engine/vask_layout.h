@@ -190,15 +190,16 @@ struct LayoutContext {
     i32 mouse_x, mouse_y;         // last position given to update_mouse
     u8 left_button, right_button; // ButtonState values; kept for the record, nothing reads them
     bool mouse_moved;             // position changed at the last update_mouse
-    std::string active_tag;       // element under the mouse or holding the focus
-    Interaction interaction;      // what is being done to the active element
-    Vec2i hit_position;    // mouse position when the active element was hit (read by tests only)
-    Vec2i hit_offset;      // mouse relative to the active element's top-left corner
-    Vec2i active_size;     // (width, height) of the active element in the last layout
-    Vec2i active_position; // (x, y) of the active element in the last layout
-    bool active_no_focus;  // kept for the record; navigation reads no_focus off the records
-    bool active_scrolls;   // the active element scrolls its contents
-    bool navigated;        // controller_navigation set `interaction` since the last update_mouse
+    bool look_again; // the next update_mouse looks under the pointer even if it has not moved
+    std::string active_tag;  // element under the mouse or holding the focus
+    Interaction interaction; // what is being done to the active element
+    Vec2i hit_position;      // mouse position when the active element was hit (read by tests only)
+    Vec2i hit_offset;        // mouse relative to the active element's top-left corner
+    Vec2i active_size;       // (width, height) of the active element in the last layout
+    Vec2i active_position;   // (x, y) of the active element in the last layout
+    bool active_no_focus;    // kept for the record; navigation reads no_focus off the records
+    bool active_scrolls;     // the active element scrolls its contents
+    bool navigated;          // controller_navigation set `interaction` since the last update_mouse
     i32 screen_width, screen_height; // 480 x 272
     RenderContext* render;           // for measuring and drawing
     Element* current;                // the element the property operations act on
@@ -320,7 +321,8 @@ bool pressed_down();
 bool down();
 
 void set_interaction(LayoutContext& layout, const InteractiveRecord& record);
-// No active element, INTERACTION_NONE, and the interactive cache emptied.
+// No active element, INTERACTION_NONE, and the interactive cache emptied; the next update_mouse
+// looks under the pointer even if it has not moved.
 void clear_interaction(LayoutContext& layout);
 // Step 3 of a frame's input: the records of the last layout have been used.
 void clear_interactive_cache(LayoutContext& layout);

@@ -420,8 +420,8 @@ void present_canvas(RenderContext& context, i64 index) {
     set_color(context, previous_color);
 }
 
-void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
-    if (!context.fullscreen) {
+void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y, bool steered) {
+    if (!context.fullscreen && !steered) {
         int wx = 0, wy = 0, ww = 0, wh = 0, mx = 0, my = 0;
         sdl.SDL_GetWindowPosition(context.window, &wx, &wy);
         sdl.SDL_GetWindowSize(context.window, &ww, &wh);

@@ -236,8 +236,9 @@ bool end_frame_calls(RenderContext& context);
 void redraw_next_frame(RenderContext& context);
 
 // Draws the cursor with its hot spot (8, 8) at canvas (x, y); in a window only while the mouse
-// is over it.
-void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y);
+// is over it, unless the pointer is steered by keys or a pad (`steered`), which moves it
+// wherever the mouse rests.
+void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y, bool steered = false);
 
 void set_window_size(RenderContext& context, i64 width, i64 height);
 // Shows the window made hidden at start-up, once its size and mode are set.

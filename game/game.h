@@ -195,8 +195,9 @@ f64 clock_seconds();
 void draw_frame();
 // Begins the game canvas: target it, clear to the background colour, draw colour white.
 void begin_game_canvas();
-// Fade over the canvas, the cursor sprite, then the canvas onto the window.
-void finish_frame(Sprite* cursor, Vec2i cursor_position);
+// Fade over the canvas, the cursor sprite, then the canvas onto the window. A steered cursor is
+// drawn wherever the system's mouse rests.
+void finish_frame(Sprite* cursor, Vec2i cursor_position, bool steered = false);
 // The scene press: update_mouse with the live controls when input is accepted, then the tag
 // pressed this frame ("" when none).
 std::string_view scene_press();
@@ -245,15 +246,27 @@ void town_draw();
 void setup_mouth(House& house);
 // +1 when the trait raises the limit of the bar above its base, -1 when it lowers it, else 0.
 i32 trait_limit_change(u8 trait, Bar bar);
+// What the visit to this house really does with the limit of `bar` through its trait number
+// `index`: as trait_limit_change, except that a trait a special sleeper's fixed limits override
+// changes nothing.
+i32 visit_limit_change(const House& house, int index, Bar bar);
+// Vampire, ancient or eldritch: the sleepers with fixed limits and mouths of their own.
+inline bool is_special_trait(u8 trait) {
+    return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
+}
 void mouth_update(f64 dt);
 // The mouth's drawing up to its particles and, while paused, the pause menu over them.
 void mouth_draw();
 struct FrameCursor {
     Sprite* sprite;
     Vec2i at;
+    bool steered; // the pointer was last moved by keys or a pad
 };
 // The tool in hand at its offset from the pointer, or the plain pointer while paused.
 FrameCursor mouth_cursor();
+// A pulled tooth still rising goes into the collection at once, as if its rise had finished:
+// leaving the visit, by any way, never loses it.
+void finish_rise();
 // Takes the tool in hand, or puts it down when it is the one held, with the select sound.
 void pick_tool(Tool tool);
 // The pointer of the mouth: the mouse, or the stick (past the dead zone), the D-pad and the

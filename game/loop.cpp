@@ -84,9 +84,9 @@ void begin_game_canvas() {
     set_color(game.render, CWHITE);
 }
 
-void finish_frame(Sprite* cursor, Vec2i cursor_position) {
+void finish_frame(Sprite* cursor, Vec2i cursor_position, bool steered) {
     draw_fade(game.state);
-    draw_cursor(game.render, cursor, cursor_position.x, cursor_position.y);
+    draw_cursor(game.render, cursor, cursor_position.x, cursor_position.y, steered);
     set_canvas(game.render, -1);
     present_canvas(game.render, game.game_canvas);
 }
@@ -162,7 +162,7 @@ void draw_frame() {
         draw_scene();
         if (game.state.scene == SCENE_MOUTH) {
             FrameCursor cursor = mouth_cursor();
-            finish_frame(cursor.sprite, cursor.at);
+            finish_frame(cursor.sprite, cursor.at, cursor.steered);
         } else {
             finish_frame(spr(SPR_CURSOR), mouse_position());
         }

@@ -283,8 +283,10 @@ void mouth_draw() {
 
 FrameCursor mouth_cursor() {
     Vec2i mouse{game.controls.mouse[0], game.controls.mouse[1]};
-    if (game.paused) return {spr(SPR_CURSOR), mouse};
+    // A player steering by keys or pad may have left the mouse anywhere, outside the window too.
+    bool steered = game.pointer_steered;
+    if (game.paused) return {spr(SPR_CURSOR), mouse, steered};
     const ToolInfo& tool = TOOLS[game.tool < TOOL_COUNT ? game.tool : TOOL_NONE];
     Vec2i offset = tool.cursor_offset;
-    return {spr(tool.cursor), Vec2i{mouse.x + offset.x, mouse.y + offset.y}};
+    return {spr(tool.cursor), Vec2i{mouse.x + offset.x, mouse.y + offset.y}, steered};
 }

@@ -30,6 +30,7 @@ void focus_resume_when_unfocused() {
 
 void leave_visit() {
     resume_visit();
+    finish_rise();
     change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
     play_sfx(game.sound, TAP_FAMILY);
     queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);

@@ -175,7 +175,7 @@ i32 trait_limit_change(u8 trait, Bar bar) {
     Mouth mouth{};
     set_limits(mouth, BARS[BAR_LUCIDITY].base_limit, BARS[BAR_PAIN].base_limit,
                BARS[BAR_FEAR].base_limit);
-    if (trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH) {
+    if (is_special_trait(trait)) {
         const f64* l = SPECIAL_LIMITS[trait - TRAIT_VAMPIRE];
         set_limits(mouth, l[0], l[1], l[2]);
     } else {
@@ -184,6 +184,16 @@ i32 trait_limit_change(u8 trait, Bar bar) {
     const f64 limits[BAR_COUNT] = {mouth.lucidity_limit, mouth.pain_limit, mouth.fear_limit};
     f64 base = BARS[bar].base_limit;
     return limits[bar] > base ? 1 : limits[bar] < base ? -1 : 0;
+}
+
+i32 visit_limit_change(const House& house, int index, Bar bar) {
+    if (index < 0 || index > 2) return 0;
+    u8 trait = house.traits[index];
+    // A special sleeper's own limits replace whatever the other trait would have moved.
+    bool special_here = false;
+    for (int t = 1; t < 3; ++t) special_here = special_here || is_special_trait(house.traits[t]);
+    if (special_here && !is_special_trait(trait)) return 0;
+    return trait_limit_change(trait, bar);
 }
 
 void setup_mouth(House& house) {

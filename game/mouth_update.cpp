@@ -111,6 +111,7 @@ void press_tag(std::string_view tag) {
         return;
     }
     if (tag == "go_back_to_town") {
+        finish_rise();
         change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
         play_sfx(game.sound, TAP_FAMILY);
         queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
@@ -347,6 +348,10 @@ void rise(f64 dt) {
 
 } // namespace
 
+void finish_rise() {
+    if (game.pull.rising_tooth) collect(*game.pull.rising_tooth);
+}
+
 void pick_tool(Tool tool) {
     game.tool = game.tool == tool ? TOOL_NONE : tool;
     play_sfx(game.sound, SOUND_PATHS[SOUND_UI_SELECT]);
@@ -447,6 +452,7 @@ void mouth_update(f64 dt) {
             game.current_house->closed = true;
             game.current_house->unavailable = true;
         }
+        finish_rise();
         change_state(game.state, SCENE_FAILURE, FADE_NOISE, 0.4);
         stop_sfx(game.sound, PULL_SOUND);
         return;

@@ -22,10 +22,6 @@ static bool is_scenery(int slot) {
     return false;
 }
 
-static bool is_special(u8 trait) {
-    return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Re-rolling the sleepers
 // ---------------------------------------------------------------------------------------------
@@ -246,6 +242,7 @@ static void draw_house_focus(const House& house) {
 // A small arrow in a bar's colour: up when the trait raises that bar's limit, down when it
 // lowers it. Four rows of triangle (1, 3, 5 and 7 pixels) and a three-pixel stem, 7 x 7.
 inline constexpr i32 ARROW_SIZE = 7;
+inline constexpr Color OVERRIDDEN_TRAIT_COLOR{128, 123, 122, 255};
 
 static void draw_limit_arrow(i32 x, i32 y, i32 direction, Color color) {
     SDL_Renderer* r = game.render.renderer;
@@ -286,17 +283,31 @@ static void draw_trait_tooltip(const House& house) {
         sprite();
         content(get_trait_icon(game, trait));
         // Only the two further traits can be one of the rare kinds; the age never shines.
-        current().rainbow = t > 0 && is_special(trait);
+        current().rainbow = t > 0 && is_special_trait(trait);
         close();
+        bool overridden = false;
+        for (int b = 0; b < BAR_COUNT; ++b)
+            overridden = overridden || (trait_limit_change(trait, Bar(b)) != 0 &&
+                                        visit_limit_change(house, t, Bar(b)) == 0);
         text();
         content(trait < TRAIT_COUNT ? TRAIT_LABELS[trait] : "");
+        // A trait the special sleeper's own limits override is named, but greyed.
+        if (overridden) color(OVERRIDDEN_TRAIT_COLOR);
         close();
         for (int b = 0; b < BAR_COUNT; ++b) {
-            i32 change = trait_limit_change(trait, Bar(b));
+            i32 change = visit_limit_change(house, t, Bar(b));
             if (change == 0) continue;
+            // The bar's own icon beside its arrow, so the bar is told by shape, not colour alone.
+            frame();
+            current().gap = 1;
+            align(ALIGN_LEFT, ALIGN_CENTER);
+            sprite();
+            content(spr(BARS[b].icon));
+            close();
             frame();
             size(ARROW_SIZE, ARROW_SIZE);
             arrows[arrow_count++] = {&current(), change, Bar(b)};
+            close();
             close();
         }
         close();

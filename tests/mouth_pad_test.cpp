@@ -365,6 +365,7 @@ TEST_F(MouthPad, StartPausesTheVisitAndNothingMovesUntilResume) {
 }
 
 TEST_F(MouthPad, ThePauseMenuAnswersKeysPadAndMouse) {
+    constexpr std::string_view RESUME = "pause_resume", SETTINGS = "pause_settings";
     struct Case {
         const char* how;
         std::string_view expected_tag;
@@ -407,9 +408,11 @@ TEST_F(MouthPad, ThePauseMenuAnswersKeysPadAndMouse) {
         EXPECT_TRUE(game.paused);
         step_for(1.0);
         EXPECT_EQ(game.mouth.fear, fear);
-        // Leave the visit: down twice from Resume.
+        // Leave the visit: down twice from Resume. The mouse that chose Settings still rests
+        // on it, and a still pointer keeps what it rests on: one Down from there.
+        EXPECT_EQ(std::string_view(LAYN.active_tag), how == "mouse" ? SETTINGS : RESUME);
         tap_key_with_event(SDL_SCANCODE_DOWN);
-        tap_key_with_event(SDL_SCANCODE_DOWN);
+        if (how != "mouse") tap_key_with_event(SDL_SCANCODE_DOWN);
         EXPECT_EQ(std::string_view(LAYN.active_tag), "pause_leave");
         tap_key_with_event(SDL_SCANCODE_RETURN);
         EXPECT_FALSE(game.paused);

@@ -453,8 +453,10 @@ TEST_P(ScreenKeys, ArrowsMoveReturnChoosesEscapeGoesBack) {
     enter_idle(c.scene);
     // A screen with one way on has it chosen already; the others begin without a focus.
     bool one_button = c.scene == SCENE_FAILURE || c.scene == SCENE_GAMEOVER;
+    // (The collection's scrolling panel lies under the pointer wherever it rests: hovered, but
+    // no focus a key could move from.)
     if (!one_button) {
-        ASSERT_TRUE(LAYN.active_tag.empty()) << LAYN.active_tag;
+        ASSERT_TRUE(LAYN.active_tag.empty() || LAYN.active_scrolls) << LAYN.active_tag;
     }
     for (SDL_Scancode key : c.keys) {
         if (key == SDL_SCANCODE_UNKNOWN) continue;

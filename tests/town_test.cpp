@@ -616,64 +616,124 @@ TEST(Town, OnlyClosedHousesShowTheClosedSign) {
     }
 }
 
-// The tooltip of a special sleeper lists its three traits with the rare one in rainbow colours,
-// and marks each limit a trait moves with an arrow in that bar's colour: up when it rises.
-TEST(Town, TooltipListsTheTraitsAndStaysOnTheCanvas) {
-    enter_fresh_town(8);
-    House& house = game.houses[16]; // bottom row, near the right edge
-    house.traits[0] = TRAIT_ELDER;
-    house.traits[1] = TRAIT_BRAVE;
-    house.traits[2] = TRAIT_ELDRITCH;
-    point_at({house.x + 24, house.y + 24});
-    ASSERT_EQ(game.hovered_house, &house);
-
+// The tooltip lists a sleeper's three traits, the rare one in rainbow colours, and marks each
+// limit the visit really moves with the bar's icon and an arrow in its colour: up when the limit
+// rises. A special sleeper's fixed limits override the other trait, whose row then shows no
+// arrow and a grey label. The arrows agree with the limits the visit then gets.
+TEST(Town, TooltipArrowsShowTheLimitsTheVisitUses) {
     struct Arrow {
         Bar bar;
         bool up;
     };
-    struct Row {
-        u8 trait;
-        std::vector<Arrow> arrows;
+    struct Case {
+        u8 first, second;
+        std::vector<Arrow> first_arrows, second_arrows;
+    } cases[] = {
+        // Limits 80, 200, 1000 / 400, 160, 200 / 900, 600, 40 against 100, 100 and 50.
+        {TRAIT_DRINKER,
+         TRAIT_VAMPIRE,
+         {},
+         {{BAR_LUCIDITY, false}, {BAR_PAIN, true}, {BAR_FEAR, true}}},
+        {TRAIT_NUMB, TRAIT_ANCIENT, {}, {{BAR_LUCIDITY, true}, {BAR_PAIN, true}, {BAR_FEAR, true}}},
+        {TRAIT_BRAVE,
+         TRAIT_ELDRITCH,
+         {},
+         {{BAR_LUCIDITY, true}, {BAR_PAIN, true}, {BAR_FEAR, false}}},
+        // An ordinary sleeper: each trait shows its own bar.
+        {TRAIT_DRINKER, TRAIT_COWARDLY, {{BAR_LUCIDITY, true}}, {{BAR_FEAR, false}}},
     };
-    // Elder moves no limit; brave raises Fear's; an eldritch sleeper's limits are 900, 600 and
-    // 40 against 100, 100 and 50.
-    const Row rows[3] = {
-        {TRAIT_ELDER, {}},
-        {TRAIT_BRAVE, {{BAR_FEAR, true}}},
-        {TRAIT_ELDRITCH, {{BAR_LUCIDITY, true}, {BAR_PAIN, true}, {BAR_FEAR, false}}},
-    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TRAIT_LABELS[c.second]);
+        enter_fresh_town(8);
+        House& house = game.houses[16]; // bottom row, near the right edge
+        house.traits[0] = TRAIT_ELDER;
+        house.traits[1] = c.first;
+        house.traits[2] = c.second;
+        point_at({house.x + 24, house.y + 24});
+        ASSERT_EQ(game.hovered_house, &house);
+        bool special = is_special_trait(c.second);
+        const std::vector<Arrow>* arrows[3] = {nullptr, &c.first_arrows, &c.second_arrows};
 
-    // The tooltip is the last tree drawn: root, then three rows of icon, label and arrows.
-    const Element& root = LAYN.elements[0];
-    ASSERT_TRUE(root.floating);
-    ASSERT_EQ(root.children.count, 3);
-    EXPECT_LE(root.x + root.width, CANVAS_WIDTH);
-    EXPECT_LE(root.y + root.height, CANVAS_HEIGHT);
-    const Element* row = root.children.first;
-    for (int t = 0; t < 3; ++t, row = row->next_sibling) {
-        SCOPED_TRACE(TRAIT_LABELS[rows[t].trait]);
-        ASSERT_EQ(row->children.count, 2 + i32(rows[t].arrows.size()));
-        const Element* icon = row->children.first;
-        const Element* label = icon->next_sibling;
-        EXPECT_EQ(icon->sprite, get_trait_icon(game, rows[t].trait));
-        EXPECT_EQ(icon->rainbow, t == 2);
-        EXPECT_EQ(label->text, TRAIT_LABELS[rows[t].trait]);
-        const Element* place = label->next_sibling;
-        for (const Arrow& arrow : rows[t].arrows) {
-            ASSERT_NE(place, nullptr);
-            Color want = BARS[arrow.bar].color;
-            // Two rows in from the tip the triangle already reaches the second column; two rows
-            // in from the other end only the stem is there.
-            SDL_Color near_top = canvas_pixel(place->x + 1, place->y + 2);
-            SDL_Color near_bottom = canvas_pixel(place->x + 1, place->y + 4);
-            SDL_Color wide = arrow.up ? near_top : near_bottom;
-            SDL_Color narrow = arrow.up ? near_bottom : near_top;
-            EXPECT_EQ(wide.r, want.r);
-            EXPECT_EQ(wide.g, want.g);
-            EXPECT_EQ(wide.b, want.b);
-            EXPECT_FALSE(narrow.r == want.r && narrow.g == want.g && narrow.b == want.b)
-                << "the arrow points the wrong way";
-            place = place->next_sibling;
+        // The tooltip is the last tree drawn: root, then three rows of icon, label and arrows.
+        const Element& root = LAYN.elements[0];
+        ASSERT_TRUE(root.floating);
+        ASSERT_EQ(root.children.count, 3);
+        EXPECT_LE(root.x + root.width, CANVAS_WIDTH);
+        EXPECT_LE(root.y + root.height, CANVAS_HEIGHT);
+        i32 shown[BAR_COUNT] = {0, 0, 0};
+        const Element* row = root.children.first;
+        for (int t = 0; t < 3; ++t, row = row->next_sibling) {
+            SCOPED_TRACE(TRAIT_LABELS[house.traits[t]]);
+            size_t count = arrows[t] ? arrows[t]->size() : 0;
+            ASSERT_EQ(row->children.count, 2 + i32(count));
+            const Element* icon = row->children.first;
+            const Element* label = icon->next_sibling;
+            EXPECT_EQ(icon->sprite, get_trait_icon(game, house.traits[t]));
+            EXPECT_EQ(icon->rainbow, t == 2 && special);
+            EXPECT_EQ(label->text, TRAIT_LABELS[house.traits[t]]);
+            bool greyed = label->text_color.r == 128 && label->text_color.g == 123;
+            EXPECT_EQ(greyed, special && t == 1) << "only an overridden trait is greyed";
+            const Element* slot = label->next_sibling;
+            for (size_t a = 0; a < count; ++a, slot = slot->next_sibling) {
+                const Arrow& arrow = (*arrows[t])[a];
+                ASSERT_NE(slot, nullptr);
+                ASSERT_EQ(slot->children.count, 2);
+                EXPECT_EQ(slot->children.first->sprite, spr(BARS[arrow.bar].icon))
+                    << "the bar's icon stands beside its arrow";
+                const Element* place = slot->children.first->next_sibling;
+                Color want = BARS[arrow.bar].color;
+                // Two rows in from the tip the triangle already reaches the second column; two
+                // rows in from the other end only the stem is there.
+                SDL_Color near_top = canvas_pixel(place->x + 1, place->y + 2);
+                SDL_Color near_bottom = canvas_pixel(place->x + 1, place->y + 4);
+                SDL_Color wide = arrow.up ? near_top : near_bottom;
+                SDL_Color narrow = arrow.up ? near_bottom : near_top;
+                EXPECT_EQ(wide.r, want.r);
+                EXPECT_EQ(wide.g, want.g);
+                EXPECT_EQ(wide.b, want.b);
+                EXPECT_FALSE(narrow.r == want.r && narrow.g == want.g && narrow.b == want.b)
+                    << "the arrow points the wrong way";
+                shown[arrow.bar] += arrow.up ? 1 : -1;
+            }
+        }
+        // What the visit then gets, bar by bar, against the limits before traits.
+        setup_mouth(house);
+        const f64 limits[BAR_COUNT] = {game.mouth.lucidity_limit, game.mouth.pain_limit,
+                                       game.mouth.fear_limit};
+        for (int b = 0; b < BAR_COUNT; ++b) {
+            f64 base = BARS[b].base_limit;
+            i32 real = limits[b] > base ? 1 : limits[b] < base ? -1 : 0;
+            EXPECT_EQ(real, shown[b]) << BARS[b].name;
+        }
+    }
+}
+
+// Over every pair of further traits a sleeper can have, and every special one in the second
+// place: the arrows the rows show add up, bar by bar, to the way the visit's limit really moves.
+TEST(Town, TraitArrowsAgreeWithTheVisitForEveryPairOfTraits) {
+    enter_fresh_town(8);
+    House house{};
+    house.traits[0] = TRAIT_ADULT;
+    for (int first = TRAIT_HEAVY_SLEEPER; first <= TRAIT_SCAREDY_CAT; ++first) {
+        for (int second = TRAIT_HEAVY_SLEEPER; second <= TRAIT_ELDRITCH; ++second) {
+            if (second == first) continue;
+            house.traits[1] = u8(first);
+            house.traits[2] = u8(second);
+            setup_mouth(house);
+            const f64 limits[BAR_COUNT] = {game.mouth.lucidity_limit, game.mouth.pain_limit,
+                                           game.mouth.fear_limit};
+            for (int b = 0; b < BAR_COUNT; ++b) {
+                i32 sum = 0;
+                for (int t = 0; t < 3; ++t) sum += visit_limit_change(house, t, Bar(b));
+                f64 base = BARS[b].base_limit;
+                i32 real = limits[b] > base ? 1 : limits[b] < base ? -1 : 0;
+                EXPECT_EQ(sum > 0   ? 1
+                          : sum < 0 ? -1
+                                    : 0,
+                          real)
+                    << TRAIT_LABELS[first] << " and " << TRAIT_LABELS[second] << ", "
+                    << BARS[b].name;
+            }
         }
     }
 }

@@ -1,0 +1,282 @@
+// What a first-time player meets, through the real frame loop: the cursor of a pointer steered by
+// keys or a pad, a pulled tooth that is never lost by leaving, and a still pointer that shows
+// its hover as soon as a scene can be used.
+#include "game_support.h"
+
+#include <cmath>
+
+using namespace vask;
+
+namespace {
+
+constexpr f64 DT = 1.0 / 60.0;
+constexpr int VISITED = 7;
+constexpr Vec2i REST{470, 150};
+constexpr Vec2i ON_TOP_LIP{240, 120};
+const char* const PAD_NAME = "Gumshade First Visit Pad";
+
+Tooth& tooth(int socket) {
+    return game.mouth.teeth[socket];
+}
+
+Vec2i at_tooth(int socket) {
+    return {i32(tooth(socket).root.x), i32(tooth(socket).root.y)};
+}
+
+void frame_at(Vec2i at, bool down) {
+    script.mouse = at;
+    script.left = down;
+    step(DT);
+}
+
+// Down for two frames, then up: a click as a hand makes it.
+void tap(Vec2i at) {
+    if (script.left) frame_at(script.mouse, false);
+    frame_at(at, true);
+    frame_at(at, true);
+    frame_at(at, false);
+}
+
+const InteractiveRecord* record_of(std::string_view tag) {
+    for (int i = 0; i < LAYN.interactive_count; ++i)
+        if (LAYN.interactive_cache[i].tag == tag) return &LAYN.interactive_cache[i];
+    return nullptr;
+}
+
+Vec2i centre_of(std::string_view tag) {
+    const InteractiveRecord* r = record_of(tag);
+    if (!r) {
+        ADD_FAILURE() << "no element " << tag;
+        return REST;
+    }
+    return {r->x + r->width / 2, r->y + r->height / 2};
+}
+
+// Where the desktop's mouse rests for the cursor's inside-the-window check.
+bool global_mouse_inside = true;
+Uint32 scripted_global_mouse(int* x, int* y) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(game.render.window, &wx, &wy);
+    *x = global_mouse_inside ? wx + 10 : wx - 400;
+    *y = global_mouse_inside ? wy + 10 : wy - 400;
+    return 0;
+}
+
+class FirstVisit : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { bring_up_game_for_tests(); }
+
+    decltype(sdl.SDL_GetGlobalMouseState) real_global = nullptr;
+
+    void SetUp() override {
+        std::memset(&script, 0, sizeof script);
+        script.mouse = REST;
+        real_global = sdl.SDL_GetGlobalMouseState;
+        sdl.SDL_GetGlobalMouseState = scripted_global_mouse;
+        global_mouse_inside = true;
+    }
+    void TearDown() override {
+        sdl.SDL_GetGlobalMouseState = real_global;
+        if (game.paused) resume_visit();
+        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+        step(DT);
+    }
+
+    // A fresh adult with high limits, idle in the mouth, the pointer where the mouse is.
+    void visit() {
+        random_state = RandomState{0x2545F4914F6CDD1Dull, 0x9E3779B97F4A7C15ull};
+        House& h = game.houses[VISITED];
+        h = House{};
+        h.x = 192;
+        h.y = 124;
+        h.sprite = spr(SPR_HOUSE_A);
+        h.traits[0] = TRAIT_ADULT;
+        h.traits[1] = TRAIT_HEAVY_SLEEPER;
+        h.traits[2] = TRAIT_NUMB;
+        setup_mouth(h);
+        game.current_house = &h;
+        game.tool = TOOL_NONE;
+        reset_pull(game.pull);
+        game.pointer_steered = false;
+        enter_scene(SCENE_MOUTH);
+        ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
+        step(DT);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The cursor of a steered pointer
+// ---------------------------------------------------------------------------------------------
+
+enum PointerSource { BY_MOUSE, BY_KEYS, BY_STICK };
+
+TEST_F(FirstVisit, TheCursorShowsWheneverKeysOrAPadMovedThePointerLast) {
+    struct Case {
+        PointerSource source;
+        bool mouse_inside;
+        bool drawn;
+    } cases[] = {
+        {BY_MOUSE, true, true}, {BY_MOUSE, false, false}, {BY_KEYS, true, true},
+        {BY_KEYS, false, true}, {BY_STICK, true, true},   {BY_STICK, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "source " << int(c.source) << ", mouse "
+                                        << (c.mouse_inside ? "inside" : "outside"));
+        script.mouse = REST;
+        visit();
+        game.tool = TOOL_HOOK;
+        switch (c.source) {
+        case BY_MOUSE: frame_at({200, 150}, false); break;
+        case BY_KEYS: tap_key(SDL_SCANCODE_RIGHT); break;
+        case BY_STICK: {
+            ASSERT_GE(attach_virtual_pad(PAD_NAME), 0) << SDL_GetError();
+            step(DT);
+            SDL_GameController* pad = game.input.active_controller;
+            ASSERT_NE(pad, nullptr);
+            SDL_GameControllerButtonBind bind =
+                SDL_GameControllerGetBindForAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+            SDL_Joystick* stick = SDL_GameControllerGetJoystick(pad);
+            SDL_JoystickSetVirtualAxis(stick, bind.value.axis, -30000);
+            step_for(0.2);
+            SDL_JoystickSetVirtualAxis(stick, bind.value.axis, 0);
+            step(DT);
+            break;
+        }
+        }
+        EXPECT_EQ(game.pointer_steered, c.source != BY_MOUSE);
+        global_mouse_inside = c.mouse_inside;
+        Sprite* cursor = spr(SPR_CURSOR_HOOK);
+        cursor->dst.x = cursor->dst.y = -1000;
+        step(DT);
+        bool drawn = cursor->dst.x != -1000;
+        EXPECT_EQ(drawn, c.drawn);
+        if (drawn) {
+            // Drawn where the pointer is, hook offset and hot spot included.
+            EXPECT_EQ(cursor->dst.x, game.controls.mouse[0] - 2 - 8);
+            EXPECT_EQ(cursor->dst.y, game.controls.mouse[1] - 8 - 8);
+        }
+        // The mouse moving again takes the pointer back, and with it the window's rule.
+        global_mouse_inside = false;
+        frame_at({game.controls.mouse[0] + 5, 151}, false);
+        ASSERT_FALSE(game.pointer_steered);
+        cursor->dst.x = -1000;
+        step(DT);
+        EXPECT_EQ(cursor->dst.x, -1000) << "a mouse pointer outside the window is not drawn";
+        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+        step(DT);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A pulled tooth still rising
+// ---------------------------------------------------------------------------------------------
+
+enum LeaveBy { BACK_BUTTON, PAUSE_MENU, FAILURE };
+
+TEST_F(FirstVisit, AToothPulledBeforeLeavingIsCollectedOnceHoweverTheVisitEnds) {
+    struct Case {
+        LeaveBy way;
+        f64 risen; // seconds the tooth has risen when the visit is left
+    } cases[] = {
+        {BACK_BUTTON, 0}, {BACK_BUTTON, 3}, {BACK_BUTTON, 7.5}, {BACK_BUTTON, 12}, {PAUSE_MENU, 0},
+        {PAUSE_MENU, 3},  {PAUSE_MENU, 12}, {FAILURE, 0},       {FAILURE, 3},      {FAILURE, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "way " << int(c.way) << " after " << c.risen << " s");
+        for (i64& n : game.collected) n = 0;
+        game.kinds_collected = 0;
+        visit();
+        Tooth& t = tooth(2);
+        t.kind = TOOTH_SILVER;
+        t.hold = 0;
+        t.sprite = spr(TOOTH_SPRITES[TOOTH_SILVER]);
+        // Hook the top lip, then pull the tooth down past its 32 pixels.
+        tap(centre_of(TOOLS[TOOL_HOOK].tag));
+        tap(ON_TOP_LIP);
+        for (int i = 0; i < 110; ++i) frame_at(REST, false);
+        tap(centre_of(TOOLS[TOOL_PLIERS].tag));
+        Vec2i grip = at_tooth(2);
+        frame_at(grip, true);
+        for (int i = 1; i <= 12 && !game.pull.rising_tooth; ++i)
+            frame_at({grip.x, grip.y + 4 * i}, true);
+        ASSERT_EQ(game.pull.rising_tooth, &t);
+        frame_at(REST, false);
+        step_for(c.risen);
+        bool risen_already = game.pull.rising_tooth == nullptr;
+        EXPECT_EQ(risen_already, c.risen > 10) << "the rise takes about 7.7 s";
+
+        switch (c.way) {
+        case BACK_BUTTON: tap(centre_of("go_back_to_town")); break;
+        case PAUSE_MENU:
+            tap_key(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(game.paused);
+            tap(centre_of("pause_leave"));
+            break;
+        case FAILURE:
+            game.mouth.fear = game.mouth.fear_limit;
+            step(DT);
+            break;
+        }
+        Scene after = c.way == FAILURE ? SCENE_FAILURE : SCENE_TOWN;
+        ASSERT_TRUE(run_until_idle_in(after));
+        EXPECT_EQ(game.collected[TOOTH_SILVER], 1);
+        EXPECT_EQ(game.kinds_collected, 1);
+        EXPECT_EQ(game.pull.rising_tooth, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A still pointer
+// ---------------------------------------------------------------------------------------------
+
+// The pointer rests where the scene's element will appear before the scene is entered and never
+// moves: the element is hovered on the first frame the scene takes input.
+TEST_F(FirstVisit, AStillPointerHoversFromTheFirstFrameOfEveryScene) {
+    random_seed(11);
+    refresh_town();
+    int open = -1;
+    for (int i = 0; i < HOUSE_COUNT && open < 0; ++i)
+        if (!game.houses[i].unavailable) open = i;
+    ASSERT_GE(open, 0);
+    char house_tag[24];
+    std::snprintf(house_tag, sizeof house_tag, "house_%d", open);
+    struct Case {
+        Scene scene;
+        std::string_view tag;
+    } cases[] = {
+        {SCENE_TITLE, "go_to_town"},           {SCENE_TOWN, house_tag},
+        {SCENE_TOWN, "go_to_collection"},      {SCENE_MOUTH, TOOLS[TOOL_DRILL].tag},
+        {SCENE_COLLECTION, "go_back_to_town"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scene " << int(c.scene) << ", " << c.tag);
+        if (c.scene == SCENE_MOUTH) {
+            visit();
+        } else {
+            enter_scene(c.scene);
+            ASSERT_TRUE(run_until_idle_in(c.scene));
+            step(DT);
+        }
+        Vec2i at = c.tag == std::string_view(house_tag)
+                       ? Vec2i{game.houses[open].x, game.houses[open].y}
+                       : centre_of(c.tag);
+        // Into another scene with the pointer already resting there, then back.
+        script.mouse = at;
+        enter_scene(SCENE_GAMEOVER);
+        ASSERT_TRUE(run_until_idle_in(SCENE_GAMEOVER));
+        step(DT);
+        ASSERT_EQ(LAYN.mouse_x, at.x);
+        enter_scene(c.scene);
+        ASSERT_TRUE(run_until_idle_in(c.scene));
+        step(DT);
+        EXPECT_EQ(std::string_view(LAYN.active_tag), c.tag);
+        EXPECT_NE(LAYN.interaction, INTERACTION_NONE);
+        if (c.tag == std::string_view(house_tag)) {
+            EXPECT_EQ(game.hovered_house, &game.houses[open]);
+        }
+    }
+}
+
+} // namespace
