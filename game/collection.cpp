@@ -59,9 +59,9 @@ void collection_update(f64 dt) {
 
 static SpriteName lit_frame(SpriteName normal) {
     switch (normal) {
-    case SPR_FRAME_SIMPLE_NORMAL: return SPR_FRAME_SIMPLE_HOVER;
-    case SPR_FRAME_FANCIER_NORMAL: return SPR_FRAME_FANCIER_HOVER;
-    case SPR_FRAME_FANCIEST_NORMAL: return SPR_FRAME_FANCIEST_HOVER;
+    case SPR_FRAME_SIMPLE_NORMAL: return SPR_FRAME_SIMPLE_SELECTED;
+    case SPR_FRAME_FANCIER_NORMAL: return SPR_FRAME_FANCIER_SELECTED;
+    case SPR_FRAME_FANCIEST_NORMAL: return SPR_FRAME_FANCIEST_SELECTED;
     default: return normal;
     }
 }
@@ -190,7 +190,7 @@ void collection_draw() {
     padding(16);
     frame();
     interactive("go_back_to_town");
-    current().frame_sprite = spr(hovered() ? SPR_FRAME_SIMPLE_HOVER : SPR_FRAME_SIMPLE_NORMAL);
+    current().frame_sprite = spr(hovered() ? SPR_FRAME_SIMPLE_SELECTED : SPR_FRAME_SIMPLE_NORMAL);
     padding(4);
     current().gap = 4;
     align(ALIGN_LEFT, ALIGN_CENTER);

@@ -105,9 +105,10 @@ struct Game {
     i64 refresh_rate;              // the display's reported rate in Hz, 0 when it reports none
     std::string settings_at_start; // the settings file's text as start-up left it
     bool running;
-    f64 scene_time;    // seconds in the current scene (reset by the scenes that use it)
-    bool accept_input; // false while a fade runs
-    i64 game_canvas;   // the 480 x 272 canvas, -1 when none
+    bool pressed_this_frame; // a key, mouse button or pad button went down (not a shortcut)
+    f64 scene_time;          // seconds in the current scene (reset by the scenes that use it)
+    bool accept_input;       // false while a fade runs
+    i64 game_canvas;         // the 480 x 272 canvas, -1 when none
     Scene settings_return_scene;
     SpritePool* sprite_pool;
     Sprite* sprites[SPRITE_NAME_COUNT];

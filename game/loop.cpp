@@ -33,6 +33,7 @@ static bool is_fullscreen_shortcut(const SDL_KeyboardEvent& key) {
 }
 
 void process_events() {
+    game.pressed_this_frame = false;
     while (sdl.SDL_PollEvent(&game.event)) {
         switch (game.event.type) {
         case SDL_QUIT: game.running = false; break;
@@ -50,8 +51,10 @@ void process_events() {
                 game.input.input_lock = true;
                 break;
             }
-            if (!game.event.key.repeat)
+            if (!game.event.key.repeat) {
                 note_key_tap(game.input, u32(game.event.key.keysym.scancode));
+                game.pressed_this_frame = true;
+            }
             // A key still held from starting the rebind repeats; only a fresh press binds.
             if (game.settings.rebind_target && !game.event.key.repeat)
                 pass_event_scancode(game.settings, game.input, game.sound,
@@ -59,11 +62,13 @@ void process_events() {
             break;
         case SDL_MOUSEBUTTONDOWN:
             game.input.mouse_pressed = true;
+            game.pressed_this_frame = true;
             if (game.event.button.button >= 1 && game.event.button.button <= 32)
                 game.input.clicked_buttons |= SDL_BUTTON(game.event.button.button);
             break;
         case SDL_MOUSEWHEEL: game.input.wheel_accumulator += game.event.wheel.y; break;
         case SDL_CONTROLLERBUTTONDOWN:
+            game.pressed_this_frame = true;
             if (game.settings.rebind_target)
                 pass_event_gcbutton(game.settings, game.input, game.sound,
                                     i32(game.event.cbutton.button));
@@ -179,6 +184,8 @@ void draw_frame() {
 void run_frame() {
     game.frame_start = clock_seconds();
     process_events();
+    // Waiting through a long fade is the player's choice: any press hurries it.
+    if (game.pressed_this_frame) hurry_fade(game.state);
     update_state(game.state, game.dt);
     check_for_controller_changes(game.input);
     check_latest_controller(game.input);

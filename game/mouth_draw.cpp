@@ -217,7 +217,7 @@ void draw_back_button() {
     padding(16);
     frame();
     interactive("go_back_to_town");
-    current().frame_sprite = spr(hovered() ? SPR_FRAME_SIMPLE_HOVER : SPR_FRAME_SIMPLE_NORMAL);
+    current().frame_sprite = spr(hovered() ? SPR_FRAME_SIMPLE_SELECTED : SPR_FRAME_SIMPLE_NORMAL);
     padding(4);
     declare_sprite(spr(SPR_UI_BACK));
     close();
@@ -225,7 +225,7 @@ void draw_back_button() {
     draw();
 }
 
-void draw_bar_tooltip(const BarInfo& bar, Vec2i mouse) {
+void draw_tooltip(const char* name, Color name_color, const char* description, Vec2i mouse) {
     frame();
     current().frame_sprite = spr(SPR_MEDIUM_FRAME_GREY_OUTLINED);
     width(160);
@@ -236,8 +236,51 @@ void draw_bar_tooltip(const BarInfo& bar, Vec2i mouse) {
     padding(8);
     current().gap = 4;
     current().direction = DIRECTION_COLUMN;
-    declare_text(bar.name, bar.color);
-    declare_text(bar.description, CWHITE);
+    declare_text(name, name_color);
+    declare_text(description, CWHITE);
+    close();
+    draw();
+}
+
+// What picks each tool, drawn on its slot in the style of the device in use: the number key
+// over each slot for the keyboard; for a pad, the shoulder buttons that go round the tools, in
+// the pad's own prompts at the two ends of the bar.
+void draw_tool_keys() {
+    ControllerStyle style = game.input.active_style;
+    frame();
+    size(CANVAS_WIDTH, CANVAS_HEIGHT);
+    for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
+        const InteractiveRecord* slot = nullptr;
+        for (i32 i = 0; i < LAYN.interactive_count; ++i)
+            if (LAYN.interactive_cache[i].tag == std::string_view(TOOLS[t].tag))
+                slot = &LAYN.interactive_cache[i];
+        if (!slot) continue;
+        if (style == STYLE_KEYBOARD) {
+            // The key's number on a small dark plate half over the slot's top edge, so it reads
+            // as the slot's own label.
+            static constexpr std::string_view DIGITS[TOOL_COUNT] = {"", "1", "2", "3", "4", "5"};
+            frame();
+            position(ALIGN_LEFT, ALIGN_TOP);
+            current().x = slot->x + slot->width / 2 - 5;
+            current().y = slot->y - 12;
+            current().frame_sprite = spr(SPR_MEDIUM_FRAME_BLACK);
+            padding(2);
+            declare_text(DIGITS[t], CWHITE);
+            close();
+        } else if (t == TOOL_DUST || t == TOOL_PLIERS) {
+            bool left = t == TOOL_DUST;
+            ActionBinding shoulder{BUTTON_UP, 0,
+                                   left ? SDL_CONTROLLER_BUTTON_LEFTSHOULDER
+                                        : SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
+            frame();
+            position(ALIGN_LEFT, ALIGN_TOP);
+            current().x = left ? slot->x - 20 : slot->x + slot->width + 4;
+            current().y = slot->y + slot->height / 2 - 8;
+            control(shoulder, style);
+            close();
+            close();
+        }
+    }
     close();
     draw();
 }
@@ -257,12 +300,18 @@ ToothLook tooth_look(const Tooth& tooth, bool under_pliers, f64 time) {
 void mouth_draw() {
     // The previous frame's layout decides what is hovered and pressed; the trees drawn below
     // only record where their elements are for the next frame.
-    std::string_view hovered_tag =
-        LAYN.interaction == INTERACTION_HOVERING ? std::string_view(LAYN.active_tag) : "";
+    // Hover that began this frame counts too: a pointer that arrived and stays still keeps that
+    // state, and its tooltip must still show.
+    bool hovering =
+        LAYN.interaction == INTERACTION_HOVERING || LAYN.interaction == INTERACTION_HOVER_BEGAN;
+    std::string_view hovered_tag = hovering ? std::string_view(LAYN.active_tag) : "";
     bool nothing_pressed = get_pressed(LAYN.interaction).empty();
     const BarInfo* tooltip = nullptr;
     for (const BarInfo& bar : BARS)
         if (hovered_tag == bar.tag) tooltip = &bar;
+    const ToolInfo* tool_tooltip = nullptr;
+    for (int t = TOOL_DUST; t < TOOL_COUNT; ++t)
+        if (hovered_tag == TOOLS[t].tag) tool_tooltip = &TOOLS[t];
     Vec2i mouse = mouse_position();
     ButtonState left = game.controls.mouse_left;
     bool spraying_dust = (left == BUTTON_PRESSED || left == BUTTON_HELD) &&
@@ -274,8 +323,10 @@ void mouth_draw() {
     draw_bars(spraying_dust);
     if (game.pull.pull_message_timer > 0) draw_pull_message();
     draw_tool_bar();
+    draw_tool_keys();
     draw_back_button();
-    if (tooltip) draw_bar_tooltip(*tooltip, mouse);
+    if (tooltip) draw_tooltip(tooltip->name, tooltip->color, tooltip->description, mouse);
+    if (tool_tooltip) draw_tooltip(tool_tooltip->name, CWHITE, tool_tooltip->description, mouse);
 
     draw_particles(game.render);
     if (game.paused) pause_draw();

@@ -1,5 +1,7 @@
 #include "scenes.h"
 
+#include <algorithm>
+
 using namespace vask;
 
 const char* const FADE_ANIMATION_NAMES[FADE_ANIMATION_COUNT] = {
@@ -21,6 +23,7 @@ void update_state(SceneState& state, f64 dt) {
     case PHASE_IDLE: break;
     case PHASE_ENTERED: state.phase = PHASE_FADING_IN; break;
     case PHASE_FADING_IN: {
+        if (state.hurried) state.timer = std::max(state.timer, state.duration - HURRIED_FADE_REST);
         f64 t = state.timer + dt;
         if (t < state.duration) {
             state.timer = t;
@@ -45,7 +48,15 @@ void update_state(SceneState& state, f64 dt) {
     }
 }
 
+void hurry_fade(SceneState& state) {
+    bool fading = state.phase == PHASE_FADING_IN || state.phase == PHASE_FADING_OUT;
+    if (!fading || state.duration < HURRY_FADES_FROM) return;
+    state.hurried = true;
+    state.timer = std::max(state.timer, state.duration - HURRIED_FADE_REST);
+}
+
 void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration) {
+    state.hurried = false;
     state.next_scene = next;
     state.phase = PHASE_FADING_OUT;
     state.style = style;

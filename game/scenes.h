@@ -49,13 +49,22 @@ struct SceneState {
     FadeStyle style;
     f64 timer;    // seconds in the current phase
     f64 duration; // length of each of the two phases
+    bool hurried; // a press asked this transition to hurry: each phase keeps only its end
 };
+
+// A fade of at least this long is hurried by a press to its last HURRIED_FADE_REST seconds.
+inline constexpr f64 HURRY_FADES_FROM = 1.0;
+inline constexpr f64 HURRIED_FADE_REST = 0.3;
 
 // Zeroes the state, points it at the render context and fetches the fourteen fades.
 void init_state(SceneState& state, RenderContext& render);
 
 // entered -> fading_in -> idle; fading_out switches the scene when its timer reaches duration.
 void update_state(SceneState& state, f64 dt);
+
+// A press during a long fade: the phase running and the one after it keep only their last
+// HURRIED_FADE_REST seconds. Shorter fades and an idle scene are left alone.
+void hurry_fade(SceneState& state);
 
 // The one way a scene (or page) is left: fade out towards `next`, whatever the phase was.
 void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration);

@@ -14,12 +14,13 @@ static void set_scale_one() {
 
 // The screens' one button look: the fanciest frame, lit while the pointer or the focus rests
 // on it (the focus of keys and pads shows as the pointer's hover does); a pad player also sees
-// which button chooses it.
+// which button chooses it. Lit is the gold frame with its white inner ring, brighter than the
+// others by far, so it reads at 1x without telling hues apart.
 void screen_button(std::string_view tag, std::string_view label) {
     frame();
     interactive(tag);
     bool lit = hovered();
-    current().frame_sprite = spr(lit ? SPR_FRAME_FANCIEST_HOVER : SPR_FRAME_FANCIEST_NORMAL);
+    current().frame_sprite = spr(lit ? SPR_FRAME_FANCIEST_SELECTED : SPR_FRAME_FANCIEST_NORMAL);
     padding(8);
     current().gap = 4;
     align(ALIGN_LEFT, ALIGN_CENTER);

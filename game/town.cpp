@@ -376,14 +376,14 @@ void town_draw() {
     if (game.focus_by_keys && game.hovered_house && !game.leave_dialog_open)
         draw_house_focus(*game.hovered_house);
 
-    open_corner_button(ALIGN_RIGHT, ALIGN_TOP, "go_to_settings", SPR_FRAME_SIMPLE_HOVER,
+    open_corner_button(ALIGN_RIGHT, ALIGN_TOP, "go_to_settings", SPR_FRAME_SIMPLE_SELECTED,
                        SPR_FRAME_SIMPLE_NORMAL, 4);
     corner_icon(SPR_UI_SETTINGS);
     close();
     close();
     draw();
 
-    open_corner_button(ALIGN_LEFT, ALIGN_TOP, "go_to_menu", SPR_FRAME_FANCIEST_HOVER,
+    open_corner_button(ALIGN_LEFT, ALIGN_TOP, "go_to_menu", SPR_FRAME_FANCIEST_SELECTED,
                        SPR_FRAME_FANCIEST_NORMAL, 4);
     action_prompt(ACTION_CANCEL);
     corner_icon(SPR_UI_BACK);
@@ -391,7 +391,7 @@ void town_draw() {
     close();
     draw();
 
-    open_corner_button(ALIGN_CENTER, ALIGN_BOTTOM, "go_to_collection", SPR_FRAME_FANCIER_HOVER,
+    open_corner_button(ALIGN_CENTER, ALIGN_BOTTOM, "go_to_collection", SPR_FRAME_FANCIER_SELECTED,
                        SPR_FRAME_FANCIER_NORMAL, 8);
     current().gap = 8;
     if (hovered()) action_prompt(ACTION_ACCEPT);

@@ -287,7 +287,9 @@ struct ToolInfo {
     const char* tag; // button tag, "" for none
     SpriteName icon; // tool-bar icon (pliers: the unlocked one)
     SpriteName cursor;
-    Vec2i cursor_offset; // added to the mouse position passed to draw_cursor
+    Vec2i cursor_offset;     // added to the mouse position passed to draw_cursor
+    const char* name;        // the slot's tooltip: the tool's name ...
+    const char* description; // ... and what it does
 };
 extern const ToolInfo TOOLS[TOOL_COUNT];
 

@@ -170,6 +170,35 @@ TEST_F(FirstVisit, TheCursorShowsWheneverKeysOrAPadMovedThePointerLast) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The tool slots
+// ---------------------------------------------------------------------------------------------
+
+// Pointing at a slot shows the tool's name and what it does; each slot carries its number key.
+TEST_F(FirstVisit, EachToolSlotNamesItsToolAndItsKey) {
+    visit();
+    const char* const names[TOOL_COUNT] = {"", "Fae dust", "Hook", "Needle", "Drill", "Pliers"};
+    for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
+        SCOPED_TRACE(names[t]);
+        const InteractiveRecord* slot = record_of(TOOLS[t].tag);
+        ASSERT_NE(slot, nullptr);
+        Vec2i at{slot->x + slot->width / 2, slot->y + slot->height / 2};
+        frame_at(at, false);
+        frame_at(at, false);
+        // The tooltip is the last tree drawn: the name, then the description.
+        const Element& root = LAYN.elements[0];
+        ASSERT_EQ(root.children.count, 2);
+        EXPECT_EQ(root.children.first->text, names[t]);
+        EXPECT_EQ(root.children.last->text, TOOLS[t].description);
+        EXPECT_GT(root.children.last->text.size(), 20u);
+        EXPECT_LE(root.y + root.height, CANVAS_HEIGHT);
+    }
+    // Away from the bar no tooltip is drawn.
+    frame_at(REST, false);
+    frame_at(REST, false);
+    EXPECT_NE(LAYN.elements[0].children.count, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A pulled tooth still rising
 // ---------------------------------------------------------------------------------------------
 
@@ -224,6 +253,48 @@ TEST_F(FirstVisit, AToothPulledBeforeLeavingIsCollectedOnceHoweverTheVisitEnds) 
         EXPECT_EQ(game.collected[TOOTH_SILVER], 1);
         EXPECT_EQ(game.kinds_collected, 1);
         EXPECT_EQ(game.pull.rising_tooth, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hurrying a fade
+// ---------------------------------------------------------------------------------------------
+
+// A press during a fade of a second or more leaves each of its phases only their last 0.3 s;
+// shorter fades, and fades nobody touches, run their whole length.
+TEST_F(FirstVisit, APressHurriesALongFadeToItsLastThreeTenths) {
+    struct Case {
+        f64 duration;
+        f64 press_at; // seconds into the transition; negative: no press
+        bool in_fade_in;
+        f64 expected; // seconds from the start until the town is idle
+    } cases[] = {
+        {3.0, -1, false, 6.0},    {3.0, 0.5, false, 1.1}, {3.0, 2.9, false, 3.3},
+        {3.0, 4.0, true, 4.3},    {1.0, 0.2, false, 0.8}, {0.4, 0.1, false, 0.8},
+        {0.99, 0.1, false, 1.98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duration << " s fade, press at " << c.press_at);
+        enter_scene(SCENE_TITLE);
+        ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
+        change_state(game.state, SCENE_TOWN, FADE_NOISE, c.duration);
+        f64 t = 0;
+        bool pressed = false;
+        while (!(game.state.scene == SCENE_TOWN && game.state.phase == PHASE_IDLE) && t < 10) {
+            if (!pressed && c.press_at >= 0 && t >= c.press_at) {
+                pressed = true;
+                EXPECT_EQ(game.state.phase == PHASE_FADING_IN, c.in_fade_in);
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.keysym.scancode = SDL_SCANCODE_X;
+                SDL_PushEvent(&e);
+            }
+            step(DT);
+            t += DT;
+        }
+        // Three frames more: the switch of scene, its entered frame and the last step; and a
+        // frame's slack for where the press fell.
+        EXPECT_NEAR(t, c.expected + 3 * DT, 1.5 * DT);
     }
 }
 

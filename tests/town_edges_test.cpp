@@ -148,8 +148,8 @@ TEST(TownTooltip, LimitArrowsAreATriangleOnAThreePixelStem) {
     for (int t = 1; t <= 2; ++t) {
         bool up = t == 1;
         SCOPED_TRACE(up ? "up" : "down");
-        ASSERT_EQ(rows[t]->children.count, 3) << "icon, label and one arrow";
-        const Element* place = rows[t]->children.last;
+        ASSERT_EQ(rows[t]->children.count, 3) << "icon, label and one arrow beside its bar's icon";
+        const Element* place = rows[t]->children.last->children.last;
         for (i32 y = 0; y < 7; ++y) {
             i32 from_tip = up ? y : 6 - y;
             i32 half = from_tip < 4 ? from_tip : 1;
