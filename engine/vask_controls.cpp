@@ -668,8 +668,13 @@ void sample_devices(RawInput& input) {
     input.clicked_buttons = 0;
     // A display too small for even one canvas would leave a scale below 1; never divide by it.
     i64 scale = input.scale >= 1 ? input.scale : 1;
-    i32 mx = i32(x / scale) - input.offset[0];
-    i32 my = i32(y / scale) - input.offset[1];
+    // The letterbox is in window pixels; a point on the bar left of or above the picture maps
+    // to a negative canvas pixel, as before.
+    auto to_canvas = [scale](i64 p) {
+        return i32(p >= 0 ? p / scale : -((-p + scale - 1) / scale));
+    };
+    i32 mx = to_canvas(i64(x) - input.offset[0]);
+    i32 my = to_canvas(i64(y) - input.offset[1]);
     input.mouse_moved = mx != input.mouse[0] || my != input.mouse[1];
     input.mouse[0] = mx;
     input.mouse[1] = my;

@@ -80,7 +80,7 @@ bool any_key_tapped(const Controls& controls);
 // The device state.
 struct RawInput {
     i32 mouse[2];  // canvas pixels
-    i32 offset[2]; // subtracted from scaled window coordinates (letterbox)
+    i32 offset[2]; // subtracted from window coordinates before scaling (letterbox, window pixels)
     f32 left_stick[2], right_stick[2];
     f64 left_trigger, right_trigger;
     bool mouse_moved;

@@ -100,9 +100,10 @@ i64 fullscreen_scale_for(i64 desktop_width, i64 desktop_height) {
 
 Vec2i letterbox_offset_for(i64 scale, i64 desktop_width, i64 desktop_height, i64 canvas_width,
                            i64 canvas_height) {
-    f64 f = f64(scale);
-    return Vec2i{i32((f64(desktop_width) - f * f64(canvas_width)) * 0.5 / f),
-                 i32((f64(desktop_height) - f * f64(canvas_height)) * 0.5 / f)};
+    // In desktop pixels, not canvas pixels: whole canvas pixels left the picture up to a canvas
+    // pixel off centre (bars of 78 and 82 pixels on 1600 x 1200).
+    return Vec2i{i32((desktop_width - scale * canvas_width) / 2),
+                 i32((desktop_height - scale * canvas_height) / 2)};
 }
 
 namespace {
@@ -380,8 +381,12 @@ void present_canvas(RenderContext& context, i64 index) {
     i32 w = i32(context.canvas_width), h = i32(context.canvas_height);
     i32 x = 0, y = 0;
     f32 scale = f32(context.window_scale);
+    // Fullscreen, the picture is placed in desktop pixels and magnified by its destination
+    // rectangle, so the letterbox can be any number of pixels wide.
+    i32 magnified = 1;
     if (context.fullscreen) {
-        scale = f32(context.fullscreen_scale);
+        magnified = i32(std::max<i64>(context.fullscreen_scale, 1));
+        scale = 1.0f;
         x = context.letterbox_x;
         y = context.letterbox_y;
     }
@@ -395,7 +400,7 @@ void present_canvas(RenderContext& context, i64 index) {
     if (!covered) clear(context);
     sdl.SDL_RenderSetScale(context.renderer, scale, scale);
     Rect source{0, 0, w, h};
-    Rect destination{x, y, w, h};
+    Rect destination{x, y, w * magnified, h * magnified};
     if (canvas) {
         // Every canvas pixel is opaque (each frame starts from an opaque clear), so blending it
         // onto black gives exactly its own colour: a plain copy shows the same picture cheaper.
@@ -405,11 +410,10 @@ void present_canvas(RenderContext& context, i64 index) {
     }
     if (context.fullscreen) {
         // Rounded corners soften the picture's edge against the black bars.
+        const i32 c = CORNER_SIZE * magnified, right = x + (w - CORNER_SIZE) * magnified,
+                  bottom = y + (h - CORNER_SIZE) * magnified;
         const Rect corners[4] = {
-            {x, y, CORNER_SIZE, CORNER_SIZE},
-            {x + w - CORNER_SIZE, y, CORNER_SIZE, CORNER_SIZE},
-            {x, y + h - CORNER_SIZE, CORNER_SIZE, CORNER_SIZE},
-            {x + w - CORNER_SIZE, y + h - CORNER_SIZE, CORNER_SIZE, CORNER_SIZE}};
+            {x, y, c, c}, {right, y, c, c}, {x, bottom, c, c}, {right, bottom, c, c}};
         for (int i = 0; i < 4; ++i)
             sdl.SDL_RenderCopy(context.renderer, context.sheet_controls,
                                sdl_rect(CORNER_SOURCES[i]), sdl_rect(corners[i]));

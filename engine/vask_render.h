@@ -162,7 +162,7 @@ struct RenderContext {
     SDL_Texture* target;             // texture of the current target when target_index >= 0
     i64 target_index;                // -1: the window
     i64 screen_width, screen_height; // desktop size read at creation
-    i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, canvas pixels
+    i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, desktop pixels
     bool redraw; // the window may have lost its picture: the next frame is drawn whatever it is
 
     // Sprite sheets

@@ -357,8 +357,8 @@ void apply_fullscreen(Settings& settings) {
         input.offset[1] = render.letterbox_y;
         if (m.x != 0 && m.y != 0) {
             i32 scale = i32(render.window_scale);
-            sdl.SDL_WarpMouseInWindow(render.window, (m.x + render.letterbox_x) * scale,
-                                      (m.y + render.letterbox_y) * scale);
+            sdl.SDL_WarpMouseInWindow(render.window, m.x * scale + render.letterbox_x,
+                                      m.y * scale + render.letterbox_y);
         }
         return;
     }

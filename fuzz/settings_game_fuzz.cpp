@@ -32,8 +32,8 @@ Uint8 keys[SDL_NUM_SCANCODES];
 
 Uint32 fuzz_mouse_state(int* x, int* y) {
     i64 scale = game.input.scale > 0 && game.input.scale < 16 ? game.input.scale : 1;
-    if (x) *x = int((mouse_x + game.input.offset[0]) * scale);
-    if (y) *y = int((mouse_y + game.input.offset[1]) * scale);
+    if (x) *x = int(mouse_x * scale + game.input.offset[0]);
+    if (y) *y = int(mouse_y * scale + game.input.offset[1]);
     return mouse_left ? SDL_BUTTON_LMASK : 0;
 }
 

@@ -264,8 +264,8 @@ TEST_F(VirtualPads, SamplingMouseWheelSticksAndTriggers) {
     SDL_GameController* pad = input.active_controller;
 
     input.scale = 2;
-    input.offset[0] = 16;
-    input.offset[1] = 56;
+    input.offset[0] = 32; // window pixels, before the scale
+    input.offset[1] = 112;
     scripted_mouse_x = 101;
     scripted_mouse_y = 201;
     scripted_mouse_mask = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
@@ -278,8 +278,8 @@ TEST_F(VirtualPads, SamplingMouseWheelSticksAndTriggers) {
     tilt(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.3);
     SDL_PumpEvents();
     sample_devices(input);
-    EXPECT_EQ(input.mouse[0], 50 - 16);
-    EXPECT_EQ(input.mouse[1], 100 - 56);
+    EXPECT_EQ(input.mouse[0], (101 - 32) / 2);
+    EXPECT_EQ(input.mouse[1], (201 - 112) / 2);
     EXPECT_TRUE(input.mouse_moved);
     EXPECT_EQ(input.mouse_left, BUTTON_PRESSED);
     EXPECT_EQ(input.mouse_middle, BUTTON_UP);

@@ -100,8 +100,8 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   start_with "fullscreen 1\n"
   for _ in $(seq 100); do [ "$(window_size)" = "$screen" ] && break; sleep 0.1; done
   [ "$(window_size)" = "$screen" ] || fail "fullscreen window is $(window_size) on $screen"
-  # Centred in whole canvas pixels, as the game places it.
-  place_canvas "$full" $(((W - 480 * full) / 2 / full * full)) $(((H - 272 * full) / 2 / full * full))
+  # Centred to the desktop pixel.
+  place_canvas "$full" $(((W - 480 * full) / 2)) $(((H - 272 * full) / 2))
   canvas_shot title-full
   settle_canvas title-full 15 || fail "the title never settled in fullscreen"
   press_canvas "${BEGIN_BUTTON[@]}"; park

@@ -26,10 +26,10 @@ struct InputScript {
 inline InputScript script;
 
 inline Uint32 scripted_mouse_state(int* x, int* y) {
-    // The game divides window coordinates by its scale and subtracts the letterbox offset.
+    // The game subtracts the letterbox offset from window coordinates and divides by its scale.
     i64 scale = game.input.scale > 0 ? game.input.scale : 1;
-    if (x) *x = int((script.mouse.x + game.input.offset[0]) * scale);
-    if (y) *y = int((script.mouse.y + game.input.offset[1]) * scale);
+    if (x) *x = int(script.mouse.x * scale + game.input.offset[0]);
+    if (y) *y = int(script.mouse.y * scale + game.input.offset[1]);
     return (script.left ? SDL_BUTTON_LMASK : 0) | (script.middle ? SDL_BUTTON_MMASK : 0) |
            (script.right ? SDL_BUTTON_RMASK : 0);
 }

@@ -21,17 +21,19 @@ TEST(Letterbox, ScaleAndOffsetsForCommonDesktops) {
         i64 w, h, scale;
         i32 x, y;
     } cases[] = {
-        {1920, 1080, 3, 80, 44},
-        {2560, 1440, 5, 16, 8},
-        {1366, 768, 2, 101, 56},
-        {1024, 768, 2, 16, 56},
+        // Desktop pixels, so the bars on either side are equal to the pixel where they can be.
+        {1920, 1080, 3, 240, 132},
+        {2560, 1440, 5, 80, 40},
+        {1366, 768, 2, 203, 112},
+        {1024, 768, 2, 32, 112},
         {640, 200, 1, 80, -36},
         {320, 100, 1, -80, -86},
+        {3840, 2160, 7, 240, 128},
         // Narrower than 16:9 and portrait: the width decides, and the whole canvas shows.
-        {1280, 1024, 2, 80, 120},
-        {1600, 1200, 3, 26, 64},
-        {1080, 1920, 2, 30, 344},
-        {1440, 900, 3, 0, 14},
+        {1280, 1024, 2, 160, 240},
+        {1600, 1200, 3, 80, 192},
+        {1080, 1920, 2, 60, 688},
+        {1440, 900, 3, 0, 42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -40,13 +42,14 @@ TEST(Letterbox, ScaleAndOffsetsForCommonDesktops) {
         Vec2i offset = letterbox_offset_for(scale, c.w, c.h, CANVAS_WIDTH, CANVAS_HEIGHT);
         EXPECT_EQ(offset.x, c.x);
         EXPECT_EQ(offset.y, c.y);
+        // The bar after the picture is as wide as the one before, or one pixel wider.
+        i64 right = c.w - offset.x - scale * CANVAS_WIDTH;
+        i64 below = c.h - offset.y - scale * CANVAS_HEIGHT;
+        EXPECT_GE(right - offset.x, 0);
+        EXPECT_LE(right - offset.x, 1);
+        EXPECT_GE(below - offset.y, 0);
+        EXPECT_LE(below - offset.y, 1);
     }
-    // On 1920 x 1080 the picture covers desktop pixels 240..1679 by 132..947.
-    Vec2i offset = letterbox_offset_for(3, 1920, 1080, CANVAS_WIDTH, CANVAS_HEIGHT);
-    EXPECT_EQ(offset.x * 3, 240);
-    EXPECT_EQ((offset.x + CANVAS_WIDTH) * 3 - 1, 1679);
-    EXPECT_EQ(offset.y * 3, 132);
-    EXPECT_EQ((offset.y + CANVAS_HEIGHT) * 3 - 1, 947);
 }
 
 TEST(Creation, ContextAfterInit) {
@@ -117,21 +120,19 @@ struct Presentation : testing::Test {
     // sheet, the canvas magnified at the letterbox offsets, or black.
     Color fullscreen_pixel(i32 x, i32 y, bool canvas_shown) const {
         const i32 f = i32(context.fullscreen_scale);
-        const i32 lx = context.letterbox_x, ly = context.letterbox_y;
-        const i32 right = lx + CANVAS_WIDTH - 5, bottom = ly + CANVAS_HEIGHT - 5;
+        // The letterbox is in desktop pixels; the picture then counts in canvas pixels.
+        const i32 dx = x - context.letterbox_x, dy = y - context.letterbox_y;
+        if (dx < 0 || dy < 0 || dx >= CANVAS_WIDTH * f || dy >= CANVAS_HEIGHT * f) return CBLACK;
+        const i32 px = dx / f, py = dy / f;
+        const i32 right = CANVAS_WIDTH - 5, bottom = CANVAS_HEIGHT - 5;
         struct Corner {
             i32 x, y, sx, sy;
-        } pieces[] = {{lx, ly, 96, 96},
-                      {right, ly, 107, 96},
-                      {lx, bottom, 96, 107},
-                      {right, bottom, 107, 107}};
-        i32 cx = x / f, cy = y / f; // canvas pixels before magnification
+        } pieces[] = {
+            {0, 0, 96, 96}, {right, 0, 107, 96}, {0, bottom, 96, 107}, {right, bottom, 107, 107}};
         for (const Corner& c : pieces)
-            if (cx >= c.x && cx < c.x + 5 && cy >= c.y && cy < c.y + 5)
-                return coded_color(c.sx + cx - c.x, c.sy + cy - c.y);
-        i32 px = cx - lx, py = cy - ly;
-        if (!canvas_shown || px < 0 || py < 0 || px >= CANVAS_WIDTH || py >= CANVAS_HEIGHT)
-            return CBLACK;
+            if (px >= c.x && px < c.x + 5 && py >= c.y && py < c.y + 5)
+                return coded_color(c.sx + px - c.x, c.sy + py - c.y);
+        if (!canvas_shown) return CBLACK;
         return coded_color(px, py);
     }
 

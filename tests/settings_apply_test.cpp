@@ -72,8 +72,8 @@ struct ApplyOnWindow : testing::Test {
 
 TEST_F(ApplyOnWindow, DisplayFitsTheExpectedScale) {
     ASSERT_EQ(render.fullscreen_scale, 2);
-    ASSERT_EQ(render.letterbox_x, 16);
-    ASSERT_EQ(render.letterbox_y, 56);
+    ASSERT_EQ(render.letterbox_x, 32);
+    ASSERT_EQ(render.letterbox_y, 112);
 }
 
 TEST_F(ApplyOnWindow, WindowScaleSizesAndCentresTheWindow) {
@@ -118,11 +118,11 @@ TEST_F(ApplyOnWindow, FullscreenTakesOverTheScaleAndLeavingRestoresTheLargestWin
     EXPECT_TRUE(SDL_GetWindowFlags(render.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_EQ(value(SETTING_WINDOW_SCALE), 1) << "2x scale, the fullscreen scale";
     EXPECT_EQ(input.scale, 2);
-    EXPECT_EQ(input.offset[0], 16);
-    EXPECT_EQ(input.offset[1], 56);
+    EXPECT_EQ(input.offset[0], 32);
+    EXPECT_EQ(input.offset[1], 112);
     ASSERT_EQ(warps.size(), 1u);
-    EXPECT_EQ(warps[0].x, (100 + 16) * 2);
-    EXPECT_EQ(warps[0].y, (50 + 56) * 2);
+    EXPECT_EQ(warps[0].x, 100 * 2 + 32);
+    EXPECT_EQ(warps[0].y, 50 * 2 + 112);
 
     // A scale chosen while fullscreen is only stored.
     value(SETTING_WINDOW_SCALE) = 0;
