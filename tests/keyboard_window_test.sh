@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The game played with the keyboard alone through the real window; the pointer is never moved.
+# The game played with the keyboard alone through the real window; the mouse is parked outside
+# the window, where it draws no cursor, and never moved.
 # Down and Return on the title begin; Escape in the town asks before leaving, and Escape or
 # Return (the default answer) stays; arrows choose a house and Return enters it; a key skips the
-# bedroom; in the mouth a number key takes a tool and takes it again to put it down, Escape
-# pauses the visit and the pause menu, answered by keys, leaves it for the town; the collection
-# opens and closes by keys; back in the town the leave dialog answered Stay keeps it and Leave
+# bedroom; in the mouth a number key takes a tool and takes it again to put it down, the held
+# arrows steer the pointer and its cursor shows with the mouse outside the window, Escape pauses
+# the visit and the pause menu, answered by keys, leaves it for the town; the collection opens
+# and closes by keys; back in the town the leave dialog answered Stay keeps it and Leave
 # returns to the title; the settings open and close by keys, and Quit chosen by keys ends the
-# program. (The failure screen's keys, the pointer steered by keys and a tooth pulled with
-# Return held are played in-process, where the sleeper can be chosen.)
+# program. (The failure screen's keys, the pointer's exact steps and a tooth pulled with Return
+# held are played in-process, where the sleeper can be chosen.)
 # usage: keyboard_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=keyboard_window
@@ -69,6 +71,8 @@ press_until() {
 wl_copy_game
 wl_start_display
 wl_start_game
+# The game's window is centred on the display, so the display's corner lies outside it.
+xdotool mousemove 0 0
 
 step "the title by keys: Down focuses Begin, Return begins"
 wl_settle title 10 "${WL_TITLE_STILL[@]}" || fail "the title never came to rest"
@@ -125,6 +129,18 @@ press_until 5 pliers-taken mouth "${TOOLBAR[@]}" || fail "the key 5 did not take
 wl_key 5; sleep 0.4
 wl_shot pliers-down
 [ "$(wl_diff mouth pliers-down "${TOOLBAR[@]}")" -lt 50 ] || fail "the key 5 again did not put the pliers down"
+
+step "the arrows steer the pointer and its cursor shows with the mouse outside the window"
+# The pointer starts from the parked mouse, off the canvas's top-left corner; held, the arrows
+# glide it down and right onto the face, where nothing else moves.
+wl_key 2; sleep 0.4 # the hook, a cursor of its own
+wl_shot hook-taken
+wl_alive
+xdotool keydown Right Down; sleep 0.7; xdotool keyup Right Down; sleep 0.4
+wl_shot steered
+[ "$(wl_diff hook-taken steered 16 40 200 170)" -gt 30 ] || fail "no cursor drawn where the arrows steered the pointer"
+wl_key 2; sleep 0.4 # the hook put down again
+wl_shot pliers-down
 
 step "Escape pauses the visit; the pause menu by keys leaves it"
 press_until Escape paused pliers-down "${PAUSE_MENU[@]}" || fail "Escape did not pause the visit"
