@@ -12,9 +12,9 @@
 namespace vask {
 
 const char* const SETTING_KEYS[SETTING_COUNT] = {
-    "button_style", "analog_deadzone", "rebind_controls", "r_display",
-    "fullscreen",   "window_scale",    "target_fps",      "vsync",
-    "r_sound",      "music_volume",    "sfx_volume",
+    "button_style", "analog_deadzone", "rebind_controls", "r_display",       "fullscreen",
+    "window_scale", "target_fps",      "vsync",           "r_sound",         "music_volume",
+    "sfx_volume",   "r_access",        "toggle_holds",    "calmer_sleepers", "reduce_flashing",
 };
 
 namespace {
@@ -46,6 +46,10 @@ void fill_defaults(Settings& settings) {
         {SETTING_KIND_CHECKBOX, 0, nullptr},
         {SETTING_KIND_SLIDER, 60, apply_music_volume},
         {SETTING_KIND_SLIDER, 60, apply_sfx_volume},
+        {SETTING_KIND_CHECKBOX, 0, nullptr},
+        {SETTING_KIND_CHECKBOX, 0, nullptr},
+        {SETTING_KIND_SLIDER, 100, apply_calmer_sleepers},
+        {SETTING_KIND_CHECKBOX, 0, nullptr},
     };
     for (int id = 0; id < SETTING_COUNT; ++id) {
         Setting& setting = settings.entries[id];
@@ -125,6 +129,8 @@ void load_line(Settings& settings, std::string_view raw) {
     for (int id = 0; id < SETTING_COUNT; ++id) {
         if (tokens[0] != SETTING_KEYS[id]) continue;
         settings.entries[id].value = clamp_to_widget(settings.entries[id], parse_value(tokens[1]));
+        if (id == SETTING_CALMER_SLEEPERS)
+            settings.entries[id].value = std::max(settings.entries[id].value, CALMER_SLEEPERS_MIN);
         return;
     }
 }
@@ -307,6 +313,9 @@ void reset_to_defaults(Settings& settings) {
     value_of(settings, SETTING_VSYNC) = 1;
     value_of(settings, SETTING_MUSIC_VOLUME) = 60;
     value_of(settings, SETTING_SFX_VOLUME) = 60;
+    value_of(settings, SETTING_TOGGLE_HOLDS) = 0;
+    value_of(settings, SETTING_CALMER_SLEEPERS) = 100;
+    value_of(settings, SETTING_REDUCE_FLASHING) = 0;
 }
 
 i64 get_control_cache_index(const Settings& settings, std::string_view action) {
@@ -410,6 +419,12 @@ void apply_sfx_volume(Settings& settings) {
     set_sfx_volume(*settings.sound, i32(volume_to_mixer(value_of(settings, SETTING_SFX_VOLUME))));
 }
 
+// The slider's track runs from 0, but a sleeper is never calmed below half its speed.
+void apply_calmer_sleepers(Settings& settings) {
+    i64& value = value_of(settings, SETTING_CALMER_SLEEPERS);
+    value = std::clamp<i64>(value, CALMER_SLEEPERS_MIN, 100);
+}
+
 void go_to_controls(Settings& settings) {
     settings.controls_page_requested = true;
     play_sfx(*settings.sound, SOUND_PATHS[SOUND_UI_SELECT]);
@@ -427,6 +442,7 @@ void apply_all(Settings& settings) {
     if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
     apply_deadzone(settings);
     apply_button_style(settings);
+    apply_calmer_sleepers(settings);
 }
 
 // ---------------------------------------------------------------------------------------------

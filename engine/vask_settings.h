@@ -49,8 +49,17 @@ enum SettingId : u8 {
     SETTING_R_SOUND = 8,
     SETTING_MUSIC_VOLUME = 9,
     SETTING_SFX_VOLUME = 10,
-    SETTING_COUNT = 11,
+    // Added after the first release: new keys only, whose defaults play as before, so an older
+    // file loads unchanged (a missing key keeps its default).
+    SETTING_R_ACCESS = 11,
+    SETTING_TOGGLE_HOLDS = 12,    // 1: a press starts the dust, drill or pliers, the next stops
+    SETTING_CALMER_SLEEPERS = 13, // 50..100: the percentage of the speed at which bars rise
+    SETTING_REDUCE_FLASHING = 14, // 1: plain dissolves for the noise and dither fades, no shake
+    SETTING_COUNT = 15,
 };
+
+// The calmest the "calmer sleepers" slider goes.
+inline constexpr i64 CALMER_SLEEPERS_MIN = 50;
 
 // "button_style", "analog_deadzone", ... in SettingId order: the words of the file and the basis
 // of the menu tags. Keys beginning with "r_" are section rules, never written.
@@ -132,6 +141,7 @@ void apply_target_fps(Settings& settings);
 void apply_vsync(Settings& settings);
 void apply_music_volume(Settings& settings);
 void apply_sfx_volume(Settings& settings);
+void apply_calmer_sleepers(Settings& settings);
 
 // Reads values and bind lines from the file's text into the record: no SDL, no apply, and no
 // bytes can make it fail. Every value is clamped to its widget: check boxes to 0 or 1, sliders

@@ -173,6 +173,20 @@ void collection_draw() {
         current().height_mode = SIZE_FIXED;
         close();
 
+        // A run played with calmer sleepers says so, with the calmest it went.
+        if (game.calmest_this_run > 0) {
+            char note[48] = "This run's sleepers were calmed to ";
+            constexpr size_t prefix = sizeof "This run's sleepers were calmed to " - 1;
+            auto [end, error] =
+                std::to_chars(note + prefix, note + sizeof note - 1, game.calmest_this_run);
+            size_t n = error == std::errc() ? size_t(end - note) : prefix;
+            note[n++] = '%';
+            text();
+            color(Color{128, 123, 122, 255});
+            content(std::string_view(note, n));
+            close();
+        }
+
         // One row per rarity, the least valuable first.
         for (int row = 0; row < 4; ++row) {
             frame();

@@ -2,6 +2,7 @@
 // chosen by the transition's progress and repeated as a tile over the canvas.
 #include "game.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vask;
@@ -12,7 +13,22 @@ void draw_fade(SceneState& state) {
     // A zero duration has no progress to speak of; showing the first frame keeps it covered.
     f64 progress = state.duration > 0.0 ? state.timer / state.duration : 0.0;
 
-    int index = 2 * int(state.style) + (state.phase == PHASE_FADING_OUT ? 1 : 0);
+    bool out = state.phase == PHASE_FADING_OUT;
+    // "reduce flashing": the flickering noise and dither fades become a plain dissolve through
+    // black, as covered at each moment as the tiles would be.
+    bool plain = (state.style == FADE_NOISE || state.style == FADE_DITHER) &&
+                 game.settings.entries[SETTING_REDUCE_FLASHING].value != 0;
+    if (plain) {
+        f64 covered = std::clamp(out ? progress : 1.0 - progress, 0.0, 1.0);
+        RenderContext& render = *state.render;
+        sdl.SDL_SetRenderDrawColor(render.renderer, 0, 0, 0, u8(std::lround(covered * 255)));
+        // Line by line: the frame's held calls know lines, and blending is on for them.
+        i32 w = i32(render.canvas_width), h = i32(render.canvas_height);
+        for (i32 y = 0; y < h; ++y) sdl.SDL_RenderDrawLine(render.renderer, 0, y, w - 1, y);
+        sdl.SDL_SetRenderDrawColor(render.renderer, 255, 255, 255, 255);
+        return;
+    }
+    int index = 2 * int(state.style) + (out ? 1 : 0);
     if (index >= FADE_ANIMATION_COUNT) return;
     const AnimationInfo* info = state.fades[index];
     // A description without its own frame size is no strip of frames: nothing to tile.

@@ -133,8 +133,13 @@ struct Game {
     bool pointer_steered;
     f64 nudge_held[4];     // seconds each of up, down, left, right has been held
     bool shoulder_down[2]; // left and right shoulder buttons, last frame
+    // "toggle holds": a press latched the left button down for the dust, drill or pliers, or
+    // the press that ended the latch is still held and counts for nothing.
+    bool hold_latched, hold_ended;
 
     // Collection
+    i64 calmest_this_run; // the lowest "calmer sleepers" percentage a visit of this run used,
+                          // 0 when every visit ran at full speed
     i64 collected[TOOTH_KIND_COUNT];
     i64 kinds_collected;
     bool has_hovered_trophy;
@@ -274,6 +279,11 @@ void pick_tool(Tool tool);
 // arrow keys; accept counts as the left mouse button (mouth_input.cpp).
 void steer_pointer(f64 dt);
 void accept_as_left_button();
+// With "toggle holds" on: a press with the dust or drill, or on a tooth with the pliers, keeps
+// the left button down until the next press (mouth_update.cpp).
+void latch_held_button();
+// A new run's collection: nothing found, no calmer sleepers used.
+void wipe_collection();
 void pick_tool_by_keys_and_shoulders();
 // How a tooth shows its firmness while the pliers hover it: a red glow that fades as it loosens
 // and a sideways wobble that grows (mouth_draw.cpp).

@@ -76,6 +76,8 @@ void resume_visit() {
     stop_sfx(game.sound, SOUND_PATHS[SOUND_DRILL]);
     stop_sfx(game.sound, SOUND_PATHS[SOUND_PULL]);
     game.pull.grabbed_tooth = nullptr;
+    // A held latch lets go with them; the next press starts a new one.
+    game.hold_latched = game.hold_ended = false;
     clear_interaction(LAYN);
 }
 

@@ -164,7 +164,10 @@ void use_drill(const FrameInput& in, f64 dt) {
             add(game.animations[PART_TOOTH_CHIP], as_point(in.mouse), scaled(d, s));
         }
         if (sound_on()) hold_loop(game.sound, DRILL_SOUND);
-        t.pos.x = f32(t.root.x + random_real(-1, 1));
+        // The shake is drawn from the generator either way, so the visit plays the same.
+        f64 shake = random_real(-1, 1);
+        bool still = game.settings.entries[SETTING_REDUCE_FLASHING].value != 0;
+        t.pos.x = f32(still ? f64(t.root.x) : t.root.x + shake);
         if (m.numbness > 0) {
             m.numbness -= random_real(1, 6) * dt;
         } else {
@@ -328,6 +331,20 @@ bool any_bar_full() {
     return m.lucidity >= m.lucidity_limit || m.pain >= m.pain_limit || m.fear >= m.fear_limit;
 }
 
+void calm_the_rise(const f64 (&before)[BAR_COUNT]) {
+    i64 percent = game.settings.entries[SETTING_CALMER_SLEEPERS].value;
+    // At full speed nothing is recomputed: the default plays exactly as it always has.
+    if (percent >= 100) return;
+    percent = std::max(percent, CALMER_SLEEPERS_MIN);
+    if (game.calmest_this_run == 0 || percent < game.calmest_this_run)
+        game.calmest_this_run = percent;
+    f64 share = f64(percent) / 100.0;
+    Mouth& m = game.mouth;
+    f64* bars[BAR_COUNT] = {&m.lucidity, &m.pain, &m.fear};
+    for (int b = 0; b < BAR_COUNT; ++b)
+        if (*bars[b] > before[b]) *bars[b] = before[b] + (*bars[b] - before[b]) * share;
+}
+
 void collect(Tooth& t) {
     game.pull.pull_message.assign(TOOTH_LABELS[t.kind]);
     game.pull.pull_message.append(" tooth");
@@ -352,6 +369,51 @@ void finish_rise() {
     if (game.pull.rising_tooth) collect(*game.pull.rising_tooth);
 }
 
+void latch_held_button() {
+    ButtonState& b = game.controls.mouse_left;
+    if (game.settings.entries[SETTING_TOGGLE_HOLDS].value == 0) {
+        game.hold_latched = game.hold_ended = false;
+        return;
+    }
+    bool holds = game.tool == TOOL_DUST || game.tool == TOOL_DRILL || game.tool == TOOL_PLIERS;
+    if (game.hold_ended) {
+        // The press that ended the hold works nothing while it is held.
+        if (b == BUTTON_UP || b == BUTTON_RELEASED) game.hold_ended = false;
+        b = BUTTON_UP;
+        return;
+    }
+    if (game.hold_latched) {
+        if (b == BUTTON_PRESSED || !holds) {
+            game.hold_latched = false;
+            game.hold_ended = b == BUTTON_PRESSED;
+            b = BUTTON_RELEASED;
+        } else {
+            b = BUTTON_HELD;
+        }
+        return;
+    }
+    if (b != BUTTON_PRESSED || !holds) return;
+    // A press on the interface stays a click; the pliers hold only a tooth they can take.
+    Vec2i p = mouse_position();
+    for (i32 i = 0; i < LAYN.interactive_count; ++i) {
+        const InteractiveRecord& r = LAYN.interactive_cache[i];
+        if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) return;
+    }
+    if (game.tool == TOOL_PLIERS) {
+        bool on_tooth = false;
+        for (const Tooth& t : game.mouth.teeth)
+            on_tooth = on_tooth || (!t.missing && in_tooth_box(t, p));
+        if (!on_tooth || in_top_lip(p) || in_bottom_lip(p) || game.pull.rising_tooth) return;
+    }
+    game.hold_latched = true;
+}
+
+void wipe_collection() {
+    for (i64& count : game.collected) count = 0;
+    game.kinds_collected = 0;
+    game.calmest_this_run = 0;
+}
+
 void pick_tool(Tool tool) {
     game.tool = game.tool == tool ? TOOL_NONE : tool;
     play_sfx(game.sound, SOUND_PATHS[SOUND_UI_SELECT]);
@@ -374,6 +436,7 @@ void mouth_update(f64 dt) {
         queue_music(game.sound, SOUND_PATHS[MUSIC_MOUTH]);
         // Back from the settings opened by the pause menu: the visit is still held.
         if (game.paused) pause_sounds(game.sound);
+        game.hold_latched = game.hold_ended = false;
     }
     steer_pointer(dt);
     if (game.paused) {
@@ -390,6 +453,7 @@ void mouth_update(f64 dt) {
         return;
     }
     accept_as_left_button();
+    latch_held_button();
     pick_tool_by_keys_and_shoulders();
 
     std::string_view tag = scene_press();
@@ -415,6 +479,8 @@ void mouth_update(f64 dt) {
     }
     if (in.released) game.pull.grabbed_tooth = nullptr;
 
+    // Every rise of a bar below is taken at the "calmer sleepers" share of its speed.
+    const f64 bars_before[BAR_COUNT] = {m.lucidity, m.pain, m.fear};
     m.fear += random_real(0.1, 1.0) * dt;
 
     switch (game.tool) {
@@ -437,6 +503,7 @@ void mouth_update(f64 dt) {
         bottom_dragged = work_lip(in, false);
     }
     spring_lips(top_dragged, bottom_dragged, dt);
+    calm_the_rise(bars_before);
 
     m.lucidity = std::clamp(m.lucidity, 0.0, m.lucidity_limit);
     m.pain = std::clamp(m.pain, 0.0, m.pain_limit);

@@ -192,8 +192,7 @@ void gameover_update() {
     if (pressed == "go_to_menu" || menu_action(ACTION_CANCEL)) {
         // The collection is lost with the town, and the next Begin finds a town whose every
         // house is open again: a deserted town is the end of that game, not of every later one.
-        for (i64& count : game.collected) count = 0;
-        game.kinds_collected = 0;
+        wipe_collection();
         for (House& house : game.houses) house.closed = false;
         change_state(game.state, SCENE_TITLE, FADE_NOISE, 1.0);
         play_sfx(game.sound, TAP_FAMILY);

@@ -102,8 +102,7 @@ static House* house_of_tag(std::string_view tag) {
 
 // Leaving for the title loses the collection; the closed houses stay closed.
 static void leave_town() {
-    for (i64& count : game.collected) count = 0;
-    game.kinds_collected = 0;
+    wipe_collection();
     game.leave_dialog_open = false;
     change_state(game.state, SCENE_TITLE, FADE_NOISE, 1.0);
     play_sfx(game.sound, TAP_FAMILY);

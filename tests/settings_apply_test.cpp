@@ -321,7 +321,10 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
                                "target_fps 1\n"
                                "vsync 1\n"
                                "music_volume 60\n"
-                               "sfx_volume 60\n");
+                               "sfx_volume 60\n"
+                               "toggle_holds 0\n"
+                               "calmer_sleepers 100\n"
+                               "reduce_flashing 0\n");
     EXPECT_EQ(settings.file_path, path);
     EXPECT_EQ(settings.render, &render);
     EXPECT_EQ(settings.input, &input);

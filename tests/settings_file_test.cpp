@@ -171,6 +171,9 @@ TEST(SettingsFile, WritingSkipsRulesAndButtonsAndKeepsEveryBindEntry) {
                                        "vsync 1\n"
                                        "music_volume 7\n"
                                        "sfx_volume 60\n"
+                                       "toggle_holds 0\n"
+                                       "calmer_sleepers 100\n"
+                                       "reduce_flashing 0\n"
                                        "bind jump SDL_SCANCODE_J SDL_CONTROLLER_BUTTON_X\n"
                                        "bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_A\n"
                                        "bind up SDL_SCANCODE_I SDL_CONTROLLER_BUTTON_B\n");
@@ -228,11 +231,13 @@ TEST(SettingsFile, ResetLeavesFrameRateAndRules) {
     Settings settings = fresh_settings(144, 3);
     load_settings_text(settings, "button_style 4\nanalog_deadzone 70\nfullscreen 1\n"
                                  "window_scale 2\ntarget_fps 0\nvsync 0\nmusic_volume 1\n"
-                                 "sfx_volume 2\nr_display 1\n");
+                                 "sfx_volume 2\nr_display 1\ntoggle_holds 1\n"
+                                 "calmer_sleepers 60\nreduce_flashing 1\n");
     reset_to_defaults(settings);
     EXPECT_EQ(settings_text(settings), "button_style 0\nanalog_deadzone 20\nfullscreen 0\n"
                                        "window_scale 1\ntarget_fps 0\nvsync 1\n"
-                                       "music_volume 60\nsfx_volume 60\n");
+                                       "music_volume 60\nsfx_volume 60\n"
+                                       "toggle_holds 0\ncalmer_sleepers 100\nreduce_flashing 0\n");
     EXPECT_EQ(settings.entries[SETTING_R_DISPLAY].value, 1);
 }
 

@@ -255,7 +255,7 @@ TEST_F(SettingsMenu, LeftAndRightStepSlidersToMultiplesOfFive) {
     // Down to the sound rows; the controls group stays in view above them.
     script.mouse = {240, 120};
     step();
-    push_wheel(-20);
+    push_wheel(-8);
     step();
     step();
     for (const char* tag : {"slider_music_volume", "slider_analog_deadzone"}) {
@@ -422,7 +422,7 @@ TEST_F(SettingsMenu, RebindControlsRowOpensTheControlsPageInATenthOfASecond) {
     // Scrolled down a little first: the new page starts at its top.
     script.mouse = {240, 120};
     step();
-    push_wheel(-20);
+    push_wheel(-8);
     step();
     step();
     ASSERT_LT(scroll_offset(), 0);
@@ -812,7 +812,8 @@ TEST_F(SettingsMenu, AcceptOnAFocusedControlRowStartsARebind) {
 
 const char* const ROW_ORDER[] = {"button_style", "analog_deadzone", "rebind_controls",
                                  "fullscreen",   "window_scale",    "target_fps",
-                                 "vsync",        "music_volume",    "sfx_volume"};
+                                 "vsync",        "music_volume",    "sfx_volume",
+                                 "toggle_holds", "calmer_sleepers", "reduce_flashing"};
 
 // Walks down every row and wraps to the top; `press_down` gives one press and release.
 template <typename PressDown> void walk_the_rows(PressDown press_down) {
