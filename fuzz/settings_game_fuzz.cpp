@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr i64 EDGES[] = {INT64_MIN, INT64_MIN + 1, -1, 2, 101, INT64_MAX - 1, INT64_MAX};
     for (int id = 0; id < SETTING_COUNT; ++id) {
         if (id == SETTING_REBIND_CONTROLS) continue;
-        settings.entries[id].value = EDGES[(mix >> (id * 5)) % std::size(EDGES)];
+        settings.entries[id].value = EDGES[(mix >> ((id * 5) % 60)) % std::size(EDGES)];
     }
     for (int f = 0; f < 3; ++f) frame(mix >> (f * 7 + 1));
     return 0;
