@@ -23,35 +23,6 @@ Vec2i at_tooth(int socket) {
     return {i32(tooth(socket).root.x), i32(tooth(socket).root.y)};
 }
 
-void frame_at(Vec2i at, bool down) {
-    script.mouse = at;
-    script.left = down;
-    step(DT);
-}
-
-// Down for two frames, then up: a click as a hand makes it.
-void tap(Vec2i at) {
-    if (script.left) frame_at(script.mouse, false);
-    frame_at(at, true);
-    frame_at(at, true);
-    frame_at(at, false);
-}
-
-const InteractiveRecord* record_of(std::string_view tag) {
-    for (int i = 0; i < LAYN.interactive_count; ++i)
-        if (LAYN.interactive_cache[i].tag == tag) return &LAYN.interactive_cache[i];
-    return nullptr;
-}
-
-Vec2i centre_of(std::string_view tag) {
-    const InteractiveRecord* r = record_of(tag);
-    if (!r) {
-        ADD_FAILURE() << "no element " << tag;
-        return REST;
-    }
-    return {r->x + r->width / 2, r->y + r->height / 2};
-}
-
 // Where the desktop's mouse rests for the cursor's inside-the-window check.
 bool global_mouse_inside = true;
 Uint32 scripted_global_mouse(int* x, int* y) {
@@ -84,25 +55,7 @@ class FirstVisit : public ::testing::Test {
     }
 
     // A fresh adult with high limits, idle in the mouth, the pointer where the mouse is.
-    void visit() {
-        random_state = RandomState{0x2545F4914F6CDD1Dull, 0x9E3779B97F4A7C15ull};
-        House& h = game.houses[VISITED];
-        h = House{};
-        h.x = 192;
-        h.y = 124;
-        h.sprite = spr(SPR_HOUSE_A);
-        h.traits[0] = TRAIT_ADULT;
-        h.traits[1] = TRAIT_HEAVY_SLEEPER;
-        h.traits[2] = TRAIT_NUMB;
-        setup_mouth(h);
-        game.current_house = &h;
-        game.tool = TOOL_NONE;
-        reset_pull(game.pull);
-        game.pointer_steered = false;
-        enter_scene(SCENE_MOUTH);
-        ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
-        step(DT);
-    }
+    void visit() { visit_plain_adult(VISITED, REST); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +80,7 @@ TEST_F(FirstVisit, TheCursorShowsWheneverKeysOrAPadMovedThePointerLast) {
         visit();
         game.tool = TOOL_HOOK;
         switch (c.source) {
-        case BY_MOUSE: frame_at({200, 150}, false); break;
+        case BY_MOUSE: mouse_frame({200, 150}, false); break;
         case BY_KEYS: tap_key(SDL_SCANCODE_RIGHT); break;
         case BY_STICK: {
             ASSERT_GE(attach_virtual_pad(PAD_NAME), 0) << SDL_GetError();
@@ -158,7 +111,7 @@ TEST_F(FirstVisit, TheCursorShowsWheneverKeysOrAPadMovedThePointerLast) {
         }
         // The mouse moving again takes the pointer back, and with it the window's rule.
         global_mouse_inside = false;
-        frame_at({game.controls.mouse[0] + 5, 151}, false);
+        mouse_frame({game.controls.mouse[0] + 5, 151}, false);
         ASSERT_FALSE(game.pointer_steered);
         cursor->dst.x = -1000;
         step(DT);
@@ -179,11 +132,11 @@ TEST_F(FirstVisit, EachToolSlotNamesItsToolAndItsKey) {
     const char* const names[TOOL_COUNT] = {"", "Fae dust", "Hook", "Needle", "Drill", "Pliers"};
     for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
         SCOPED_TRACE(names[t]);
-        const InteractiveRecord* slot = record_of(TOOLS[t].tag);
+        const InteractiveRecord* slot = layout_record(TOOLS[t].tag);
         ASSERT_NE(slot, nullptr);
         Vec2i at{slot->x + slot->width / 2, slot->y + slot->height / 2};
-        frame_at(at, false);
-        frame_at(at, false);
+        mouse_frame(at, false);
+        mouse_frame(at, false);
         // The tooltip is the last tree drawn: the name, then the description.
         const Element& root = LAYN.elements[0];
         ASSERT_EQ(root.children.count, 2);
@@ -193,8 +146,8 @@ TEST_F(FirstVisit, EachToolSlotNamesItsToolAndItsKey) {
         EXPECT_LE(root.y + root.height, CANVAS_HEIGHT);
     }
     // Away from the bar no tooltip is drawn.
-    frame_at(REST, false);
-    frame_at(REST, false);
+    mouse_frame(REST, false);
+    mouse_frame(REST, false);
     EXPECT_NE(LAYN.elements[0].children.count, 2);
 }
 
@@ -222,26 +175,26 @@ TEST_F(FirstVisit, AToothPulledBeforeLeavingIsCollectedOnceHoweverTheVisitEnds) 
         t.hold = 0;
         t.sprite = spr(TOOTH_SPRITES[TOOTH_SILVER]);
         // Hook the top lip, then pull the tooth down past its 32 pixels.
-        tap(centre_of(TOOLS[TOOL_HOOK].tag));
-        tap(ON_TOP_LIP);
-        for (int i = 0; i < 110; ++i) frame_at(REST, false);
-        tap(centre_of(TOOLS[TOOL_PLIERS].tag));
+        hand_click(layout_centre(TOOLS[TOOL_HOOK].tag));
+        hand_click(ON_TOP_LIP);
+        for (int i = 0; i < 110; ++i) mouse_frame(REST, false);
+        hand_click(layout_centre(TOOLS[TOOL_PLIERS].tag));
         Vec2i grip = at_tooth(2);
-        frame_at(grip, true);
+        mouse_frame(grip, true);
         for (int i = 1; i <= 12 && !game.pull.rising_tooth; ++i)
-            frame_at({grip.x, grip.y + 4 * i}, true);
+            mouse_frame({grip.x, grip.y + 4 * i}, true);
         ASSERT_EQ(game.pull.rising_tooth, &t);
-        frame_at(REST, false);
+        mouse_frame(REST, false);
         step_for(c.risen);
         bool risen_already = game.pull.rising_tooth == nullptr;
         EXPECT_EQ(risen_already, c.risen > 10) << "the rise takes about 7.7 s";
 
         switch (c.way) {
-        case BACK_BUTTON: tap(centre_of("go_back_to_town")); break;
+        case BACK_BUTTON: hand_click(layout_centre("go_back_to_town")); break;
         case PAUSE_MENU:
             tap_key(SDL_SCANCODE_ESCAPE);
             ASSERT_TRUE(game.paused);
-            tap(centre_of("pause_leave"));
+            hand_click(layout_centre("pause_leave"));
             break;
         case FAILURE:
             game.mouth.fear = game.mouth.fear_limit;
@@ -332,7 +285,7 @@ TEST_F(FirstVisit, AStillPointerHoversFromTheFirstFrameOfEveryScene) {
         }
         Vec2i at = c.tag == std::string_view(house_tag)
                        ? Vec2i{game.houses[open].x, game.houses[open].y}
-                       : centre_of(c.tag);
+                       : layout_centre(c.tag);
         // Into another scene with the pointer already resting there, then back.
         script.mouse = at;
         enter_scene(SCENE_GAMEOVER);

@@ -168,3 +168,63 @@ inline void enter_fixed_scene(Scene scene, Vec2i mouse) {
     script.mouse = mouse;
     script.left = false;
 }
+
+// --- a visit played by hand ------------------------------------------------------------------
+
+// One frame with the pointer at `at` and the left button down or up.
+inline void mouse_frame(Vec2i at, bool down, f64 dt = 1.0 / 60.0) {
+    script.mouse = at;
+    script.left = down;
+    step(dt);
+}
+
+// A click as a hand makes it: down for two frames, then up (after an up frame if it was held).
+inline void hand_click(Vec2i at) {
+    if (script.left) mouse_frame(script.mouse, false);
+    mouse_frame(at, true);
+    mouse_frame(at, true);
+    mouse_frame(at, false);
+}
+
+// The tagged element of the last layout, or null.
+inline const InteractiveRecord* layout_record(std::string_view tag) {
+    for (int i = 0; i < LAYN.interactive_count; ++i)
+        if (LAYN.interactive_cache[i].tag == tag) return &LAYN.interactive_cache[i];
+    return nullptr;
+}
+
+// The centre of a tagged element as the last frame laid it out.
+inline Vec2i layout_centre(std::string_view tag) {
+    const InteractiveRecord* r = layout_record(tag);
+    if (!r) {
+        ADD_FAILURE() << "no element " << tag;
+        return {0, 0};
+    }
+    return {r->x + r->width / 2, r->y + r->height / 2};
+}
+
+// A fresh visit to house `slot`: an adult heavy sleeper who is numb (Lucidity and Pain limits
+// raised), from a fixed generator state, bare hands, idle in the mouth with the pointer at
+// `rest`.
+inline void visit_plain_adult(int slot, Vec2i rest) {
+    random_state = RandomState{0x2545F4914F6CDD1Dull, 0x9E3779B97F4A7C15ull};
+    House& h = game.houses[slot];
+    h = House{};
+    h.x = 192;
+    h.y = 124;
+    h.sprite = spr(SPR_HOUSE_A);
+    h.traits[0] = TRAIT_ADULT;
+    h.traits[1] = TRAIT_HEAVY_SLEEPER;
+    h.traits[2] = TRAIT_NUMB;
+    setup_mouth(h);
+    game.current_house = &h;
+    game.tool = TOOL_NONE;
+    reset_pull(game.pull);
+    game.pointer_steered = false;
+    clear_particles(game.render);
+    script.mouse = rest;
+    script.left = false;
+    enter_scene(SCENE_MOUTH);
+    ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
+    step();
+}

@@ -28,29 +28,6 @@ Vec2i at_tooth(int socket) {
     return {i32(tooth(socket).root.x), i32(tooth(socket).root.y)};
 }
 
-void frame_at(Vec2i at, bool down) {
-    script.mouse = at;
-    script.left = down;
-    step(DT);
-}
-
-// Down for two frames, then up.
-void tap(Vec2i at) {
-    if (script.left) frame_at(script.mouse, false);
-    frame_at(at, true);
-    frame_at(at, true);
-    frame_at(at, false);
-}
-
-Vec2i centre_of(std::string_view tag) {
-    for (int i = 0; i < LAYN.interactive_count; ++i) {
-        const InteractiveRecord& r = LAYN.interactive_cache[i];
-        if (r.tag == tag) return {r.x + r.width / 2, r.y + r.height / 2};
-    }
-    ADD_FAILURE() << "no element " << tag;
-    return REST;
-}
-
 class Options : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { bring_up_game_for_tests(); }
@@ -66,38 +43,18 @@ class Options : public ::testing::Test {
     }
 
     // A fresh adult with high limits from a fixed generator state, idle in the mouth.
-    void visit() {
-        random_state = RandomState{0x2545F4914F6CDD1Dull, 0x9E3779B97F4A7C15ull};
-        House& h = game.houses[VISITED];
-        h = House{};
-        h.x = 192;
-        h.y = 124;
-        h.sprite = spr(SPR_HOUSE_A);
-        h.traits[0] = TRAIT_ADULT;
-        h.traits[1] = TRAIT_HEAVY_SLEEPER;
-        h.traits[2] = TRAIT_NUMB;
-        setup_mouth(h);
-        game.current_house = &h;
-        game.tool = TOOL_NONE;
-        reset_pull(game.pull);
-        game.pointer_steered = false;
-        clear_particles(game.render);
-        script.mouse = REST;
-        enter_scene(SCENE_MOUTH);
-        ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
-        step(DT);
-    }
+    void visit() { visit_plain_adult(VISITED, REST); }
 
     void pick(Tool tool) {
-        if (game.tool != tool) tap(centre_of(TOOLS[tool].tag));
+        if (game.tool != tool) hand_click(layout_centre(TOOLS[tool].tag));
         ASSERT_EQ(game.tool, tool);
     }
 
     void open_top_lip() {
         pick(TOOL_HOOK);
-        tap(ON_TOP_LIP);
+        hand_click(ON_TOP_LIP);
         ASSERT_TRUE(game.mouth.top_hooked);
-        for (int i = 0; i < 110; ++i) frame_at(REST, false);
+        for (int i = 0; i < 110; ++i) mouse_frame(REST, false);
     }
 };
 
@@ -165,21 +122,21 @@ TEST_F(Options, ToggleHoldsKeepsDustAndDrillGoingUntilTheNextPress) {
         game.mouth.lucidity = 50;
         tooth(2).hold = 50;
         // One press and release, then a second of frames without the button.
-        frame_at(at, true);
-        frame_at(at, false);
+        mouse_frame(at, true);
+        mouse_frame(at, false);
         f64 lucidity = game.mouth.lucidity, hold = tooth(2).hold;
-        for (int i = 0; i < 60; ++i) frame_at(at, false);
+        for (int i = 0; i < 60; ++i) mouse_frame(at, false);
         bool working =
             c.tool == TOOL_DUST ? game.mouth.lucidity < lucidity - 5 : tooth(2).hold < hold - 0.5;
         EXPECT_EQ(working, c.working_after_release);
         EXPECT_EQ(game.controls.mouse_left == BUTTON_HELD, c.working_after_release);
         // The next press stops it, and while that press is held nothing works either.
-        frame_at(at, true);
+        mouse_frame(at, true);
         EXPECT_EQ(game.controls.mouse_left == BUTTON_RELEASED, c.working_after_release);
         lucidity = game.mouth.lucidity;
         hold = tooth(2).hold;
-        for (int i = 0; i < 30; ++i) frame_at(at, c.working_after_release);
-        frame_at(at, false);
+        for (int i = 0; i < 30; ++i) mouse_frame(at, c.working_after_release);
+        mouse_frame(at, false);
         if (c.working_after_release) {
             EXPECT_GE(game.mouth.lucidity, lucidity - 1e-9) << "the stopping press sprayed";
             EXPECT_EQ(tooth(2).hold, hold) << "the stopping press drilled";
@@ -198,16 +155,16 @@ TEST_F(Options, ToggleHoldsPullsAToothWithTheButtonUp) {
     tooth(2).missing = false;
     open_top_lip();
     pick(TOOL_PLIERS);
-    tap(IN_THE_MOUTH);
+    hand_click(IN_THE_MOUTH);
     EXPECT_FALSE(game.hold_latched) << "nothing to hold between the teeth";
     Vec2i grip = at_tooth(2);
-    frame_at(grip, true);
-    frame_at(grip, false);
+    mouse_frame(grip, true);
+    mouse_frame(grip, false);
     ASSERT_EQ(game.pull.grabbed_tooth, &tooth(2));
     for (int i = 1; i <= 12 && !game.pull.rising_tooth; ++i)
-        frame_at({grip.x, grip.y + 4 * i}, false);
+        mouse_frame({grip.x, grip.y + 4 * i}, false);
     EXPECT_EQ(game.pull.rising_tooth, &tooth(2)) << "the latched drag did not pull it out";
-    frame_at(REST, false);
+    mouse_frame(REST, false);
     EXPECT_FALSE(game.hold_latched) << "the pull ended with the tooth";
 }
 
@@ -229,9 +186,9 @@ TEST_F(Options, CalmerSleepersScaleEveryRiseAndTheCollectionSaysSo) {
         game.mouth.numbness = 0;
         pick(TOOL_DRILL);
         const f64 start[BAR_COUNT] = {game.mouth.lucidity, game.mouth.pain, game.mouth.fear};
-        frame_at(at_tooth(2), true);
-        for (int i = 0; i < 90; ++i) frame_at(at_tooth(2), true);
-        frame_at(at_tooth(2), false);
+        mouse_frame(at_tooth(2), true);
+        for (int i = 0; i < 90; ++i) mouse_frame(at_tooth(2), true);
+        mouse_frame(at_tooth(2), false);
         const f64 now[BAR_COUNT] = {game.mouth.lucidity, game.mouth.pain, game.mouth.fear};
         for (int b = 0; b < BAR_COUNT; ++b) {
             f64 rise = now[b] - start[b];
@@ -249,10 +206,10 @@ TEST_F(Options, CalmerSleepersScaleEveryRiseAndTheCollectionSaysSo) {
     visit();
     pick(TOOL_DUST);
     game.mouth.lucidity = 60;
-    frame_at(IN_THE_MOUTH, true);
-    for (int i = 0; i < 59; ++i) frame_at(IN_THE_MOUTH, true);
+    mouse_frame(IN_THE_MOUTH, true);
+    for (int i = 0; i < 59; ++i) mouse_frame(IN_THE_MOUTH, true);
     EXPECT_NEAR(game.mouth.lucidity, 50, 0.2);
-    frame_at(IN_THE_MOUTH, false);
+    mouse_frame(IN_THE_MOUTH, false);
 
     // The collection says the run was calmed, with the calmest share; a new run forgets it.
     enter_scene(SCENE_COLLECTION);
@@ -330,12 +287,12 @@ TEST_F(Options, ReduceFlashingStopsTheDrillsShake) {
         pick(TOOL_DRILL);
         Vec2i at = at_tooth(2);
         bool shook = false;
-        frame_at(at, true);
+        mouse_frame(at, true);
         for (int i = 0; i < 60; ++i) {
-            frame_at(at, true);
+            mouse_frame(at, true);
             shook = shook || tooth(2).pos.x != tooth(2).root.x;
         }
-        frame_at(at, false);
+        mouse_frame(at, false);
         EXPECT_EQ(shook, reduce == 0);
         hold_after[reduce] = tooth(2).hold;
     }
