@@ -216,18 +216,23 @@ TEST_F(FirstVisit, AToothPulledBeforeLeavingIsCollectedOnceHoweverTheVisitEnds) 
 // A press during a fade of a second or more leaves each of its phases only their last 0.3 s;
 // shorter fades, and fades nobody touches, run their whole length.
 TEST_F(FirstVisit, APressHurriesALongFadeToItsLastThreeTenths) {
+    enum Press { KEY, CLICK, PAD_BUTTON, KEY_REPEAT };
     struct Case {
         f64 duration;
         f64 press_at; // seconds into the transition; negative: no press
+        Press press;
         bool in_fade_in;
         f64 expected; // seconds from the start until the town is idle
     } cases[] = {
-        {3.0, -1, false, 6.0},    {3.0, 0.5, false, 1.1}, {3.0, 2.9, false, 3.3},
-        {3.0, 4.0, true, 4.3},    {1.0, 0.2, false, 0.8}, {0.4, 0.1, false, 0.8},
-        {0.99, 0.1, false, 1.98},
+        {3.0, -1, KEY, false, 6.0},         {3.0, 0.5, KEY, false, 1.1},
+        {3.0, 2.9, KEY, false, 3.3},        {3.0, 4.0, KEY, true, 4.3},
+        {3.0, 0.5, CLICK, false, 1.1},      {3.0, 0.5, PAD_BUTTON, false, 1.1},
+        {3.0, 0.5, KEY_REPEAT, false, 6.0}, {1.0, 0.2, KEY, false, 0.8},
+        {0.4, 0.1, KEY, false, 0.8},        {0.99, 0.1, KEY, false, 1.98},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.duration << " s fade, press at " << c.press_at);
+        SCOPED_TRACE(testing::Message()
+                     << c.duration << " s fade, press " << int(c.press) << " at " << c.press_at);
         enter_scene(SCENE_TITLE);
         ASSERT_TRUE(run_until_idle_in(SCENE_TITLE));
         change_state(game.state, SCENE_TOWN, FADE_NOISE, c.duration);
@@ -237,9 +242,19 @@ TEST_F(FirstVisit, APressHurriesALongFadeToItsLastThreeTenths) {
             if (!pressed && c.press_at >= 0 && t >= c.press_at) {
                 pressed = true;
                 EXPECT_EQ(game.state.phase == PHASE_FADING_IN, c.in_fade_in);
+                // As the window delivers them; a key held down repeating is no new press.
                 SDL_Event e{};
-                e.type = SDL_KEYDOWN;
-                e.key.keysym.scancode = SDL_SCANCODE_X;
+                if (c.press == CLICK) {
+                    e.type = SDL_MOUSEBUTTONDOWN;
+                    e.button.button = SDL_BUTTON_LEFT;
+                } else if (c.press == PAD_BUTTON) {
+                    e.type = SDL_CONTROLLERBUTTONDOWN;
+                    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+                } else {
+                    e.type = SDL_KEYDOWN;
+                    e.key.keysym.scancode = SDL_SCANCODE_X;
+                    e.key.repeat = c.press == KEY_REPEAT;
+                }
                 SDL_PushEvent(&e);
             }
             step(DT);
