@@ -64,8 +64,8 @@ open_volumes() {
   wl_move "${PARK[@]}"
   wl_settle "$1-end" 10 || fail "the settings panel did not settle after scrolling"
   wl_find_slider_rows "$1-end"
-  [ ${#slider_rows[@]} -ge 2 ] || fail "expected the music and sfx sliders, found rows: ${slider_rows[*]}"
-  music_y=${slider_rows[-2]}
+  [ ${#slider_rows[@]} -ge 3 ] || fail "expected the music, sfx and calmer sleepers sliders, found rows: ${slider_rows[*]}"
+  music_y=${slider_rows[-3]}
   wl_knob_centre "$1-end" "$music_y"
 }
 

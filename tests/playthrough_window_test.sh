@@ -333,8 +333,8 @@ wl_scroll_panel 5
 wl_move "${PARK[@]}"
 wl_still settings 10 2 || fail "the settings panel does not hold still after scrolling"
 wl_find_slider_rows settings
-[ ${#slider_rows[@]} -ge 2 ] || fail "no volume sliders at the end of the settings"
-music_y=${slider_rows[-2]}  # music volume, then sfx volume, end the page
+[ ${#slider_rows[@]} -ge 3 ] || fail "no volume sliders near the end of the settings"
+music_y=${slider_rows[-3]}  # music volume, sfx volume, then the calmer sleepers near the end
 wl_knob_centre settings "$music_y"
 wl_down "$knob" "$music_y"
 wl_drag_to "$knob" "$music_y" $((knob - 30)) "$music_y" 6

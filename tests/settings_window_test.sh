@@ -46,8 +46,8 @@ title_shown run1
 step "settings opened from the title, scrolled to the volumes"
 open_settings_scrolled run1
 wl_find_slider_rows run1-end
-[ ${#slider_rows[@]} -ge 2 ] || fail "expected the music and sfx sliders at the end of the panel, found rows: ${slider_rows[*]}"
-music_y=${slider_rows[-2]}  # music volume comes just before sfx volume, the last row
+[ ${#slider_rows[@]} -ge 3 ] || fail "expected the music, sfx and calmer sleepers sliders at the end of the panel, found rows: ${slider_rows[*]}"
+music_y=${slider_rows[-3]}  # music volume, sfx volume, then the calmer sleepers slider
 wl_knob_centre run1-end "$music_y"; knob60=$knob
 
 step "drag the music slider from 60% to 25%"
