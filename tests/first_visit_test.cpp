@@ -4,6 +4,8 @@
 #include "game_support.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace vask;
 
@@ -129,6 +131,24 @@ TEST_F(FirstVisit, TheCursorShowsWheneverKeysOrAPadMovedThePointerLast) {
 // Pointing at a slot shows the tool's name and what it does; each slot carries its number key.
 TEST_F(FirstVisit, EachToolSlotNamesItsToolAndItsKey) {
     visit();
+    // Over each slot's top edge its number in white on a dark plate, a different figure each.
+    std::vector<std::string> figures;
+    for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
+        const InteractiveRecord* slot = layout_record(TOOLS[t].tag);
+        ASSERT_NE(slot, nullptr);
+        std::string figure;
+        int white = 0;
+        for (int y = slot->y - 12; y < slot->y; ++y)
+            for (int x = slot->x + slot->width / 2 - 5; x < slot->x + slot->width / 2 + 7; ++x) {
+                SDL_Color c = canvas_pixel(x, y);
+                bool lit = c.r == 255 && c.g == 255 && c.b == 255;
+                white += lit ? 1 : 0;
+                figure += lit ? '#' : '.';
+            }
+        EXPECT_GT(white, 3) << "no key number over slot " << t;
+        for (const std::string& other : figures) EXPECT_NE(figure, other) << "slot " << t;
+        figures.push_back(figure);
+    }
     const char* const names[TOOL_COUNT] = {"", "Fae dust", "Hook", "Needle", "Drill", "Pliers"};
     for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
         SCOPED_TRACE(names[t]);
