@@ -56,7 +56,8 @@ mkdir -p "$build/packaging"
 } >"$files_nsh"
 size_kb=$(du -sk --apparent-size "$folder" | cut -f1)
 rm -f "$setup"
-makensis -V2 -DVERSION="$version" -DSOURCE="$PWD/$folder" -DOUTFILE="$PWD/$setup" \
+# -WX: a warning (a file missing from the folder, a page misnamed) stops the build.
+makensis -V2 -WX -DVERSION="$version" -DSOURCE="$PWD/$folder" -DOUTFILE="$PWD/$setup" \
   -DICON="$PWD/$build/packaging/gumshade.ico" -DSIZE_KB="$size_kb" -DFILES_NSH="$PWD/$files_nsh" \
   packaging/windows/gumshade.nsi >/dev/null
 echo "Windows folder: $folder"
