@@ -46,8 +46,8 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\gumshade.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "Start ${NAME}"
+; No "Start Gumshade" box on the last page: started from here the game would inherit the
+; installer's administrator rights and keep its settings in Program Files.
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
