@@ -24,6 +24,7 @@ constexpr const char* SETTINGS_FOLDER = "assets";
 constexpr const char* SETTINGS_FILE_NAME = "settings.qarn";
 constexpr const char* SETTINGS_RELATIVE_PATH = "assets/settings.qarn";
 constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
+constexpr int WINDOW_SCALE_CHOICES = 7; // 1x to 7x; the eighth label slot stays empty
 
 i64& value_of(Settings& settings, SettingId id) {
     return settings.entries[id].value;
@@ -59,8 +60,7 @@ void fill_defaults(Settings& settings) {
     for (int i = 0; i < SETTING_CHOICE_COUNT; ++i) {
         settings.entries[SETTING_BUTTON_STYLE].choices[i] = STYLE_LABELS[i];
     }
-    // The eighth slot stays empty: seven magnifications at most.
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < WINDOW_SCALE_CHOICES; ++i) {
         settings.entries[SETTING_WINDOW_SCALE].choices[i] = std::to_string(i + 1) + "x scale";
     }
     for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
@@ -114,7 +114,7 @@ i64 clamp_to_widget(const Setting& setting, i64 value) {
 // more than this one: kept for the player instead of clamped for good. Anything beyond the
 // tables was never a choice and is clamped as any hand-edited value is.
 bool follows_the_player(SettingId id, i64 value) {
-    if (id == SETTING_WINDOW_SCALE) return value >= 0 && value < 7;
+    if (id == SETTING_WINDOW_SCALE) return value >= 0 && value < WINDOW_SCALE_CHOICES;
     if (id == SETTING_TARGET_FPS) return value >= 0 && value < REFRESH_RATE_COUNT;
     return false;
 }
