@@ -22,9 +22,8 @@ fail() { echo "FAIL: Debian package test: $*"; exit 1; }
 
 bash tools/debian.sh
 deb=$(ls -t build-debian/gumshade_*_amd64.deb | head -n 1)
-lintian --fail-on error,warning --suppress-tags font-in-non-font-package,font-outside-font-dir \
-  "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+lintian --fail-on error,warning "$deb" >build-debian/lintian.txt 2>&1 ||
+  fail "lintian reports errors or warnings: $(grep -v '^running with root' build-debian/lintian.txt)"
 echo "   lintian: no errors, no warnings"
 
 [ "$(id -u)" = 0 ] || skip "a chroot needs root"
