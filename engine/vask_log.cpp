@@ -89,7 +89,7 @@ std::string error_file_path() {
     // An installed copy cannot write beside itself: its reports go to the player's state folder.
     const std::string& base = base_path();
     if (!folder_writable(base)) {
-        std::string folder = user_folder("XDG_STATE_HOME", ".local/state");
+        std::string folder = platform_player_folder(PlayerFolder::reports);
         if (!folder.empty()) return folder + "errors.txt";
     }
     return base + "errors.txt";

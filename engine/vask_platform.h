@@ -8,7 +8,8 @@
 //   - flushing a written file (and the folder that names it) to the disk;
 //   - opening, creating and following files the way each system allows (pipes, links,
 //     permissions, unique names);
-//   - colouring the console's text for the error report.
+//   - colouring the console's text for the error report;
+//   - the player's own folders, for an installed copy that cannot write beside itself.
 #pragma once
 
 #include <fcntl.h>
@@ -85,5 +86,13 @@ enum class ConsoleColour { red, white };
 bool platform_console_colour_begin();
 void platform_console_colour(ConsoleColour colour);
 void platform_console_colour_restore();
+
+// The player's own folder for one kind of the game's files, used when the game cannot write
+// beside itself (an installed copy): settings follow the player (XDG_CONFIG_HOME, Windows'
+// roaming application data), reports stay on the machine (XDG_STATE_HOME, Windows' local
+// application data). It names the game's folder inside it, ends with a separator and is
+// created when missing; "" when the system names no such place.
+enum class PlayerFolder { settings, reports };
+std::string platform_player_folder(PlayerFolder kind);
 
 } // namespace vask

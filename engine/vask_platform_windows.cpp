@@ -1,9 +1,13 @@
-// vask_platform, Windows half: LoadLibrary, MessageBox, MoveFileEx, _commit and console
-// attributes.
+// vask_platform, Windows half: LoadLibrary, MessageBox, MoveFileEx, _commit, console
+// attributes and the known folders.
 #ifdef _WIN32
 #include "vask_platform.h"
 
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -126,6 +130,36 @@ void platform_console_colour(ConsoleColour colour) {
 void platform_console_colour_restore() {
     std::fflush(stdout);
     SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), console_attributes_before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player's own folders
+// ---------------------------------------------------------------------------------------------
+
+std::string platform_player_folder(PlayerFolder kind) {
+    // The system's own answer, not %APPDATA%: the variable can be missing, stale or pointed
+    // elsewhere by whoever started the game, the known folder cannot.
+    const KNOWNFOLDERID& id =
+        kind == PlayerFolder::settings ? FOLDERID_RoamingAppData : FOLDERID_LocalAppData;
+    PWSTR wide = nullptr;
+    HRESULT found = SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &wide);
+    std::string root;
+    if (SUCCEEDED(found) && wide) {
+        // The manifest makes UTF-8 the C runtime's code page, so the folder's name is handed on
+        // in UTF-8 whatever letters the player's user name has.
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        if (bytes > 1) {
+            root.resize(size_t(bytes));
+            WideCharToMultiByte(CP_UTF8, 0, wide, -1, root.data(), bytes, nullptr, nullptr);
+            root.resize(size_t(bytes - 1));
+        }
+    }
+    CoTaskMemFree(wide);
+    if (root.empty()) return "";
+    if (root.back() != '\\' && root.back() != '/') root += '\\';
+    root += "Gumshade\\";
+    platform_make_folder(root.substr(0, root.size() - 1));
+    return root;
 }
 
 } // namespace vask

@@ -3,6 +3,7 @@
 #include "vask_settings.h"
 
 #include "vask_log.h"
+#include "vask_platform.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,6 +24,7 @@ constexpr const char* SETTINGS_FOLDER = "assets";
 constexpr const char* SETTINGS_FILE_NAME = "settings.qarn";
 constexpr const char* SETTINGS_RELATIVE_PATH = "assets/settings.qarn";
 constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
+constexpr int WINDOW_SCALE_CHOICES = 7; // 1x to 7x; the eighth label slot stays empty
 
 i64& value_of(Settings& settings, SettingId id) {
     return settings.entries[id].value;
@@ -62,8 +64,7 @@ void fill_defaults(Settings& settings) {
     for (int i = 0; i < SETTING_CHOICE_COUNT; ++i) {
         settings.entries[SETTING_BUTTON_STYLE].choices[i] = STYLE_LABELS[i];
     }
-    // The eighth slot stays empty: seven magnifications at most.
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < WINDOW_SCALE_CHOICES; ++i) {
         settings.entries[SETTING_WINDOW_SCALE].choices[i] = std::to_string(i + 1) + "x scale";
     }
     for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
@@ -113,6 +114,15 @@ i64 clamp_to_widget(const Setting& setting, i64 value) {
     return 0;
 }
 
+// The display choices some display offers (seven scales, seven rates), saved on one that offers
+// more than this one: kept for the player instead of clamped for good. Anything beyond the
+// tables was never a choice and is clamped as any hand-edited value is.
+bool follows_the_player(SettingId id, i64 value) {
+    if (id == SETTING_WINDOW_SCALE) return value >= 0 && value < WINDOW_SCALE_CHOICES;
+    if (id == SETTING_TARGET_FPS) return value >= 0 && value < REFRESH_RATE_COUNT;
+    return false;
+}
+
 void load_line(Settings& settings, std::string_view raw) {
     if (raw.empty() || raw.front() == '#') return;
     std::string_view line = trim(raw);
@@ -128,9 +138,13 @@ void load_line(Settings& settings, std::string_view raw) {
     if (count < 2) return;
     for (int id = 0; id < SETTING_COUNT; ++id) {
         if (tokens[0] != SETTING_KEYS[id]) continue;
-        settings.entries[id].value = clamp_to_widget(settings.entries[id], parse_value(tokens[1]));
-        if (id == SETTING_CALMER_SLEEPERS)
-            settings.entries[id].value = std::max(settings.entries[id].value, CALMER_SLEEPERS_MIN);
+        i64 value = parse_value(tokens[1]);
+        i64 shown = clamp_to_widget(settings.entries[id], value);
+        if (id == SETTING_CALMER_SLEEPERS) shown = std::max(shown, CALMER_SLEEPERS_MIN);
+        settings.entries[id].value = shown;
+        settings.kept[id] = {};
+        if (follows_the_player(SettingId(id), value) && value != shown)
+            settings.kept[id] = {true, value, shown};
         return;
     }
 }
@@ -193,7 +207,7 @@ static bool is_folder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string settings_file_path() {
+std::string settings_file_beside() {
     // The file lives with the assets: beside the executable, or in the working directory when
     // that is the only place the assets were found.
     const std::string& base = base_path();
@@ -202,14 +216,36 @@ std::string settings_file_path() {
         (file_exists(SETTINGS_RELATIVE_PATH) ||
          (!is_folder(base + SETTINGS_FOLDER) && is_folder(SETTINGS_FOLDER))))
         path = SETTINGS_RELATIVE_PATH;
-    std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    // An installed copy cannot keep it there; the player's own config folder holds it instead,
-    // and it is read back from there at the next start.
+    return path;
+}
+
+std::string settings_file_path() {
+    std::string path = settings_file_beside();
+    std::string folder = path.substr(0, path.find_last_of("/\\") + 1);
+    // An installed copy cannot keep it there; the player's own folder holds it instead, and it
+    // is read back from there at the next start.
     if (!folder_writable(folder)) {
-        std::string user = user_folder("XDG_CONFIG_HOME", ".config");
+        std::string user = platform_player_folder(PlayerFolder::settings);
         if (!user.empty()) return user + SETTINGS_FILE_NAME;
     }
     return path;
+}
+
+bool carry_over_settings(Settings& settings, std::string& load_from) {
+    load_from = settings.file_path;
+    std::string beside = settings_file_beside();
+    if (beside == settings.file_path || file_exists(settings.file_path) || !file_exists(beside))
+        return false;
+    std::string text;
+    std::string reason;
+    // One that cannot be read is left to whoever owns it; the player starts from the defaults.
+    if (!read_whole_file(beside, text, reason)) return false;
+    if (!write_file_atomically(settings.file_path, text, reason)) {
+        log_problem("Couldn't write settings file", settings.file_path, ":", reason,
+                    "- reading the one beside the game instead");
+        load_from = beside;
+    }
+    return true;
 }
 
 void load_settings_text(Settings& settings, std::string_view text) {
@@ -221,9 +257,12 @@ std::string settings_text(const Settings& settings) {
     std::string text;
     for (int id = 0; id < SETTING_COUNT; ++id) {
         if (is_rule(SETTING_KEYS[id]) || settings.entries[id].kind == SETTING_KIND_BUTTON) continue;
+        const KeptChoice& kept = settings.kept[id];
+        i64 value = settings.entries[id].value;
+        if (kept.kept && value == kept.shown) value = kept.stored;
         text += SETTING_KEYS[id];
         text += ' ';
-        text += std::to_string(settings.entries[id].value);
+        text += std::to_string(value);
         text += '\n';
     }
     for (const ControlCacheEntry& entry : settings.control_cache) {
@@ -295,8 +334,11 @@ void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext&
     build_settings_defaults(settings, desktop_refresh_rate(), render.fullscreen_scale);
 
     settings.file_path = settings_file_path();
-    if (!file_exists(settings.file_path)) write_settings(settings);
-    load_settings_file(settings, settings.file_path);
+    std::string load_from;
+    if (!carry_over_settings(settings, load_from) && !file_exists(load_from))
+        write_settings(settings);
+    settings.file_path = load_from;
+    load_settings_file(settings, load_from);
     apply_all(settings);
 }
 
@@ -306,6 +348,9 @@ void provide_assets_to_settings(Settings& settings, Sprite** sprites, const Soun
 }
 
 void reset_to_defaults(Settings& settings) {
+    // The player asked for the defaults: a choice kept from another display goes too.
+    settings.kept[SETTING_WINDOW_SCALE] = {};
+    settings.kept[SETTING_TARGET_FPS] = {};
     value_of(settings, SETTING_BUTTON_STYLE) = 0;
     value_of(settings, SETTING_ANALOG_DEADZONE) = 20;
     value_of(settings, SETTING_FULLSCREEN) = 0;
@@ -340,6 +385,8 @@ std::string_view setting_label(const Setting& setting) {
 // ---------------------------------------------------------------------------------------------
 
 void apply_window_scale(Settings& settings) {
+    // The player chose a scale on this display: that is the choice the file keeps now.
+    settings.kept[SETTING_WINDOW_SCALE] = {};
     // While fullscreen the choice is only stored; leaving fullscreen applies it.
     if (value_of(settings, SETTING_FULLSCREEN) == 1) return;
     apply_scale_choice(settings, mouse_at_start(settings));
@@ -379,6 +426,7 @@ void apply_fullscreen(Settings& settings) {
 }
 
 void apply_target_fps(Settings& settings) {
+    settings.kept[SETTING_TARGET_FPS] = {};
     // A rate other than the display's cannot be kept by vertical sync.
     if (value_of(settings, SETTING_TARGET_FPS) == settings.default_fps_index) return;
     value_of(settings, SETTING_VSYNC) = 0;

@@ -78,6 +78,16 @@ enum SettingsPage : u8 {
     SETTINGS_PAGE_CONTROLS = 1,
 };
 
+// A choice the file holds that this display does not offer (a window scale or frame rate saved
+// on a larger or faster display): `shown` is the nearest one offered, which is applied and shown;
+// `stored` is written back while the value is still `shown`, so the choice follows the player
+// back to the display that offers it.
+struct KeptChoice {
+    bool kept;
+    i64 stored;
+    i64 shown;
+};
+
 struct Settings {
     RenderContext* render;
     RawInput* input; // the raw device state the callbacks change (scale, dead zone, style)
@@ -86,16 +96,17 @@ struct Settings {
     Sprite** sprites;              // the game's named sprites, indexed by the game's own enum
     const SoundNames* sound_names; // menu sounds
     Setting entries[SETTING_COUNT];
-    ControlCache control_cache;   // bind lines, in file order
-    i64 default_fps_index;        // the display's rate in REFRESH_RATES, 1 when it has none
-    ActionBinding* rebind_target; // the action waiting for a new key or button, or null
-    std::string rebind_action;    // its name
-    bool reset_controls_pending;  // the controls page asked for the default bindings
-    bool controls_page_requested; // the settings page's "rebind_controls" was pressed
-    bool rebind_cancelled;        // Escape cancelled a rebind this frame
-    std::string file_path;        // where the file was last read or written, for messages
-    std::string unreadable_file;  // a settings file that exists but could not be read: never
-                                  // written over
+    ControlCache control_cache;     // bind lines, in file order
+    i64 default_fps_index;          // the display's rate in REFRESH_RATES, 1 when it has none
+    ActionBinding* rebind_target;   // the action waiting for a new key or button, or null
+    std::string rebind_action;      // its name
+    bool reset_controls_pending;    // the controls page asked for the default bindings
+    bool controls_page_requested;   // the settings page's "rebind_controls" was pressed
+    bool rebind_cancelled;          // Escape cancelled a rebind this frame
+    std::string file_path;          // where the file was last read or written, for messages
+    std::string unreadable_file;    // a settings file that exists but could not be read: never
+                                    // written over
+    KeptChoice kept[SETTING_COUNT]; // only window_scale and target_fps ever keep one
 };
 
 // Fills the record from scratch, prunes the display's choices, reads the file (creating it with
@@ -151,8 +162,18 @@ void load_settings_text(Settings& settings, std::string_view text);
 // The text write_settings writes.
 std::string settings_text(const Settings& settings);
 
-// The base directory's "assets/settings.qarn", or the relative one when only that exists.
+// The base directory's "assets/settings.qarn", or the relative one when only that exists: the
+// file the game keeps with its assets.
+std::string settings_file_beside();
+
+// The file the game reads and writes: the one beside it, or the player's own when the folder
+// beside it cannot be written (an installed copy).
 std::string settings_file_path();
+
+// The first start of an installed copy: a settings file an earlier version left beside the
+// read-only game becomes the player's own file (copied as it is). False when there is nothing
+// to carry over; `load_from` names the file to read either way.
+bool carry_over_settings(Settings& settings, std::string& load_from);
 
 // Percent to mixer units: trunc(clamp(v * 0.01, 0, 1) * 128).
 i64 volume_to_mixer(i64 percent);

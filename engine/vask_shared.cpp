@@ -125,33 +125,6 @@ bool folder_writable(const std::string& folder) {
     return platform_folder_writable(folder);
 }
 
-// mkdir -p: every missing folder along the path, each for the player alone.
-static bool make_folders(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string prefix = path.substr(0, i);
-        if (!platform_make_folder(prefix)) return false;
-    }
-    return true;
-}
-
-std::string user_folder(const char* xdg_variable, const char* home_default) {
-    std::string root;
-    const char* xdg = std::getenv(xdg_variable);
-    // XDG folders must be absolute: a relative value is ignored, as desktops do.
-    if (xdg && xdg[0] == '/') {
-        root = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        root = std::string(home) + "/" + home_default;
-    } else {
-        return "";
-    }
-    if (root.back() != '/') root += '/';
-    root += "gumshade/";
-    make_folders(root);
-    return root;
-}
-
 bool read_whole_file(const std::string& path, std::string& out, std::string& reason) {
     out.clear();
     int fd = platform_open_for_reading(path.c_str());

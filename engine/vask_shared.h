@@ -193,12 +193,6 @@ bool file_exists(const std::string& path);
 // True when the game may create files in `folder` ("" is the working directory).
 bool folder_writable(const std::string& folder);
 
-// Where a player's file goes when the folder the game would use cannot be written (an
-// installed copy): the folder named by the environment variable `xdg_variable` when it holds an
-// absolute path, else `home_default` under $HOME, each with "gumshade/" added and the folders
-// created as needed. Ends with a separator; "" when neither variable gives a place.
-std::string user_folder(const char* xdg_variable, const char* home_default);
-
 // The largest text file the game reads (its own data files are a few kilobytes).
 inline constexpr size_t TEXT_FILE_LIMIT = 4 * 1024 * 1024;
 

@@ -3,7 +3,8 @@
 # in the open settings menu and the game ended by TERM (a desktop logging out) keeps the new
 # value in the file beside the game, and nothing is written under the player's home. An
 # installed copy the player cannot write: the settings go to ~/.config/gumshade/, the same
-# change made there survives TERM, and the next start draws the slider as it was left.
+# change made there survives TERM, and the next start draws the slider as it was left; and a
+# settings file an earlier version left beside that copy is where the player's own file starts.
 # usage: player_files_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=player_files_window
@@ -124,5 +125,18 @@ box=($((knob - 8)) $((music_y - 8)) 80 16)
 [ "$(wl_diff installed-dragged again-end "${box[@]}")" = 0 ] || fail "the music slider is not drawn where it was left"
 [ "$(wl_diff installed-end again-end "${box[@]}")" -gt 0 ] || fail "the music slider is back at its default"
 terminate
+
+step "settings an earlier version left beside the read-only copy start the player's own file"
+chmod -R u+w "$wl_work/game"
+printf 'music_volume 33\nsfx_volume 44\n' >"$wl_settings"
+chmod -R a-w "$wl_work/game"
+mkdir -p "$wl_work/home-upgraded" && chmod 777 "$wl_work/home-upgraded"
+own=$wl_work/home-upgraded/.config/gumshade/settings.qarn
+start_as_player "$wl_work/home-upgraded"
+for _ in $(seq 50); do [ -f "$own" ] && break; sleep 0.1; done
+terminate
+[ "$(setting music_volume "$own")" = 33 ] && [ "$(setting sfx_volume "$own")" = 44 ] ||
+  fail "the settings beside the game were not carried over: $(cat "$own" 2>&1)"
+[ "$(cat "$wl_settings")" = "$(printf 'music_volume 33\nsfx_volume 44')" ] || fail "the file beside the game changed"
 chmod -R u+w "$wl_work/game"
 echo "player files: ok"

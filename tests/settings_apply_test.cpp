@@ -235,6 +235,28 @@ TEST_F(ApplyOnWindow, VsyncAndFrameRateExcludeEachOther) {
     EXPECT_EQ(vsync_calls.back(), 0);
 }
 
+// The dummy desktop fits 2x: a file saved on a monitor that fits 7x opens a 2x window, and the
+// file keeps "7x" through fullscreen on and off until the player picks a scale here.
+TEST_F(ApplyOnWindow, AScaleFromALargerDisplayIsShownNearestAndKept) {
+    load_settings_text(settings, "window_scale 6\n");
+    apply_all(settings);
+    EXPECT_EQ(window().w, 960);
+    EXPECT_EQ(setting_label(settings.entries[SETTING_WINDOW_SCALE]), "2x scale");
+    EXPECT_NE(settings_text(settings).find("window_scale 6\n"), std::string::npos);
+
+    value(SETTING_FULLSCREEN) = 1;
+    apply_fullscreen(settings);
+    value(SETTING_FULLSCREEN) = 0;
+    apply_fullscreen(settings);
+    EXPECT_EQ(window().w, 960);
+    EXPECT_NE(settings_text(settings).find("window_scale 6\n"), std::string::npos);
+
+    // Chosen in the menu, the same 2x becomes the player's choice.
+    value(SETTING_WINDOW_SCALE) = 1;
+    apply_window_scale(settings);
+    EXPECT_NE(settings_text(settings).find("window_scale 1\n"), std::string::npos);
+}
+
 TEST_F(ApplyOnWindow, VolumesInMixerUnits) {
     sound.audio_open = true; // the mixer entry is swapped for a recorder
     const std::pair<i64, i32> cases[] = {{60, 76}, {100, 128}, {150, 128}, {0, 0},
@@ -381,6 +403,53 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     EXPECT_EQ(value(SETTING_MUSIC_VOLUME), 60);
     EXPECT_FALSE(write_settings(settings));
     fs::remove_all(path);
+}
+
+// The first start of an installed copy: the file an earlier version left beside the game
+// becomes the player's own, byte for byte, once; the player's own file is never replaced by it.
+TEST_F(ApplyOnWindow, SettingsBesideTheGameStartThePlayersOwnFile) {
+    namespace fs = std::filesystem;
+    const std::string beside = settings_file_beside();
+    const std::string old_text = "# kept by 0.9\nmusic_volume 33\n"
+                                 "bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_A\n";
+    write_text(beside, old_text);
+    const fs::path player = fs::path(base_path()) / "player-config";
+    fs::remove_all(player);
+    fs::create_directories(player);
+    const std::string own = (player / "settings.qarn").string();
+
+    std::string load_from;
+    settings.file_path = own;
+    EXPECT_TRUE(carry_over_settings(settings, load_from));
+    EXPECT_EQ(load_from, own);
+    EXPECT_EQ(file_text(own), old_text);
+    load_settings_file(settings, load_from);
+    EXPECT_EQ(value(SETTING_MUSIC_VOLUME), 33);
+
+    // Once the player's file exists it is the one read, whatever lies beside the game.
+    write_text(own, "music_volume 70\n");
+    EXPECT_FALSE(carry_over_settings(settings, load_from));
+    EXPECT_EQ(load_from, own);
+    EXPECT_EQ(file_text(own), "music_volume 70\n");
+
+    // Nothing beside the game: nothing to carry, the defaults are written as before.
+    fs::remove(own);
+    fs::remove(beside);
+    EXPECT_FALSE(carry_over_settings(settings, load_from));
+    EXPECT_FALSE(fs::exists(own));
+
+    // A player's folder that cannot be written: said so, and the old file is read in place.
+    write_text(beside, old_text);
+    write_text((player / "plain").string(), "");
+    settings.file_path = (player / "plain" / "settings.qarn").string();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(carry_over_settings(settings, load_from));
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(load_from, beside);
+    EXPECT_NE(console.find("Couldn't write settings file " + settings.file_path), std::string::npos)
+        << console;
+    fs::remove(beside);
+    fs::remove_all(player);
 }
 
 } // namespace

@@ -96,6 +96,70 @@ TEST(SettingsFile, ChoicesAreClampedToWhatThisDesktopOffers) {
     }
 }
 
+// A scale or rate saved on a display that offers more: this display applies and shows the
+// nearest one it offers, and the file keeps the player's choice until the player changes it.
+TEST(SettingsFile, DisplayChoicesFollowThePlayerToASmallerDisplay) {
+    struct FollowCase {
+        const char* name;
+        const char* text;
+        SettingId id;
+        i64 shown;
+        const char* written; // the line the next write gives, whatever else changed
+    };
+    // A 60 Hz laptop that fits a 2x window.
+    const FollowCase cases[] = {
+        {"largest scale from a big monitor", "window_scale 6\n", SETTING_WINDOW_SCALE, 1,
+         "window_scale 6\n"},
+        {"one scale beyond", "window_scale 2\n", SETTING_WINDOW_SCALE, 1, "window_scale 2\n"},
+        {"a scale this display offers", "window_scale 0\n", SETTING_WINDOW_SCALE, 0,
+         "window_scale 0\n"},
+        {"360 FPS without vsync", "vsync 0\ntarget_fps 6\n", SETTING_TARGET_FPS, 1,
+         "target_fps 6\n"},
+        {"144 FPS without vsync", "vsync 0\ntarget_fps 3\n", SETTING_TARGET_FPS, 1,
+         "target_fps 3\n"},
+        // Never a choice on any display: clamped for good, as any hand-edited value.
+        {"scale beyond every table", "window_scale 12\n", SETTING_WINDOW_SCALE, 1,
+         "window_scale 1\n"},
+        {"negative scale", "window_scale -1\n", SETTING_WINDOW_SCALE, 0, "window_scale 0\n"},
+        {"rate beyond every table", "vsync 0\ntarget_fps 7\n", SETTING_TARGET_FPS, 1,
+         "target_fps 1\n"},
+        {"the later line wins", "window_scale 6\nwindow_scale 0\n", SETTING_WINDOW_SCALE, 0,
+         "window_scale 0\n"},
+    };
+    for (const FollowCase& c : cases) {
+        Settings settings = fresh_settings(60, 2);
+        load_settings_text(settings, c.text);
+        EXPECT_EQ(settings.entries[c.id].value, c.shown) << c.name;
+        EXPECT_NE(settings_text(settings).find(c.written), std::string::npos) << c.name;
+        // Another setting changed and written: the line stays the player's.
+        settings.entries[SETTING_MUSIC_VOLUME].value = 25;
+        const std::string text = settings_text(settings);
+        EXPECT_NE(text.find(c.written), std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("music_volume 25\n"), std::string::npos) << c.name;
+    }
+}
+
+TEST(SettingsFile, AnotherChoiceOrAResetReplacesTheKeptOne) {
+    struct ChangeCase {
+        const char* name;
+        void (*change)(Settings&);
+        const char* written;
+    };
+    const ChangeCase cases[] = {
+        {"scale moved down", [](Settings& s) { s.entries[SETTING_WINDOW_SCALE].value = 0; },
+         "window_scale 0\n"},
+        {"rate moved down", [](Settings& s) { s.entries[SETTING_TARGET_FPS].value = 0; },
+         "target_fps 0\n"},
+        {"reset to the defaults", reset_to_defaults, "window_scale 1\ntarget_fps 1\n"},
+    };
+    for (const ChangeCase& c : cases) {
+        Settings settings = fresh_settings(60, 2);
+        load_settings_text(settings, "window_scale 6\nvsync 0\ntarget_fps 6\n");
+        c.change(settings);
+        EXPECT_NE(settings_text(settings).find(c.written), std::string::npos) << c.name;
+    }
+}
+
 TEST(SettingsFile, BindLines) {
     struct BindCase {
         const char* name;

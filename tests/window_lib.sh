@@ -11,25 +11,28 @@ wl_shots=$wl_work/shots
 mkdir -p "$wl_shots"
 wl_xpid='' wl_game='' wl_wid='' wl_scale=2 wl_step=start
 
-# WINDOW_TEST_KEEP=1 keeps the screenshots of a passing run too, in BUILD_DIR/window-test-shots/.
+# What a person needs to see what happened: the screenshots, the game's output, its error log
+# and its settings file, copied into the folder $1.
+wl_keep() {
+  rm -rf "$1" && mkdir -p "$1"
+  cp "$wl_shots"/*.png "$1/" 2>/dev/null
+  cp "$wl_work"/game/out*.txt "$wl_work"/game/errors.txt "$wl_work"/game/assets/settings.qarn "$1/" 2>/dev/null
+}
+
+# WINDOW_TEST_KEEP=1 keeps the same for a passing run, in BUILD_DIR/window-test-shots/<name>/.
 wl_cleanup() {
-  if [ "${WINDOW_TEST_KEEP:-0}" = 1 ]; then
-    rm -rf "$wl_build/window-test-shots/$wl_name" && mkdir -p "$wl_build/window-test-shots/$wl_name" &&
-      cp "$wl_shots"/*.png "$wl_build/window-test-shots/$wl_name/" 2>/dev/null
-  fi
+  [ "${WINDOW_TEST_KEEP:-0}" = 1 ] && wl_keep "$wl_build/window-test-shots/$wl_name"
   [ -n "$wl_game" ] && kill -KILL "$wl_game" 2>/dev/null
   [ -n "$wl_xpid" ] && kill "$wl_xpid" 2>/dev/null && wait "$wl_xpid" 2>/dev/null
   rm -rf "$wl_work"
 }
 trap wl_cleanup EXIT
 
-# A failing run keeps its screenshots and the game's output for a person to look at.
+# A failing run keeps the same for a person to look at, with the window as it was.
 fail() {
   local keep=$wl_build/window-test-failures/$wl_name
-  rm -rf "$keep" && mkdir -p "$keep"
-  cp "$wl_shots"/*.png "$keep/" 2>/dev/null
+  wl_keep "$keep"
   [ -n "$wl_wid" ] && import -window "$wl_wid" "$keep/at-failure.png" 2>/dev/null
-  cp "$wl_work"/game/out*.txt "$wl_work"/game/errors.txt "$wl_work"/game/assets/settings.qarn "$keep/" 2>/dev/null
   echo "FAIL [$wl_name, step: $wl_step]: $*"
   echo "  screenshots and logs kept in $keep"
   exit 1

@@ -26,6 +26,9 @@ packages=(
   # zip, and Wine to run and test it
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   binutils-mingw-w64-x86-64 dpkg-dev zip unzip wine64
+  # the Windows installer; the Debian package, its checks (lintian reads the manual page with
+  # man) and the fresh Debian 12 it is installed into
+  nsis lintian man-db debootstrap
 )
 
 missing=()

@@ -4,7 +4,9 @@
 #   2. builds the game, the tests and the benchmarks, and runs every test (unit, in-process,
 #      real-window under Xvfb, content checks);
 #   3. builds the game for Windows (mingw-w64, the SDL family from Debian's sources, cached) and
-#      runs its test programs and its zip's folder under Wine (tools/windows_test.sh);
+#      runs its test programs, its zip's folder and its installer under Wine
+#      (tools/windows_test.sh); then builds the Debian package and installs, runs and removes it
+#      in a fresh Debian 12 chroot (tools/debian_test.sh);
 #   4. builds the suite again, optimised, with AddressSanitizer and UndefinedBehaviorSanitizer,
 #      runs it on the headless drivers, and plays the game through once in a real window under
 #      Xvfb with that build (X11 and Mesa inside the process);
@@ -29,6 +31,9 @@ cmake --build build -j"$jobs"
 
 echo "== Windows"
 GUMSHADE_JOBS=$jobs bash tools/windows_test.sh build
+
+echo "== Debian package"
+GUMSHADE_JOBS=$jobs bash tools/debian_test.sh
 
 echo "== sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUMSHADE_SANITIZE=ON -DGUMSHADE_BENCH=OFF

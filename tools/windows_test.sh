@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage of tools/test.sh: builds the SDL family (cached), the game, its zip and the
 # test programs for Windows, runs the test programs under Wine through ctest, then the zip's
-# folder in a real window under Wine (tests/windows/windows_window_test.sh), and prints how long
-# the stage took.
+# folder in a real window under Wine (tests/windows/windows_window_test.sh), the installer and
+# its uninstaller (tests/windows/installer_test.sh), and prints how long the stage took.
 #   bash tools/windows_test.sh LINUX_BUILD_DIR
 # The Linux build's title screen is the reference the Windows one is compared with.
 set -euo pipefail
@@ -31,5 +31,6 @@ zip=$(ls "$build"/dist/gumshade-*-windows-x86_64.zip)
 bash tools/wine_run.sh wineboot --init >/dev/null 2>&1
 (cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 900)
 bash tests/windows/windows_window_test.sh "$zip" "$linux_build"
+bash tests/windows/installer_test.sh "$(ls "$build"/dist/gumshade-*-setup.exe)" "$zip" "$linux_build"
 
 echo "   Windows stage took $((SECONDS - start)) s"
