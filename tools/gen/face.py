@@ -547,6 +547,21 @@ TOOTH_KINDS = ["cracked", "dirty", "decayed", "wooden", "adult", "baby", "crowne
                "sparkling", "glass", "silver", "gold", "sharp", "gemini", "watcher", "key"]
 
 
+def tooth_glow():
+    """The red a firm tooth shows under the pliers: a rim drawn behind the tooth, so only the
+    ring past its outline shows, in the palette's own reds (a tint of the tooth itself would
+    make colours the palette does not have). Faint: one pixel; firm: two, darker outside."""
+    shape = None
+    for k in TOOTH_KINDS:
+        m = _base(k).alpha_mask()
+        shape = m if shape is None else shape | m
+    faint, firm = Canvas(TW, TH), Canvas(TW, TH)
+    faint.fill(grow(shape, diag=True), "pain")
+    firm.fill(grow(grow(shape, diag=True), diag=True), "blood")
+    firm.fill(grow(shape, diag=True), "pain")
+    return faint, firm
+
+
 def silhouette(tooth):
     """An unfound kind in the collection: its own outline and shape, no detail,
     a dim body with a pale rim so it reads on the tile's dark."""
@@ -587,3 +602,6 @@ def add(reg):
     for k in TOOTH_KINDS:
         reg.add("silhouette_" + k, silhouette(_base(k)))
     reg.add("gore", gore())
+    faint, firm = tooth_glow()
+    reg.add("tooth_glow_faint", faint)
+    reg.add("tooth_glow_firm", firm)
