@@ -145,6 +145,9 @@ const char* const SPRITE_NAMES[SPRITE_NAME_COUNT] = {
     "silhouette_key",
     "tooth_glow_faint",
     "tooth_glow_firm",
+    "failure_woken",
+    "failure_hurt",
+    "failure_frightened",
 };
 
 const char* const PARTICLE_NAMES[PARTICLE_NAME_COUNT] = {

@@ -305,43 +305,6 @@ def _darkened(src):
     return out
 
 
-def gameover():
-    """The deserted town: every window dark, every door boarded, the lane empty
-    under the moon, and one dropped tooth where the fae's lovelies were."""
-    W, H = 224, 104
-    c = Canvas(W, H, "night1")
-    xx, yy = coords(c)
-    horizon = 52
-    _night_sky(c, horizon, 9, moon=(178, 16, 9))
-    ground = c.rect_mask(0, horizon, W, H - horizon)
-    cl = _clusters((H, W), 7, 91)
-    c.ramp(ground, ["bg", "night1", "night2"], _plateaus(np.clip(0.2 + (yy - horizon) / 90 + (cl - 0.5) * 0.6, 0, 1), 3))
-    board = house_closed()
-    for k, (kind, x) in enumerate((("d", -6), ("a", 40), ("b", 86), ("f", 134))):
-        h = _darkened(house(kind))
-        y = horizon - 40 + (k % 2) * 3
-        c.blit(h, x, y)
-        c.blit(board, x + 15, y + 40)
-    lane = c.line_mask([(-4, 97), (60, 93), (120, 96), (180, 92), (230, 95)], 7) & ground
-    edge = lane & ~shrink(lane)
-    c.ramp(lane & ~edge, ["wood0", "dirt"], _plateaus(np.clip(cl, 0, 1), 2))
-    c.fill(edge, "night2")
-    # a bare tree at the end of the street
-    for pts, w in (([(214, 96), (212, 70), (206, 52), (200, 40)], 3), ([(211, 68), (220, 56)], 2),
-                   ([(207, 55), (196, 50)], 1), ([(203, 45), (206, 36)], 1), ([(217, 58), (222, 52)], 1)):
-        c.line(pts, "ink", w)
-    # the dropped tooth, catching the moonlight
-    t = c.ellipse_mask(110, 93, 3, 2.2) | c.rect_mask(108, 93, 1, 3) | c.rect_mask(111, 93, 1, 3)
-    c.fill(grow(t) & ~t, "ink")
-    c.ramp(t, ["ash", "bone", "white"], sphere_light(c, 110, 93, 3, 2.2))
-    # a frame of ink so the picture sits on the black screen as a picture
-    c.rect(0, 0, W, 1, "ink")
-    c.rect(0, H - 1, W, 1, "ink")
-    c.rect(0, 0, 1, H, "ink")
-    c.rect(W - 1, 0, 1, H, "ink")
-    return c
-
-
 def sleeping():
     frames = []
     zs = [(2, 8, 2), (6, 4, 3), (11, 0, 4)]
@@ -394,6 +357,5 @@ def add(reg):
     reg.add("house_closed", house_closed())
     reg.add("house_glow", house_glow())
     reg.add("town_night", town_night())
-    reg.add("gameover", gameover())
     reg.add("sleeping", sleeping(), duration=1.6)
     reg.add("guest", guest(), duration=1.2)
