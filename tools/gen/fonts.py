@@ -216,8 +216,8 @@ def build_all():
     fonts["brel_round_5.ttf"] = _build("Brel Round", 5, G.ROUND, 5, 2, 1, 1, 2)
     # tall_6: the TALL alphabet at 1:1 (7 px caps in a 6 px em; metrics say so)
     fonts["brel_tall_6.ttf"] = _build("Brel Tall", 6, G.TALL, 7, 2, 1, 1, 3)
-    # outline_16: ROUND doubled and ringed at one pixel's distance (12 px caps with the ring)
-    fonts["brel_outline_16.ttf"] = _build("Brel Outline", 16, _outlined(G.ROUND, 2), 12, 6, 1, 2, 6)
+    # outline_16: ROUND doubled and ringed at one pixel's distance (14 px caps with the ring)
+    fonts["brel_outline_16.ttf"] = _build("Brel Outline", 16, _outlined(G.ROUND, 2), 14, 4, 1, 2, 6)
     # led_16: a 14-segment display face
     fonts["brel_led_16.ttf"] = _build("Brel Led", 16, _led_table(), 16, 2, 2, 2, 6)
     # space_16: TALL stretched 3:2, wide and airy (14 px caps)
