@@ -57,26 +57,32 @@ def _frame(c):
 def failure_woken():
     """Lucidity: the sleeper sits bolt upright, and where its eyes were there is only white."""
     c, (px, py) = _room(1)
+    xx, yy = coords(c)
     c.fill(c.ellipse_mask(px, py, 26, 6), "ash")  # the pillow, the head no longer on it
+    # the quilt fallen to its waist, bunched in a roll with a few creases
     quilt = c.poly_mask([(64, 80), (160, 80), (168, 96), (56, 96)])
     c.fill(quilt, "night2")
-    c.fill(c.line_mask([(80, 82), (96, 95)], 2) | c.line_mask([(144, 82), (128, 95)], 2), "night1")
-    # the body sitting up out of the quilt, arms stiff at its sides
-    body = c.poly_mask([(98, 54), (126, 54), (132, 84), (92, 84)])
-    c.fill(body, "skin0")
-    c.fill(body & (coords(c)[0] < 106), "night3")  # its shadow side, away from the window
-    for s in (-1, 1):
-        c.line([(112 + s * 16, 58), (112 + s * 22, 72), (112 + s * 22, 84)], "skin1", 3)
-    head = c.ellipse_mask(112, 42, 10, 12)
+    c.fill(quilt & (yy < 84), "night3")
+    for x in (74, 90, 134, 150):
+        c.rect(x, 86, 2, 6, "night1")
+    # the body sitting up out of it: round shoulders, the arms stiff at its sides
+    body = c.poly_mask([(97, 60), (103, 54), (121, 54), (127, 60), (130, 81), (94, 81)])
+    arms = c.line_mask([(96, 60), (91, 72), (90, 81)], 4) | c.line_mask([(128, 60), (133, 72), (134, 81)], 4)
+    neck = c.rect_mask(108, 48, 8, 7)
+    figure = body | arms | neck
+    c.fill(figure, "skin1")
+    c.fill(figure & (xx > 117), "skin0")  # the side away from the window
+    c.fill(body & (yy > 62) & (np.abs(xx - 112) < 1), "skin0")  # the breastbone's shadow
+    head = c.ellipse_mask(112, 41, 10, 11)
     c.fill(head, "skin1")
-    c.fill(head & (coords(c)[0] > 117), "skin0")
-    c.fill(c.ellipse_mask(112, 33, 11, 6) & (coords(c)[1] < 35), "night2")  # hair
+    c.fill(head & (xx > 117), "skin0")
+    c.fill(c.ellipse_mask(112, 33, 11, 6) & (yy < 35), "night2")  # hair
     # the eyes: wide, white and empty, the red running from them
     for s in (-1, 1):
-        c.fill(c.ellipse_mask(112 + s * 5, 42, 3, 2.5), "white")
-        c.line([(112 + s * 5, 45), (112 + s * 5, 50)], "blood")
-    c.rect(109, 50, 6, 2, "ink")  # the mouth, open
-    c.outline("ink", m=body | head)
+        c.fill(c.ellipse_mask(112 + s * 5, 41, 3, 2.5), "white")
+        c.line([(112 + s * 5, 44), (112 + s * 5, 49)], "blood")
+    c.rect(109, 48, 6, 2, "ink")  # the mouth, open
+    c.outline("ink", m=figure | head)
     _sign(c)
     return _frame(c)
 
