@@ -98,10 +98,9 @@ def failure_hurt():
     c.fill(stain, "blood")
     quilt = c.poly_mask([(66, 68), (158, 68), (170, 96), (54, 96)])
     c.fill(quilt, "night2")
-    ridge = quilt & c.ellipse_mask(112, 84, 13, 16)  # the body under the quilt
+    ridge = quilt & c.ellipse_mask(112, 82, 12, 22)  # the body, a long ridge under the quilt
     c.fill(ridge, "night3")
-    c.fill(ridge & (xx > 118), "night1")
-    c.fill(c.line_mask([(74, 70), (60, 94)], 2) | c.line_mask([(150, 70), (164, 94)], 2), "night1")
+    c.fill(ridge & ~c.ellipse_mask(110, 82, 12, 22), "night1")  # its shadow side
     c.rect(66, 67, 93, 2, "ash")  # the quilt's turned-down edge
     head = c.ellipse_mask(112, 60, 9, 7)
     c.fill(head, "skin1")
@@ -132,10 +131,9 @@ def failure_frightened():
     c.fill(c.ellipse_mask(px, py, 26, 6), "ash")
     quilt = c.poly_mask([(70, 66), (154, 66), (170, 96), (54, 96)])
     c.fill(quilt, "steel")
-    ridge = quilt & c.ellipse_mask(112, 84, 13, 16)  # the body, stiff under the quilt
+    ridge = quilt & c.ellipse_mask(112, 82, 12, 22)  # the body, stiff under the quilt
     c.fill(ridge, "ash")
-    c.fill(ridge & (xx > 118), "grey")
-    c.fill(c.line_mask([(80, 68), (62, 94)], 2) | c.line_mask([(144, 68), (162, 94)], 2), "blue2")
+    c.fill(ridge & ~c.ellipse_mask(110, 82, 12, 22), "grey")
     # the hands, bone-white, gripping the quilt's edge
     for s in (-1, 1):
         c.fill(c.ellipse_mask(112 + s * 12, 67, 4, 2.5), "bone")
