@@ -151,7 +151,9 @@ void collection_draw() {
         // The outline letters are hollow: a plate behind them keeps them readable.
         frame();
         current().frame_sprite = spr(SPR_MEDIUM_FRAME_DARKGREY);
-        padding(6);
+        // A text's box ends at its baseline: the extra room below keeps the descenders of "y"
+        // and "p" inside the plate.
+        padding(6, 6, 10, 6);
         text();
         // The font first: measuring in the default font would cache a texture never drawn.
         font(2);

@@ -50,8 +50,18 @@ void draw_teeth() {
         bool moved = t.pos.x != t.root.x || t.pos.y != t.root.y;
         ToothLook look = tooth_look(t, &t == hovered_tooth, game.scene_time);
         i32 x = i32(t.pos.x) + look.wobble;
-        u8 tint = u8(255 - look.red_glow);
-        set_sprite_color(r, 255, tint, tint);
+        // A firm tooth glows as a red rim drawn behind it, in two strengths, rather than as a
+        // tint of the tooth: a tint would make colours the rest of the game never uses.
+        constexpr u8 FIRM_GLOW = 53;
+        Sprite* glow = look.red_glow == 0           ? nullptr
+                       : look.red_glow >= FIRM_GLOW ? spr(SPR_TOOTH_GLOW_FIRM)
+                                                    : spr(SPR_TOOTH_GLOW_FAINT);
+        if (glow) {
+            if (t.upper)
+                draw_vflip_sprite(r, glow, x, i32(t.pos.y), 0);
+            else
+                draw_sprite(r, glow, x, i32(t.pos.y), 0);
+        }
         if (t.upper) {
             // The strip of gore stretches from the socket down to the tooth being pulled.
             if (moved)
@@ -66,7 +76,6 @@ void draw_teeth() {
             }
             draw_sprite(r, t.sprite, x, i32(t.pos.y), 0);
         }
-        set_sprite_color(r, 255, 255, 255);
     }
 }
 

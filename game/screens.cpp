@@ -156,9 +156,21 @@ void failure_draw() {
     const bool full[BAR_COUNT] = {m.lucidity >= m.lucidity_limit, m.pain >= m.pain_limit,
                                   m.fear >= m.fear_limit};
 
+    // What became of the sleeper, when one bar ended the visit: the picture carries the closed
+    // board itself. Two or three bars at once leave no room for it beside their words, and
+    // the plain sign tells the story then.
+    static constexpr SpriteName ENDINGS[BAR_COUNT] = {SPR_FAILURE_WOKEN, SPR_FAILURE_HURT,
+                                                      SPR_FAILURE_FRIGHTENED};
+    int full_count = 0, first_full = 0;
+    for (int bar = BAR_COUNT - 1; bar >= 0; --bar)
+        if (full[bar]) {
+            ++full_count;
+            first_full = bar;
+        }
+
     open_centred_column();
     sprite();
-    content(spr(SPR_CLOSED_SIGN));
+    content(spr(full_count == 1 ? ENDINGS[first_full] : SPR_CLOSED_SIGN));
     close();
     for (int bar = 0; bar < BAR_COUNT; ++bar) {
         if (!full[bar]) continue;
@@ -202,11 +214,12 @@ void gameover_update() {
 
 void gameover_draw() {
     set_scale_one();
+    // The deserted town fills the screen; the words stand on its dark foreground.
+    if (Sprite* town = spr(SPR_GAMEOVER))
+        draw_resized_sprite(game.render, town, 0, 0, town->src.w, town->src.h);
 
     open_centred_column();
-    sprite();
-    content(spr(SPR_GAMEOVER));
-    close();
+    align(ALIGN_CENTER, ALIGN_BOTTOM);
     text();
     font(4);
     content("The Town is Deserted");

@@ -525,6 +525,12 @@ void settings_draw() {
     current().direction = DIRECTION_COLUMN;
     current().gap = 4;
 
+    // A margin over the heading, so it does not touch the top edge; the space under it gives
+    // back as much, so the rows stay where they were.
+    frame();
+    size(1, 2);
+    close();
+
     text();
     content(controls_page ? "controls" : "settings");
     font(4);
@@ -532,7 +538,7 @@ void settings_draw() {
     close();
 
     frame();
-    size(16);
+    size(16, 10);
     close();
 
     if (controls_page) {

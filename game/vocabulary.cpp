@@ -143,6 +143,11 @@ const char* const SPRITE_NAMES[SPRITE_NAME_COUNT] = {
     "silhouette_gemini",
     "silhouette_watcher",
     "silhouette_key",
+    "tooth_glow_faint",
+    "tooth_glow_firm",
+    "failure_woken",
+    "failure_hurt",
+    "failure_frightened",
 };
 
 const char* const PARTICLE_NAMES[PARTICLE_NAME_COUNT] = {

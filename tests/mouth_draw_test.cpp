@@ -3,6 +3,7 @@
 // message, the order of the lips, the tools' cursors, the bar tooltip and the gore strips.
 #include "game_support.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace vask;
@@ -426,4 +427,90 @@ TEST_F(MouthDraw, APulledToothDragsAGoreStripFromItsSocket) {
         EXPECT_EQ(gore->dst.h, h);
     }
     for (Tooth& t : game.mouth.teeth) t.pos = t.root;
+}
+
+namespace {
+
+// Every opaque colour of the two sheets the game draws from: the palette as the game has it.
+std::vector<Uint32> sheet_palette() {
+    std::vector<Uint32> colours;
+    for (const char* path :
+         {TEST_DIR "/assets/sheet_main.png", TEST_DIR "/assets/sheet_colors_controls.png"}) {
+        SDL_Surface* loaded = IMG_Load(path);
+        if (!loaded) continue;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                if (p[3] == 255) colours.push_back(Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2]);
+            }
+        SDL_FreeSurface(s);
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+}
+
+} // namespace
+
+// The pliers over a tooth show how firm it sits. Whatever the hold, every pixel of the mouth
+// stays a colour of the sheets (a tint of the tooth would not), and a firm tooth shows red past
+// its outline, where a tooth not under the pliers shows none.
+TEST_F(MouthDraw, AToothUnderThePliersGlowsInPaletteColoursOnly) {
+    const std::vector<Uint32> palette = sheet_palette();
+    ASSERT_GT(palette.size(), 16u);
+    Sheet sheet;
+    ASSERT_NE(sheet.surface, nullptr);
+    struct Case {
+        const char* name;
+        f64 hold;
+        bool under;
+        bool red_rim;
+    };
+    const Case cases[] = {
+        {"firm", 25, true, true},
+        {"half loose", 13, true, true},
+        {"nearly loose", 3, true, true},
+        {"loose", 0, true, false},
+        {"firm, not pointed at", 25, false, false},
+    };
+    game.mouth.top_lip_pos.y = -102; // held open: nothing covers the teeth
+    game.mouth.bottom_lip_pos.y = 220;
+    game.tool = TOOL_PLIERS;
+    Tooth& t = game.mouth.teeth[8]; // a lower tooth, drawn upright
+    ASSERT_FALSE(t.upper);
+    t.missing = false;
+    t.pos = t.root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.hold = c.hold;
+        script.mouse = c.under ? Vec2i{i32(t.pos.x), i32(t.pos.y)} : REST;
+        step();
+        redraw();
+        // Every pixel of the face round the tooth and the rest of the mouth.
+        int off_palette = 0;
+        Uint32 first = 0;
+        for (int y = 40; y < 220; ++y)
+            for (SDL_Color p : canvas_row(0, y, 480)) {
+                Uint32 rgb = Uint32(p.r) << 16 | Uint32(p.g) << 8 | p.b;
+                if (!std::binary_search(palette.begin(), palette.end(), rgb)) {
+                    if (off_palette++ == 0) first = rgb;
+                }
+            }
+        EXPECT_EQ(off_palette, 0) << "first colour off the palette: #" << std::hex << first;
+        // Just left of the crown's leftmost opaque pixel, a third of the way down the sprite
+        // (drawn centred on the tooth's position).
+        const Rect src = t.sprite->src;
+        const int row = src.h / 3;
+        int left = -1;
+        for (int i = 0; i < src.w && left < 0; ++i)
+            if (sheet.at(src.x + i, src.y + row).a == 255) left = i;
+        ASSERT_GE(left, 1);
+        const i32 x =
+            i32(t.pos.x) - src.w / 2 + left - 1 + tooth_look(t, c.under, game.scene_time).wobble;
+        const i32 y = i32(t.pos.y) - src.h / 2 + row;
+        EXPECT_EQ(same_rgb(canvas_pixel(x, y), Color{205, 39, 44, 255}), c.red_rim);
+    }
+    t.hold = 0;
 }

@@ -59,9 +59,15 @@ SDL_Rect box_of(const Tooth& t) {
     return {i32(t.pos.x) - 16, i32(t.pos.y) - 24, 33, 49};
 }
 
-// Pixels of a tooth's box drawn darker in green and blue than before (the red glow of a tooth the
-// pliers would take), leaving out where the cursor is drawn.
+// A firm tooth's glow: a rim of two rings round the crown where the gums do not cover it.
+constexpr int GLOWING_AT_LEAST = 60;
+
+// Pixels of a tooth's box that have turned to the red of the glow round a tooth the pliers would
+// take, leaving out where the cursor is drawn.
 int glowing_pixels(const Tooth& t, const std::vector<SDL_Color>& before, SDL_Rect cursor) {
+    auto glow_red = [](SDL_Color c) {
+        return (c.r == 205 && c.g == 39 && c.b == 44) || (c.r == 122 && c.g == 20 && c.b == 32);
+    };
     SDL_Rect box = box_of(t);
     std::vector<SDL_Color> now = canvas_rect(box);
     int count = 0;
@@ -70,7 +76,7 @@ int glowing_pixels(const Tooth& t, const std::vector<SDL_Color>& before, SDL_Rec
             SDL_Point p{box.x + x, box.y + y};
             if (SDL_PointInRect(&p, &cursor)) continue;
             SDL_Color a = before[size_t(y * box.w + x)], b = now[size_t(y * box.w + x)];
-            if (a.g - b.g >= 30 && a.b - b.b >= 30 && a.r == b.r) ++count;
+            if (glow_red(b) && !glow_red(a)) ++count;
         }
     return count;
 }
@@ -123,7 +129,7 @@ TEST_F(MouthEdges, ThePliersShowTheToothWhoseBoxHoldsThePointerTheLaterSocketOnA
         for (int s = 0; s < SOCKET_COUNT; ++s) {
             int glowing = glowing_pixels(m.teeth[s], before[s], drawn_cursor);
             if (s == c.socket)
-                EXPECT_GT(glowing, 150) << "socket " << s << " should glow";
+                EXPECT_GT(glowing, GLOWING_AT_LEAST) << "socket " << s << " should glow";
             else
                 EXPECT_EQ(glowing, 0) << "socket " << s << " should not glow";
         }

@@ -288,9 +288,15 @@ TEST_P(FailureScreen, TellsWhatEachFullBarDid) {
         EXPECT_EQ(texts[i].color.b, c.texts[i].color.b) << "text " << i;
     }
     EXPECT_EQ(texts.back().text, "Back to town");
-    // The first child is the closed sign.
+    // The first child is the picture of what one full bar did to the sleeper (its closed board
+    // nailed up in it); when several bars filled at once, the plain closed sign.
+    const int full = int(c.lucidity) + int(c.pain) + int(c.fear);
+    const SpriteName picture = full > 1     ? SPR_CLOSED_SIGN
+                               : c.lucidity ? SPR_FAILURE_WOKEN
+                               : c.pain     ? SPR_FAILURE_HURT
+                                            : SPR_FAILURE_FRIGHTENED;
     ASSERT_NE(LAYN.elements[0].children.first, nullptr);
-    EXPECT_EQ(LAYN.elements[0].children.first->sprite, spr(SPR_CLOSED_SIGN));
+    EXPECT_EQ(LAYN.elements[0].children.first->sprite, spr(picture));
 
     // The texts stay as they were while the screen is shown.
     step_for(0.5);
@@ -374,12 +380,15 @@ TEST(GameOver, BackToMenuLosesTheCollection) {
     EXPECT_EQ(texts[1].text, "With no humans willing to live in such a horrific town,\r"
                              "your lovelies are lost. Maybe in another life...");
     EXPECT_EQ(texts[2].text, "Back to menu");
-    // The deserted town's picture heads the column, above the title.
-    const Element* picture = LAYN.elements[0].children.first;
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->sprite, spr(SPR_GAMEOVER));
-    ASSERT_NE(picture->next_sibling, nullptr);
-    EXPECT_EQ(picture->next_sibling->font, 4);
+    // The deserted town fills the screen behind the column, which the title heads.
+    const Rect drawn = spr(SPR_GAMEOVER)->dst;
+    EXPECT_EQ(drawn.x, 0);
+    EXPECT_EQ(drawn.y, 0);
+    EXPECT_EQ(drawn.w, 480);
+    EXPECT_EQ(drawn.h, 272);
+    const Element* heading = LAYN.elements[0].children.first;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->font, 4);
 
     press(centre_of("go_to_menu"));
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) EXPECT_EQ(game.collected[kind], 0);

@@ -173,7 +173,7 @@ struct FontMetrics {
     i32 line_skip;
 };
 const FontMetrics METRICS[] = {
-    {0, "round_5", 4, 5, 8},   {1, "tall_6", 5, 7, 10},     {2, "outline_16", 11, 15, 22},
+    {0, "round_5", 4, 5, 8},   {1, "tall_6", 5, 7, 10},     {2, "outline_16", 12, 14, 19},
     {3, "led_16", 14, 16, 20}, {4, "space_16", 15, 14, 20},
 };
 

@@ -12,7 +12,7 @@ import sys
 import numpy as np
 from PIL import Image
 
-# The 137 sprites the game creates at start-up, in the order it creates them.
+# The 142 sprites the game creates at start-up, in the order it creates them.
 SPRITES = """bedroom_light bedroom face_outline gums_mask gums title_hand top_lip_hooked top_lip
 bottom_lip_hooked bottom_lip mask_circle mask_diamond closed_sign hands gore house_a house_b house_c
 house_d house_e house_eldritch house_f house_vampire house_watcher tooth_adult tooth_aged tooth_baby
@@ -31,7 +31,8 @@ fade_diagonal_in fade_diagonal_out fade_turn_in fade_turn_out fade_horizontal_in
 fade_circular_in fade_circular_out ui_back ui_settings house_closed ui_tooth frame_fear
 frame_lucidity frame_pain get_star get_tooth trait_ancient trait_eldritch trait_fear trait_lucidity
 trait_pain trait_person trait_vampire fill_fear fill_lucidity fill_pain house_glow town_night gameover
-silhouette_cracked silhouette_dirty silhouette_decayed silhouette_wooden silhouette_adult silhouette_baby silhouette_crowned silhouette_aged silhouette_sparkling silhouette_glass silhouette_silver silhouette_gold silhouette_sharp silhouette_gemini silhouette_watcher silhouette_key""".split()
+silhouette_cracked silhouette_dirty silhouette_decayed silhouette_wooden silhouette_adult silhouette_baby silhouette_crowned silhouette_aged silhouette_sparkling silhouette_glass silhouette_silver silhouette_gold silhouette_sharp silhouette_gemini silhouette_watcher silhouette_key tooth_glow_faint tooth_glow_firm failure_woken
+failure_hurt failure_frightened""".split()
 
 # The 17 animations particles are spawned from; each must end (`once`).
 PARTICLES = """player_hit blood_splatter ana_a ana_b blood_speck_b ana_c ana_d blood_speck_a
@@ -43,7 +44,7 @@ fade_circular_out fade_noise_in fade_noise_out fade_cross_in fade_cross_out fade
 fade_horizontal_out fade_turn_in fade_turn_out""".split()
 
 # Pictures drawn over the whole 480 x 272 canvas from (0, 0).
-FULL_CANVAS = ["gums", "gums_mask", "face_outline", "bedroom", "bedroom_light", "town_night"]
+FULL_CANVAS = ["gums", "gums_mask", "face_outline", "bedroom", "bedroom_light", "town_night", "gameover"]
 
 WS = " \t\n\v\f\r"
 
@@ -146,7 +147,7 @@ def check(assets):
     if sw > 4096 or sh > 4096:
         problems.append("sheet_main.png is %dx%d, above 4096 x 4096" % (sw, sh))
     required = list(dict.fromkeys(SPRITES + PARTICLES + FADES))
-    assert len(SPRITES) == 137 and len(PARTICLES) == 17 and len(FADES) == 14
+    assert len(SPRITES) == 142 and len(PARTICLES) == 17 and len(FADES) == 14
     for name in required:
         if name not in anims:
             problems.append("animation %r is missing from animations.qarn" % name)

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Offline mix check of the committed sounds: the loudest mixes a visit makes, built from the
-real files the way the mixer builds them at the default volumes, must leave headroom.
+real files the way the mixer builds them, must leave headroom at every volume setting.
 
 The mixer scales an effect by its channel volume (twice the effects volume, capped at full, while
 it is the only effect sounding; the effects volume itself while others sound) and the track by
-the music volume, sums them and clips. Each sequence below is slid across its track at many
-offsets and the loudest result counts.
+the music volume, sums them and clips. An effect may start at any sample of its track, so the
+check takes the bound no start time can pass: the sum, channel by channel, of each sound's own
+peak at its volume. Every volume only scales, so the mix is loudest with both sliders at full;
+the default volumes are checked too, to print what a new player hears.
 
 usage: /usr/bin/python3 tools/check_mix.py [ASSETS_DIR]   (exit 1 when a mix is too loud)"""
 import os
@@ -19,7 +21,6 @@ import numpy as np
 HEADROOM_DB = 3.0
 DEFAULT_PERCENT = 60  # both volume sliders' defaults
 MIXER_FULL = 128
-OFFSETS = 96
 
 
 def mixer_units(percent):
@@ -65,22 +66,15 @@ SEQUENCES = [
 ]
 
 
-def loudest_mix(track, effects, music_units, sfx_units):
+def peak_bound(track, effects, music_units, sfx_units):
+    """The loudest sample the mix can reach at any start times: per output channel, the track's
+    peak and each effect's peak at their volumes added up (they may all fall on one sample)."""
     lone = len(effects) == 1
     channel = min(2 * sfx_units, MIXER_FULL) if lone else sfx_units
-    n = max(e.shape[1] for e in effects)
-    mix_fx = np.zeros((2, n))
+    bound = np.max(np.abs(track), axis=1) * music_units / MIXER_FULL
     for e in effects:
-        # loops repeat under the one-shot for as long as it sounds
-        reps = -(-n // e.shape[1])
-        mix_fx += np.tile(e, (1, reps))[:, :n] * channel / MIXER_FULL
-    music = track * music_units / MIXER_FULL
-    peak = 0.0
-    for k in range(OFFSETS):
-        at = k * music.shape[1] // OFFSETS
-        idx = (np.arange(n) + at) % music.shape[1]
-        peak = max(peak, float(np.max(np.abs(mix_fx + music[:, idx]))))
-    return peak
+        bound = bound + np.max(np.abs(e), axis=1) * channel / MIXER_FULL
+    return float(np.max(bound))
 
 
 def main(argv):
@@ -88,7 +82,6 @@ def main(argv):
     audio = os.path.join(assets, "audio")
     tracks = {}
     effects = {}
-    music_units = sfx_units = mixer_units(DEFAULT_PERCENT)
     ceiling = 10 ** (-HEADROOM_DB / 20)
     problems = []
     for label, track, names in SEQUENCES:
@@ -97,16 +90,21 @@ def main(argv):
         for name in names:
             if name not in effects:
                 effects[name] = read_wav(os.path.join(audio, name + ".wav"))
-        peak = loudest_mix(tracks[track], [effects[n] for n in names], music_units, sfx_units)
-        db = 20 * np.log10(max(peak, 1e-9))
-        print("check_mix: %-45s %-28s %6.2f dBFS" % (label, "+".join(names), db))
-        if peak > ceiling:
-            problems.append("%s (%s): peaks at %.2f dBFS, above %.1f dBFS" % (label, "+".join(names), db, -HEADROOM_DB))
+        figures = []
+        for percent in (DEFAULT_PERCENT, 100):
+            units = mixer_units(percent)
+            peak = peak_bound(tracks[track], [effects[n] for n in names], units, units)
+            db = 20 * np.log10(max(peak, 1e-9))
+            figures.append(db)
+            if peak > ceiling:
+                problems.append("%s (%s) at volumes %d: can peak at %.2f dBFS, above %.1f dBFS"
+                                % (label, "+".join(names), percent, db, -HEADROOM_DB))
+        print("check_mix: %-45s %-28s %6.2f dBFS at the defaults, %6.2f at full" % (label, "+".join(names), *figures))
     for p in problems:
         print("check_mix: " + p, file=sys.stderr)
     if problems:
         return 1
-    print("check_mix: every mix leaves at least %.0f dB of headroom" % HEADROOM_DB)
+    print("check_mix: every mix leaves at least %.0f dB of headroom at any volume" % HEADROOM_DB)
     return 0
 
 

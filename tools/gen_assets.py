@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gen import audio, bedroom, contact, controls, face, fonts, fx, sheet, town, ui  # noqa: E402
+from gen import audio, bedroom, contact, controls, endings, face, fonts, fx, sheet, town, ui  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -29,6 +29,7 @@ def build_registry():
     reg = sheet.Registry()
     face.add(reg)
     town.add(reg)
+    endings.add(reg)
     ui.add(reg)
     bedroom.add(reg)
     fx.fades(reg)

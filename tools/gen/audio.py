@@ -71,11 +71,11 @@ def loudness(x):
     return 10 * np.log10(np.max(ms) + 1e-12)
 
 
-def level(x, db, ceiling=0.95):
-    """Scale an effect to a loudness, so effects sit together in the mix; the
-    peak never passes the ceiling."""
+def level(x, db, ceiling=0.95, loop=False):
+    """Scale an effect to a loudness, so effects sit together in the mix; a peak that would
+    pass the ceiling is held under it by the limiter (a loop's gain wraps round with it)."""
     g = 10 ** ((db - loudness(x)) / 20)
-    return x * min(g, ceiling / max(np.max(np.abs(x)), 1e-9))
+    return limit(x * g, ceiling, ms=3, circular=loop)
 
 
 def fade_edges(x, ms=4):
@@ -84,6 +84,41 @@ def fade_edges(x, ms=4):
     x[:k] *= np.linspace(0, 1, k)
     x[-k:] *= np.linspace(1, 0, k)
     return x
+
+
+def release(x, ms=40):
+    """Let a note end over its last few tens of milliseconds instead of stopping dead: a tone
+    cut while it still sounds is a click."""
+    k = min(int(SR * ms / 1000), len(x))
+    x = np.array(x, dtype=float)
+    x[len(x) - k:] *= 0.5 + 0.5 * np.cos(np.pi * (np.arange(k) + 1) / k)
+    return x
+
+
+def no_dc(x):
+    """Centre a signal on zero (per channel): an offset wastes headroom and thumps when the
+    sound starts and stops."""
+    return x - np.mean(x, axis=-1, keepdims=True)
+
+
+def limit(x, ceiling, ms=8, circular=False):
+    """A look-ahead limiter: the gain dips smoothly round every peak that would pass the
+    ceiling, so loud moments keep their loudness without clipping. The gain at each sample is
+    the mean of minima taken over windows that all contain it, so it never lets a peak by."""
+    w = max(int(SR * ms / 1000), 1)
+    peak = np.max(np.abs(np.atleast_2d(x)), axis=0)
+    need = np.minimum(1.0, ceiling / np.maximum(peak, 1e-12))
+    n = len(need)
+    pad = 2 * w
+    ext = np.concatenate([need[-pad:], need, need[:pad]]) if circular else \
+        np.concatenate([np.ones(pad), need, np.ones(pad)])
+    from numpy.lib.stride_tricks import sliding_window_view
+    lo = sliding_window_view(ext, 2 * w + 1).min(axis=1)  # centred minimum, radius w
+    c = np.concatenate([[0.0], np.cumsum(lo)])
+    avg = (c[w + 1:] - c[:-(w + 1)]) / (w + 1)  # centred mean over w + 1 values
+    start = pad - w - w // 2
+    g = avg[start:start + n]
+    return x * g
 
 
 def wav_bytes(x, stereo=False):
@@ -142,9 +177,14 @@ def crack(v):
     f = [1150, 980, 1320][v]
     x += np.sin(2 * np.pi * f * t) * np.exp(-t / 0.012) * 0.45
     x += np.sin(2 * np.pi * f * 1.53 * t) * np.exp(-t / 0.007) * 0.2
+    # the jaw's thud under it: 30 ms of a low-mid knock, so a small speaker hears a tooth
+    # break rather than a twig snap
+    fb = [520, 440, 600][v]
+    thud = np.sin(2 * np.pi * fb * t * (1 - 0.15 * t / 0.03)) * np.exp(-t / 0.011) * np.clip(t / 0.0015, 0, 1)
+    thud += band(noise(n, 225 + v), 300, 800) * np.exp(-t / 0.012) * 0.9
     body = np.sin(2 * np.pi * (190 - 20 * v) * t) * np.exp(-t / 0.02) * 0.15
     wet = band(noise(n, 220 + v), 600, 2500) * np.exp(-t / 0.04) * 0.12
-    return norm(fade_edges(x + body + wet, 2), 0.85)
+    return norm(fade_edges(x * 0.7 + thud * 1.3 + body + wet, 2), 0.85)
 
 
 def hook(v):
@@ -223,12 +263,16 @@ def pull():
         f = r.uniform(180, 420)
         tt = np.arange(ln) / SR
         idx = (np.arange(ln) + at) % n
-        np.add.at(creak, idx, np.sign(np.sin(2 * np.pi * f * tt)) * np.exp(-tt / 0.02) * 0.4)
+        np.add.at(creak, idx, release(np.sign(np.sin(2 * np.pi * f * tt)) * np.exp(-tt / 0.02) * 0.4, 8))
     stretch = band(noise(n, 601), 150, 900) * (0.5 + 0.5 * np.sin(2 * np.pi * 2.5 * t) ** 2)
     # the root's groan bends in pitch; its phase makes 84 whole turns a loop
     ph = 2 * np.pi * np.cumsum(70 + 10 * np.sin(2 * np.pi * t / 1.2)) / SR
     groan = np.sin(ph) * 0.3
-    x = band(creak, 100, 3000) + stretch * 0.5 + groan
+    # the groan's voice: the same bend five and nine times up, filtered into the range a
+    # laptop speaker plays, and the root's strain as a hoarse band above it
+    voice = (np.sin(5 * ph) * 0.5 + np.sign(np.sin(9 * ph)) * 0.2) * (0.6 + 0.4 * np.sin(2 * np.pi * t / 0.6) ** 2)
+    strain = band(noise(n, 602), 500, 1400) * (0.5 + 0.5 * np.sin(2 * np.pi * 2.5 * t + 1) ** 2)
+    x = band(creak, 250, 3000) * 1.4 + stretch * 0.4 + groan * 0.7 + band(voice, 300, 1500) * 0.45 + strain * 0.35
     return seam(np.concatenate([x, x[:int(SR * 0.03)]]))
 
 
@@ -246,28 +290,46 @@ def dust():
 
 
 def bedroom_sting():
-    n = int(SR * 4.5)
+    """The sleeper stirs: a cluster swells under a rising, wordless voice while a heartbeat
+    quickens, then a stab, and the drone sinks away after it."""
+    n = int(SR * 6.0)
     t = np.arange(n) / SR
-    swell = (t / 4.5) ** 2.5
+    hit = 4.1
+    # up to the stab the swell grows; after it everything dies away over about a second
+    swell = np.where(t < hit, (t / hit) ** 2.5, np.exp(-(t - hit) / 0.55))
     x = np.zeros(n)
     for k, m in enumerate((45, 46, 51, 52, 57, 58)):
         f = midi(m) * (1 + 0.003 * np.sin(2 * np.pi * (0.3 + k * 0.1) * t))
         x += np.sin(2 * np.pi * np.cumsum(f) / SR + k) * (0.6 if k < 2 else 0.3)
     x = x * swell
+    # the voice: a breathy vowel (formants near 700 and 1200 Hz) on a pitch that climbs a
+    # semitone as the swell grows, so a laptop speaker hears the dread build, not only the stab
+    f0 = midi(69) * (1 + 0.06 * np.clip(t / hit, 0, 1)) * (1 + 0.004 * np.sin(2 * np.pi * 5.2 * t))
+    ph = 2 * np.pi * np.cumsum(f0) / SR
+    src = sum(np.sin(h * ph) / h for h in range(1, 9))
+    vowel = band(src, 600, 900) + 0.7 * band(src, 1050, 1400) + 0.3 * band(src, 1700, 2000)
+    vowel += band(noise(n, 802), 600, 2000) * 0.08
+    voice = vowel * np.clip(t / hit, 0, 1) ** 1.6 * np.where(t < hit, 1.0, np.exp(-(t - hit) / 0.3))
     beat = np.zeros(n)
-    for k in range(9):
-        at = int(SR * (0.4 + k * 0.45 * (1 - k * 0.04)))
-        for off in (0, int(SR * 0.18)):
-            ln = int(SR * 0.12)
-            if at + off + ln < n:
-                tt = np.arange(ln) / SR
-                beat[at + off:at + off + ln] += np.sin(2 * np.pi * 55 * tt) * np.exp(-tt / 0.04) * (0.4 + k * 0.07)
+    at = 0.4
+    for k in range(10):
+        for off, g in ((0.0, 1.0), (0.17, 0.7)):
+            ln = int(SR * 0.28)
+            i = int(SR * (at + off))
+            tt = np.arange(ln) / SR
+            thump = np.sin(2 * np.pi * 55 * tt) * np.exp(-tt / 0.045)
+            # the chest's knock over the thump: partials at 1-2 kHz that a small speaker plays
+            knock = (np.sin(2 * np.pi * 1180 * tt) + 0.6 * np.sin(2 * np.pi * 1730 * tt)) * np.exp(-tt / 0.012)
+            knock *= np.clip(tt / 0.001, 0, 1)
+            y = release((thump + 0.35 * knock) * g * (0.4 + k * 0.06), 40)
+            beat[i:i + ln] += y[:max(0, n - i)]
+        at += 0.42 * (1 - k * 0.045)
     air = band(noise(n, 800), 300, 3000) * swell * 0.2
     stab = np.zeros(n)
-    s0 = int(SR * 4.1)
+    s0 = int(SR * hit)
     tt = np.arange(n - s0) / SR
     stab[s0:] = band(noise(n - s0, 801), 200, 6000) * np.exp(-tt / 0.12)
-    return norm(fade_edges(x * 0.5 + beat + air + stab * 0.8), 0.85)
+    return norm(fade_edges(x * 0.25 + voice * 0.9 + beat + air + stab * 0.8, 40), 0.85)
 
 
 def failure_sting():
@@ -348,7 +410,10 @@ def ui(kind):
 LEVELS = {"bedroom_sting": -19.0, "failure_sting": -20.0, "gameover_sting": -20.0,
           "drill": -25.0, "pull": -24.0, "dust": -23.0, "crack": -20.0, "hook": -20.0,
           "squirt": -22.0, "tap": -23.0, "dialog": -22.0, "ui": -26.0}
-EFFECT_PEAK = 0.40
+EFFECT_PEAK = 0.24
+# The held loops sound under a one-shot (a crack while the pull still sounds), both at the
+# effects volume, over the track: their peaks add up, so the loops keep a lower ceiling.
+HELD_PEAK = 0.13
 
 
 def effects():
@@ -360,7 +425,10 @@ def effects():
     for k in ("back", "change", "confirm", "rebind", "reset", "select", "start"):
         out["ui_" + k] = ui(k)
     for k in out:
-        out[k] = level(out[k], LEVELS[k if k.endswith("_sting") else k.split("_")[0]], EFFECT_PEAK)
+        out[k] = no_dc(out[k])
+        held = k in ("drill", "pull")
+        out[k] = level(out[k], LEVELS[k if k.endswith("_sting") else k.split("_")[0]],
+                       HELD_PEAK if held else EFFECT_PEAK, loop=held)
     return {k + ".wav": wav_bytes(v) for k, v in out.items()}
 
 
@@ -393,7 +461,7 @@ class Loop:
         self.buf = self.buf + out * mix / max(np.max(np.abs(out)), 1e-9) * np.max(np.abs(self.buf))
 
     def result(self, peak=0.7):
-        return norm(self.buf, peak)
+        return norm(no_dc(self.buf), peak)
 
 
 def bell(f, dur, seed=0, detune=0.0):
@@ -403,7 +471,7 @@ def bell(f, dur, seed=0, detune=0.0):
     for ratio, amp, dec in ((1, 1, 0.9), (2.0, 0.4, 0.5), (3.01, 0.25, 0.3), (4.2, 0.15, 0.15), (6.8, 0.08, 0.08)):
         x += amp * np.sin(2 * np.pi * f * ratio * (1 + detune) * t) * np.exp(-t / dec)
     x *= np.clip(t / 0.002, 0, 1)
-    return x
+    return release(x, 40)
 
 
 def pluck(f, dur, bright=0.5):
@@ -412,7 +480,7 @@ def pluck(f, dur, bright=0.5):
     x = np.zeros(n)
     for h in range(1, 7):
         x += (bright ** (h - 1)) / h * np.sin(2 * np.pi * f * h * t) * np.exp(-t * (1.5 + h * 1.2))
-    return x * np.clip(t / 0.004, 0, 1)
+    return release(x * np.clip(t / 0.004, 0, 1), 40)
 
 
 def pad(f, dur, seed, bright=0.3):
@@ -545,8 +613,10 @@ def mouth_music():
         n = int(SR * 0.2)
         t = np.arange(n) / SR
         thump = np.sin(2 * np.pi * 52 * t * (1 - t * 0.8)) * np.exp(-t / 0.05)
-        L.add(thump * 0.7, k * beat * SR)
-        L.add(thump * 0.4, (k * beat + 0.16) * SR)
+        # the beat's knock, a tight pair of partials a laptop speaker can play
+        thump = release(thump + 0.3 * np.sin(2 * np.pi * 610 * t) * np.exp(-t / 0.018) * np.clip(t / 0.001, 0, 1), 40)
+        L.add(thump * 0.5, k * beat * SR)
+        L.add(thump * 0.3, (k * beat + 0.16) * SR)
         if 36 <= k < 68 and k % 2 == 1:
             L.add(thump * 0.25, (k * beat + beat / 2) * SR)  # a skipped, doubled beat
     n = L.n
@@ -557,9 +627,11 @@ def mouth_music():
     for m, m2 in ((57, 56), (58, 58), (63, 62)):
         for mm, g in ((m, half), (m2, 1 - half)):
             fm = whole(midi(mm), 45.0)
-            cluster += (np.sin(2 * np.pi * fm * t) + 0.3 * np.sin(2 * np.pi * 2 * fm * t)) * g
+            # upper partials give the cluster a reedy body in the range small speakers play
+            cluster += (np.sin(2 * np.pi * fm * t) + 0.5 * np.sin(2 * np.pi * 2 * fm * t)
+                        + 0.35 * np.sin(2 * np.pi * 3 * fm * t) + 0.2 * np.sin(2 * np.pi * 5 * fm * t)) * g
     bow = 0.5 + 0.5 * np.sin(2 * np.pi * t / 15.0 - 1.2)
-    L.add(cluster * trem * bow * 0.07, 0, pan=0.3)
+    L.add(cluster * trem * bow * 0.11, 0, pan=0.3)
     glass = np.sin(2 * np.pi * (whole(midi(88), 45.0) + 30 * np.sin(2 * np.pi * t / 22.5)) * t)
     L.add(glass * (0.5 + 0.5 * np.sin(2 * np.pi * t / 9.0)) * 0.05, 0, pan=-0.5)
     # a nervous picked figure on the off-beats, above the heartbeat's range
@@ -568,7 +640,7 @@ def mouth_music():
         if k % 12 in (10, 11):
             continue
         g = 0.18 if k % 2 else 0.12
-        L.add(pluck(midi(figure[k % 8]), 0.5, 0.6) * g, (k * beat + beat / 2) * SR, pan=0.25)
+        L.add(pluck(midi(figure[k % 8] + 12), 0.5, 0.6) * g * 1.2, (k * beat + beat / 2) * SR, pan=0.25)
     tick = band(noise(int(SR * 0.02), 931), 3000, 9000) * np.exp(-np.arange(int(SR * 0.02)) / SR / 0.003)
     for k in range(144):
         if k % 4 != 0:
@@ -578,7 +650,13 @@ def mouth_music():
 
 
 def ogg(x, serial):
-    """Encode a stereo loop with oggenc at a fixed serial number."""
+    """Encode a stereo loop with oggenc at a fixed serial number. An encoder smears the first and
+    last samples of its input (it sees silence beyond them), so the loop is encoded with its own
+    end before it and its own start after it, and LOOPSTART / LOOPLENGTH comments (in samples)
+    tell the mixer to go round the loop inside: the smeared edges are heard never (the tail
+    after) or once, as the first half second of a track that is still the loop's own music."""
+    n = x.shape[1]
+    x = np.concatenate([x[:, n - LOOP_LEAD:], x, x[:, :LOOP_TAIL]], axis=1)
     with tempfile.TemporaryDirectory() as d:
         src = os.path.join(d, "in.wav")
         dst = os.path.join(d, "out.ogg")
@@ -591,21 +669,32 @@ def ogg(x, serial):
             w.setframerate(SR)
             w.writeframes(pcm.tobytes())
             w.close()
-        subprocess.run(["oggenc", "-Q", "-q", "2", "-s", str(serial), "-o", dst, src], check=True)
+        subprocess.run(["oggenc", "-Q", "-q", "2", "-s", str(serial), "-c", "LOOPSTART=%d" % LOOP_LEAD,
+                        "-c", "LOOPLENGTH=%d" % n, "-o", dst, src], check=True)
         with open(dst, "rb") as f:
             return f.read()
 
 
-def music_level(x, db=-24.0, ceiling=0.85):
-    """Bring a loop to one loudness over the whole loop, as far as its peaks
-    allow: the bright music box would otherwise drown the low, dark loops of the
-    other scenes. The measure halves the ear's weighting (the mean of weighted and
-    plain dB RMS), since on headphones the drones' bass is heard, not lost."""
+LOOP_LEAD = SR // 2  # samples of the loop's end encoded before its start
+LOOP_TAIL = SR // 2  # and of its start after its end
+
+
+# A track's peak: with an effect at full volume on top of it, the sum must stay 3 dB under full
+# scale at every volume setting (tools/check_mix.py); the encoder adds a little to each peak.
+MUSIC_PEAK = 0.29
+
+
+def music_level(x, db=-27.0, ceiling=MUSIC_PEAK):
+    """Bring a loop to one loudness over the whole loop: the bright music box would otherwise
+    drown the low, dark loops of the other scenes. The measure halves the ear's weighting (the
+    mean of weighted and plain dB RMS), since on headphones the drones' bass is heard, not lost.
+    The few peaks above the ceiling are held down by the limiter, its gain wrapping round the
+    loop like the music."""
     m = (x[0] + x[1]) / 2
     w = _weighted(m)
     now = 0.5 * (10 * np.log10(np.mean(w * w) + 1e-12) + 10 * np.log10(np.mean(m * m) + 1e-12))
     g = 10 ** ((db - now) / 20)
-    return x * min(g, ceiling / max(np.max(np.abs(x)), 1e-9))
+    return limit(x * g, ceiling, ms=12, circular=True)
 
 
 def music():

@@ -14,16 +14,16 @@ def bedroom():
     xx, yy = coords(c)
     # back wall with faint paper stripes, floorboards below
     wall = yy < 150
-    c.ramp(wall, ["night1", "blue1", "night2"], np.clip(0.5 - np.abs(xx - 240) / 600 + ((xx.astype(int) // 12) % 2) * 0.12, 0, 1))
+    c.flat(wall, ["night1", "blue1", "night2"], np.clip(0.5 - np.abs(xx - 240) / 600 + ((xx.astype(int) // 12) % 2) * 0.12, 0, 1))
     floor = ~wall
-    c.ramp(floor, ["ink", "night1", "night2"], np.clip((yy - 150) / 160, 0, 1))
+    c.flat(floor, ["ink", "night1", "night2"], np.clip((yy - 150) / 160, 0, 1))
     c.fill(floor & ((yy.astype(int) - 150) % 14 == 0), "ink")
     c.fill(floor & (((xx.astype(int) + (yy.astype(int) - 150) // 14 * 37) % 61) == 0), "ink")
     c.rect(0, 148, W, 3, "night3")
     # the window: moonlight, bars, a tree's shadow
     c.rect(44, 28, 80, 90, "ink")
     sky = c.rect_mask(48, 32, 72, 82)
-    c.ramp(sky, ["blue1", "blue2", "steel"], np.clip(1 - (yy - 32) / 90, 0, 1) * 0.8)
+    c.flat(sky, ["blue1", "blue2", "steel"], np.clip(1 - (yy - 32) / 90, 0, 1) * 0.8)
     c.fill(c.ellipse_mask(98, 52, 9, 9) & sky, "bone")
     c.fill(c.ellipse_mask(102, 49, 8, 8) & sky, "blue2")
     c.rect(83, 32, 2, 82, "ink")
@@ -32,10 +32,11 @@ def bedroom():
     c.line([(60, 92), (74, 88)], "night1")
     # moonlight falling on the floor
     beam = c.poly_mask([(48, 150), (120, 150), (200, 272), (90, 272)])
-    c.fill(beam & (((xx.astype(int) + yy.astype(int)) % 3) == 0), "blue2")
+    c.fill(beam & c.alpha_mask(), "blue1")
+    c.fill(beam & ((yy.astype(int) - 150) % 14 == 0), "night1")  # the boards' joints show through
     # wardrobe on the right
     c.rect(372, 30, 80, 140, "ink")
-    c.ramp(c.rect_mask(375, 33, 74, 134), ["night1", "night2", "wood0"], np.clip(0.7 - (xx - 375) / 120, 0, 1))
+    c.flat(c.rect_mask(375, 33, 74, 134), ["night1", "night2", "wood0"], np.clip(0.7 - (xx - 375) / 120, 0, 1))
     c.rect(411, 33, 1, 134, "ink")
     c.px(406, 100, "ash")
     c.px(416, 100, "ash")
@@ -45,24 +46,24 @@ def bedroom():
     c.fill(c.ellipse_mask(240, 206, 118, 14), "ink")  # the dark under the bed
     for px0 in (164, 308):  # headboard posts
         c.rect(px0 - 1, 49, 11, 103, "ink")
-        c.ramp(c.rect_mask(px0, 50, 9, 101), ["wood0", "wood1", "wood2"], np.clip(0.75 - (xx - px0) / 12, 0, 1) * 0.8)
+        c.flat(c.rect_mask(px0, 50, 9, 101), ["wood0", "wood1", "wood2"], np.clip(0.75 - (xx - px0) / 12, 0, 1) * 0.8)
         c.fill(c.ellipse_mask(px0 + 4.5, 48, 6, 5), "ink")
-        c.ramp(c.ellipse_mask(px0 + 4.5, 48, 5, 4), ["wood0", "wood1", "wood2"], sphere_light(c, px0 + 4.5, 48, 5, 4) * 0.8)
+        c.flat(c.ellipse_mask(px0 + 4.5, 48, 5, 4), ["wood0", "wood1", "wood2"], sphere_light(c, px0 + 4.5, 48, 5, 4) * 0.8)
     board = c.poly_mask([(173, 100), (173, 66), (200, 60), (240, 56), (280, 60), (307, 66), (307, 100)])
-    c.ramp(board, ["night2", "wood0", "wood1"], np.clip(0.65 - np.abs(xx - 240) / 160 - (yy - 56) / 120, 0, 1))
+    c.flat(board, ["night2", "wood0", "wood1"], np.clip(0.65 - np.abs(xx - 240) / 160 - (yy - 56) / 120, 0, 1))
     c.fill(board & ~shrink(board), "ink")
     for bx in range(186, 300, 14):  # spindles in shadow
         c.fill(c.rect_mask(bx, 70, 2, 28) & board, "night1")
     # the mattress and the quilt drawn over it, narrowing towards the wall
     bedtop = c.poly_mask([(176, 98), (304, 98), (334, 180), (146, 180)])
     side = c.poly_mask([(146, 180), (334, 180), (334, 196), (146, 196)])
-    c.ramp(side, ["night1", "night2", "night3"], np.clip(0.6 - np.abs(xx - 240) / 200, 0, 1))
-    c.fill(side & (((xx.astype(int) // 6) % 3) == 0) & (yy > 184), "night1")  # the quilt's hem hanging down
-    c.ramp(bedtop, ["night2", "night3", "skin0", "skin1"], np.clip(0.75 - (yy - 98) / 160, 0, 1) * 0.8)
+    c.flat(side, ["night1", "night2", "night3"], np.clip(0.6 - np.abs(xx - 240) / 200, 0, 1))
+    c.fill(side & (((xx.astype(int) // 6) % 3) == 0) & (yy > 184), "night1")  # 2-px wide tucks  # the quilt's hem hanging down
+    c.flat(bedtop, ["night2", "night3", "skin0", "skin1"], np.clip(0.75 - (yy - 98) / 160, 0, 1) * 0.8)
     pillow = c.ellipse_mask(240, 108, 46, 11)
-    c.ramp(pillow, ["steel", "ash", "bone"], sphere_light(c, 236, 104, 46, 11) * 0.75)
+    c.flat(pillow, ["steel", "ash", "bone"], sphere_light(c, 236, 104, 46, 11) * 0.75)
     head = c.ellipse_mask(240, 108, 14, 11)
-    c.ramp(head, ["skin0", "skin1", "skin2"], sphere_light(c, 236, 104, 14, 11) * 0.8)
+    c.flat(head, ["skin0", "skin1", "skin2"], sphere_light(c, 236, 104, 14, 11) * 0.8)
     hair = (c.ellipse_mask(240, 103, 16, 9) & (yy < 104)) | c.ellipse_mask(226, 108, 3, 6) | c.ellipse_mask(254, 108, 3, 6)
     c.fill(hair, "night2")
     c.rect(233, 109, 4, 1, "night2")  # closed eyes
@@ -71,31 +72,33 @@ def bedroom():
     # the quilt: turned down under the chin, the body a long ridge under it
     quilt = bedtop & (yy > 117)
     body = c.ellipse_mask(240, 146, 34, 40)
-    lv = np.clip(0.5 - (yy - 117) / 220, 0, 1) + np.where(body, sphere_light(c, 232, 132, 34, 40) * 0.3, 0)
-    c.ramp(quilt, ["night1", "night2", "night3", "skin0"], np.clip(lv, 0, 1))
-    folds = quilt & ~body & ((((xx.astype(int) - 240) * np.sign(xx - 240) + yy.astype(int)) % 11) == 0)
-    c.fill(folds, "night2")
+    # three flat tones: the quilt, the ridge of the body lit on its window side, and the
+    # shadow it casts; a fold line runs down from each knee to the hem
+    c.fill(quilt, "night2")
+    c.fill(quilt & body & (xx < 240 + (yy - 146) * 0.15), "night3")
+    c.fill(quilt & body & (xx >= 240 + (yy - 146) * 0.15) & (xx > 258), "night1")
+    for sx in (-1, 1):
+        c.fill(c.line_mask([(240 + sx * 33, 136), (240 + sx * 38, 152), (240 + sx * 46, 168), (240 + sx * 52, 180)], 2) & quilt, "night1")
     turn = bedtop & (yy > 117) & (yy < 123)
-    c.ramp(turn, ["grey", "ash", "bone"], np.clip(0.7 - np.abs(xx - 240) / 120, 0, 1))
+    c.flat(turn, ["grey", "ash", "bone"], np.clip(0.7 - np.abs(xx - 240) / 120, 0, 1))
     c.fill(turn & (yy > 121.5), "night2")
     c.outline("ink", m=bedtop | side | pillow | head)
     c.fill(c.line_mask([(146, 180), (334, 180)]), "ink")
     # the footboard: low, so the body under the quilt stays in view
     foot = c.rect_mask(142, 190, 196, 12)
-    c.ramp(foot, ["wood0", "wood1", "wood2"], np.clip(0.6 - np.abs(xx - 240) / 180 - (yy - 190) / 30, 0, 1))
+    c.flat(foot, ["wood0", "wood1", "wood2"], np.clip(0.6 - np.abs(xx - 240) / 180 - (yy - 190) / 30, 0, 1))
     for px0 in (138, 334):
         c.rect(px0 - 1, 177, 10, 39, "ink")
-        c.ramp(c.rect_mask(px0, 178, 8, 37), ["wood0", "wood1", "wood2"], np.clip(0.75 - (xx - px0) / 10, 0, 1) * 0.8)
+        c.flat(c.rect_mask(px0, 178, 8, 37), ["wood0", "wood1", "wood2"], np.clip(0.75 - (xx - px0) / 10, 0, 1) * 0.8)
     c.fill(grow(foot) & ~foot & (yy > 188), "ink")
     # a bedside table with a dead candle
     c.rect(92, 130, 40, 44, "ink")
-    c.ramp(c.rect_mask(94, 132, 36, 40), ["night1", "wood0"], 0.5)
+    c.flat(c.rect_mask(94, 132, 36, 40), ["night1", "wood0"], 0.5)
     c.rect(108, 118, 6, 12, "bone")
     c.rect(110, 115, 1, 3, "ink")
     # darkness creeping in at the edges
     vig = ((xx - 240) / 300) ** 2 + ((yy - 136) / 200) ** 2
-    c.fill((vig > 1) & (((xx.astype(int) + yy.astype(int) * 3) % 4) == 0), "ink")
-    c.fill(vig > 1.25, "ink")
+    c.fill(vig > 1.12, "ink")
     return c
 
 
@@ -194,7 +197,7 @@ def title_hand(frame=0):
     xx, yy = coords(c)
     r = rng(51)
     sky = yy < 200
-    c.ramp(sky, ["bg", "night1", "blue1", "blue2"], np.clip((yy - 10) / 300 + 0.05, 0, 1))
+    c.flat(sky, ["bg", "night1", "blue1", "blue2"], np.clip((yy - 10) / 300 + 0.05, 0, 1))
     stars = (r.random((H, W)) < 0.004) & sky
     c.fill(stars, "ash")
     c.fill(stars & (r.random((H, W)) < 0.3), "white")
@@ -245,15 +248,20 @@ def title_hand(frame=0):
     thumb = [(340, 172), (314, 164), (296, 146), (290, 132)]
     for k in range(3):
         skin |= c.line_mask([thumb[k], thumb[k + 1]], widths[k] + 1)
-    c.ramp(skin, ["skin0", "steel", "ash", "bone"], np.clip(sphere_light(c, 340, 140, 80, 70, -0.3, -0.8) * 0.95, 0, 1))
-    c.fill(skin & ~shrink(skin), "ink")
+    # lit by the moon above and to the right: flat tones, the palm's underside in shadow;
+    # the outline is ink only on the shadow side and a dark skin tone where the moon falls
+    light = np.clip(sphere_light(c, 350, 130, 80, 70, -0.6, 0.8) * 1.1 - 0.05, 0, 1)
+    c.flat(skin, ["skin0", "steel", "ash", "bone"], light, soft=0.01)
+    rim = skin & ~shrink(skin)
+    c.fill(rim, "ink")
+    c.fill(rim & (light > 0.55), "skin0")
     for x, y in joints[:-1]:
         c.px(int(x), int(y), "skin0")
     for f in fingers:
         x, y = f[-1]
         c.fill(c.line_mask([(x, y), (x + (x - f[-2][0]) * 0.35, y + (y - f[-2][1]) * 0.35)], 2), "r6")
     sleeve = c.poly_mask([(480, 124), (480, 228), (440, 220), (402, 204), (410, 190), (396, 176), (406, 162), (394, 146), (412, 132)])
-    c.ramp(sleeve, ["ink", "night1", "night2", "fear0"], np.clip((xx - 396) / 100, 0, 1) * 0.7)
+    c.flat(sleeve, ["ink", "night1", "night2", "fear0"], np.clip(1.0 - (yy - 124) / 110 - (480 - xx) / 500, 0, 1), soft=0.01)
     for k in range(6):
         y0 = 140 + k * 12
         c.fill(c.poly_mask([(404 - (k % 2) * 6, y0), (412, y0 + 2), (406 - (k % 3) * 4, y0 + 9)]), "night2")

@@ -211,7 +211,7 @@ def build():
     c = Canvas(SIZE, SIZE)
     # swatches: 16 x 16, row 0 (black at 16, empty at 32, grey at 48, more from 64)
     c.rect(0, 0, 16, 16, "bg")
-    c.rect(16, 0, 16, 16, (0, 0, 0, 255))
+    c.rect(16, 0, 16, 16, "ink")  # the darkest tone of the palette, not a black outside it
     c.rect(48, 0, 16, 16, "grey")
     for i, name in enumerate(["night2", "night3", "blue1", "blue2"]):
         c.rect(64 + i * 16, 0, 16, 16, name)

@@ -96,9 +96,13 @@ def _throat(c, xx, yy):
     tl = tl * np.clip(1 - (yy - 159) / 20, 0, 1) + _FLESH_MOTTLE * 0.08
     c.ramp(tongue, ["night1", "night2", "skin0", "gum1", "skin1"], plateaus(np.clip(tl, 0, 1), 5, soft=0.22))
     c.fill(tongue & ~shrink(tongue) & (yy < 190), "night1")
-    groove = (np.abs(xx - 240) < 1) & (yy > 151) & (yy < 196) & tongue
-    c.fill(groove, "night2")
-    c.fill(grow(groove) & ~groove & tongue & (yy < 157) & (xx < 240), "skin2")
+    # the furrow down its middle: a soft trough that is widest at the back and fades out towards
+    # the tip, shaded on its far side and wet on its near one (a hard line would read as a stick)
+    half = np.clip(1.6 - (yy - 152) / 18, 0, None)
+    groove = (np.abs(xx - 240) <= half) & (yy > 150) & (yy < 184) & tongue
+    c.fill(groove, "skin0")
+    c.fill(groove & (xx > 240) & (yy < 170), "night2")
+    c.fill(grow(groove) & ~groove & tongue & (yy < 166) & (xx < 240), "gum2")
     # a few wet glints along the hump, never near the lower sockets
     r = rng(13)
     for _ in range(9):
@@ -204,16 +208,19 @@ def face_outline():
     # at each corner, fading out along the fold; elsewhere the skin runs on unbroken
     crease = cheek & grow(oval <= 1)
     near = np.abs(yy - MOUTH_CY)
-    c.fill(crease & (near < 18), "skin0")
-    c.fill(crease & (near < 10), "night2")
-    c.fill(crease & (near < 5), "ink")
-    # the corners of the mouth: a dark pinch where the lips are tied
+    c.fill(crease & (near < 4), "night2")
+    c.fill(crease & (near < 2), "ink")
+    # the corners of the mouth: the lips' parting runs on past the corner as a short fold that
+    # curls down into the cheek, dark in its crease and caught by the light just above it
     for s in (-1, 1):
         cx = MOUTH_CX + s * MOUTH_RX
-        pinch = c.ellipse_mask(cx - s * 1, 143.5, 6, 2.2) & cheek
-        c.fill(pinch, "night2")
-        c.fill(c.ellipse_mask(cx - s * 1, 143.5, 4, 1.2) & cheek, "ink")
-        c.fill(c.ellipse_mask(cx + s * 5, 139, 5, 1.5) & cheek & ~pinch, "skin1")
+        fold = [(cx, 143.5), (cx + s * 5, 143.2), (cx + s * 9, 144.2), (cx + s * 12, 146.2), (cx + s * 14, 148.8)]
+        line = c.line_mask(fold) & cheek
+        c.fill(line, "night2")
+        c.fill(line & (np.abs(xx - cx) < 6), "ink")
+        lit = c.line_mask([(x, y - 1) for x, y in fold[:4]]) & cheek & ~line
+        c.fill(lit, "skin2")
+        c.fill(c.line_mask([(x, y + 1) for x, y in fold[1:4]]) & cheek & ~line & ~lit, "skin0")
     shade = np.clip((e - 1) / 0.5, 0, 1)
     c.ramp(frame, ["skin1", "skin0", "night3", "night2"], plateaus(shade, 4, soft=0.3))
     c.fill(frame & ~shrink(frame), "ink")
@@ -547,6 +554,21 @@ TOOTH_KINDS = ["cracked", "dirty", "decayed", "wooden", "adult", "baby", "crowne
                "sparkling", "glass", "silver", "gold", "sharp", "gemini", "watcher", "key"]
 
 
+def tooth_glow():
+    """The red a firm tooth shows under the pliers: a rim drawn behind the tooth, so only the
+    ring past its outline shows, in the palette's own reds (a tint of the tooth itself would
+    make colours the palette does not have). Faint: one pixel; firm: two, darker outside."""
+    shape = None
+    for k in TOOTH_KINDS:
+        m = _base(k).alpha_mask()
+        shape = m if shape is None else shape | m
+    faint, firm = Canvas(TW, TH), Canvas(TW, TH)
+    faint.fill(grow(shape, diag=True), "pain")
+    firm.fill(grow(grow(shape, diag=True), diag=True), "blood")
+    firm.fill(grow(shape, diag=True), "pain")
+    return faint, firm
+
+
 def silhouette(tooth):
     """An unfound kind in the collection: its own outline and shape, no detail,
     a dim body with a pale rim so it reads on the tile's dark."""
@@ -587,3 +609,6 @@ def add(reg):
     for k in TOOTH_KINDS:
         reg.add("silhouette_" + k, silhouette(_base(k)))
     reg.add("gore", gore())
+    faint, firm = tooth_glow()
+    reg.add("tooth_glow_faint", faint)
+    reg.add("tooth_glow_firm", firm)

@@ -8,7 +8,7 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 from . import glyphs as G
-from .pixel import shrink
+from .pixel import grow, shrink
 
 U = 100  # font units per pixel
 # 2024-01-01 in seconds since 1904-01-01: fixed so rebuilt fonts are byte-identical.
@@ -110,12 +110,14 @@ def _scaled(table, sx, sy):
 
 
 def _outlined(table, scale):
-    """Hollow letters: the 1-px ring around the letter scaled up; the letter
-    itself stays as the hole, so a single-colour renderer shows an outline."""
+    """Outlined letters for a single-colour renderer: the letter solid at the scale, a one-pixel
+    gap round it and a one-pixel ring round that. The solid core reads at 1x (a ring alone
+    reads as doubled hairlines); the ring gives the heading its outline."""
     out = {}
     for ch, b in table.items():
-        s = np.repeat(np.repeat(b, scale, axis=0), scale, axis=1)
-        out[ch] = s & ~shrink(np.pad(s, 1))[1:-1, 1:-1]
+        core = np.pad(np.repeat(np.repeat(b, scale, axis=0), scale, axis=1), 2)
+        near = grow(core, diag=True)
+        out[ch] = core | (grow(near, diag=True) & ~near)
     return out
 
 
@@ -214,8 +216,8 @@ def build_all():
     fonts["brel_round_5.ttf"] = _build("Brel Round", 5, G.ROUND, 5, 2, 1, 1, 2)
     # tall_6: the TALL alphabet at 1:1 (7 px caps in a 6 px em; metrics say so)
     fonts["brel_tall_6.ttf"] = _build("Brel Tall", 6, G.TALL, 7, 2, 1, 1, 3)
-    # outline_16: ROUND tripled with its strokes hollowed out (15 px caps)
-    fonts["brel_outline_16.ttf"] = _build("Brel Outline", 16, _outlined(G.ROUND, 3), 15, 6, 1, 2, 6)
+    # outline_16: ROUND doubled and ringed at one pixel's distance (14 px caps with the ring)
+    fonts["brel_outline_16.ttf"] = _build("Brel Outline", 16, _outlined(G.ROUND, 2), 14, 4, 1, 2, 6)
     # led_16: a 14-segment display face
     fonts["brel_led_16.ttf"] = _build("Brel Led", 16, _led_table(), 16, 2, 2, 2, 6)
     # space_16: TALL stretched 3:2, wide and airy (14 px caps)

@@ -7,6 +7,31 @@ from .pixel import P, Canvas, bayer, rng, grow
 
 T = 16        # fade tile size: 30 x 17 tiles cover the 480 x 272 canvas exactly
 NF = 17       # frames per fade
+# The noise fade has a tile of its own, large enough that its repeat does not show: 6 x 4 of
+# them cover the canvas exactly.
+NOISE_W, NOISE_H = 80, 68
+
+
+def _blue_noise_rank(w, h, seed, sigma=1.5):
+    """Rank of every pixel (0 .. w*h-1) in the order that keeps the covered pixels spread
+    evenly at every step (void and cluster, voids only): each next pixel is the one farthest
+    from those already taken, measured on a torus so the tile joins its neighbours. Any prefix
+    of the order is a blue-noise pattern: no clumps, no holes, no grid."""
+    yy, xx = np.mgrid[0:h, 0:w]
+    dy = np.minimum(yy, h - yy)
+    dx = np.minimum(xx, w - xx)
+    kernel = np.exp(-(dx * dx + dy * dy) / (2 * sigma * sigma))
+    jitter = rng(seed).random((h, w)) * 1e-6  # breaks ties, the same way every run
+    energy = jitter.copy()
+    taken = np.zeros((h, w), dtype=bool)
+    rank = np.empty((h, w), dtype=int)
+    for k in range(w * h):
+        i = int(np.argmin(np.where(taken, np.inf, energy)))
+        y, x = divmod(i, w)
+        taken[y, x] = True
+        rank[y, x] = k
+        energy += np.roll(np.roll(kernel, y, axis=0), x, axis=1)
+    return rank
 
 
 def _rank_field(style):
@@ -17,7 +42,7 @@ def _rank_field(style):
     if style == "dither":
         key = b
     elif style == "noise":
-        key = rng(7).permutation(T * T).reshape(T, T).astype(float)
+        return _blue_noise_rank(NOISE_W, NOISE_H, 7)
     elif style == "diagonal":
         key = (xx + yy) + b * 0.9
     elif style == "circular":
@@ -38,7 +63,7 @@ def _rank_field(style):
 
 
 def _tile(rank, cover):
-    c = Canvas(T, T)
+    c = Canvas(rank.shape[1], rank.shape[0])
     c.fill(rank < cover, "bg")
     return c
 
@@ -48,7 +73,8 @@ def fades(reg):
         rank = _rank_field(style)
         # _out frame k covers (k+1)/(n-1) of the tile: frame n-2 (the last one the
         # game shows) already covers it all, and frame 0 is a first speck.
-        covers = [min(T * T, round(T * T * (k + 1) / (NF - 1))) for k in range(NF)]
+        area = rank.size
+        covers = [min(area, round(area * (k + 1) / (NF - 1))) for k in range(NF)]
         out = [_tile(rank, c) for c in covers]
         # _in runs the same tiles back: frame 0 fully covered, frame n-2 a speck
         inn = [out[NF - 2 - k] for k in range(NF - 1)] + [out[0]]

@@ -109,6 +109,11 @@ class Canvas:
             sel = m & (idx == i)
             self.a[sel] = col(c)
 
+    def flat(self, m, colours, level, soft=0.12):
+        """Fill mask m with flat plateaus of the ramp's colours: the level held on each tone
+        and dithered only in a narrow band where one tone gives way to the next."""
+        self.ramp(m, colours, plateaus(np.clip(np.asarray(level, dtype=float), 0, 1), len(colours), soft))
+
     def outline(self, c="ink", m=None, diag=False):
         """Paint a 1-px outline just outside the drawn shape (or mask m)."""
         src = self.alpha_mask() if m is None else m

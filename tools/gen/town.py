@@ -45,7 +45,9 @@ def _roof(c, pts, ramp, tiles=True):
 
 def _window(c, x, y, w, h, lit=True, colour="luc", cross=True, look=None):
     """look: None, "curtain" (drawn half across), "candle" (a low dim glow),
-    "figure" (someone stands in it, awake), "cold" (a blue light left on)."""
+    "figure" (someone stands in it, awake), "cold" (a blue light left on), "eyes" (a dark
+    window with something in it looking out). The town is asleep: a plain warm window is a
+    lamp turned low, a dull amber; only the odd one burns bright."""
     c.rect(x - 1, y - 1, w + 2, h + 2, "ink")
     if look == "candle":
         c.rect(x, y, w, h, "night3")
@@ -55,16 +57,25 @@ def _window(c, x, y, w, h, lit=True, colour="luc", cross=True, look=None):
         c.rect(x, y, w, h, "r6")
         c.rect(x, y + h - 1, w, 1, "blue2")
         c.px(x, y, "glass")
+    elif lit and colour == "luc":
+        c.rect(x, y, w, h, "wood1")
+        c.rect(x, y + h - 1, w, 1, "wood0")
+        c.px(x, y, "wood2")
     elif lit:
         c.rect(x, y, w, h, colour)
-        c.rect(x, y + h - 1, w, 1, "r2" if colour == "luc" else "fear0")
-        c.px(x, y, "r0" if colour == "luc" else "white")
+        c.rect(x, y + h - 1, w, 1, "r2" if colour in ("luc", "bright") else "fear0")
+        c.px(x, y, "r0" if colour in ("luc", "bright") else "white")
     else:
         c.rect(x, y, w, h, "blue1")
         c.px(x, y, "blue2")
     if look == "curtain":
         c.rect(x, y, max(1, w // 2 - 1), h, "blood")
         c.px(x + max(1, w // 2 - 1), y + h - 2, "blood")
+    if look == "eyes":
+        c.rect(x, y, w, h, "ink")
+        c.px(x + w // 2 - 2, y + h // 2 - 1, "pain")
+        c.px(x + w // 2 + 1, y + h // 2 - 1, "pain")
+        cross = False
     if look == "figure":
         c.rect(x + w // 2 - 1, y + 1, 2, 2, "ink")
         c.rect(x + w // 2 - 2, y + 3, 4, h - 3, "ink")
@@ -105,7 +116,7 @@ def house(kind):
     elif kind == "b":    # a narrow tall house of boards, two storeys
         _wall(c, 18, 18, 28, 36, ["blue1", "blue2", "steel"], 2, boards=True)
         _roof(c, [(14, 19), (32, 3), (50, 19)], ["night2", "night3", "skin0"])
-        _window(c, 22, 24, 6, 6, lit=False)
+        _window(c, 22, 24, 6, 6, look="eyes")
         _window(c, 36, 24, 6, 6, look="figure")
         _window(c, 22, 38, 6, 6, look="candle")
         _door(c, 35, 42, 7, 12)
@@ -200,17 +211,12 @@ def house_glow():
     c = Canvas(84, 84)
     xx, yy = coords(c)
     r = np.sqrt((xx - 42) ** 2 + ((yy - 40) * 1.05) ** 2)
-    bay = BAYER4[yy.astype(int) % 4, xx.astype(int) % 4]
-    # a rim of light hugging a house-sized disc, thinning outwards; inside it only
-    # a sparse dust of light, so the house itself stays as it is drawn
-    rim = np.clip(1 - np.abs(r - 33) / 7, 0, 1) * 0.6
-    inner = np.where(r < 33, 0.12, 0)
-    dens = np.maximum(rim, inner)
-    on = dens > bay
-    c.fill(on & (np.abs(r - 33) <= 2), "luc")
-    c.fill(on & (np.abs(r - 33) > 2), "r2")
-    c.fill(on & (r < 30), "r0")
-    c.fill(c.ellipse_mask(42, 67, 26, 3.5) & (BAYER4[yy.astype(int) % 4, xx.astype(int) % 4] < 0.5), "r2")
+    # a solid ring of light round a house-sized disc, bright at its heart and warm at its
+    # edges, and a pool of light on the ground at the door
+    c.fill((r >= 30) & (r < 37), "r2")
+    c.fill((r >= 32) & (r < 35), "luc")
+    c.fill(c.ellipse_mask(42, 67, 26, 3.5), "r2")
+    c.fill(c.ellipse_mask(42, 67, 20, 2.5), "luc")
     return c
 
 
@@ -256,13 +262,11 @@ def town_night():
     # nearer ground is a little lighter; grass grows in clumps, not in a checker
     near = np.clip((yy - horizon) / (H - horizon), 0, 1)
     cl = _clusters((H, W), 9, 71)
-    lv = _plateaus(np.clip(0.3 + near * 0.35 + (cl - 0.5) * 0.45, 0, 1), 3)
-    # no tone of the tooltip's fill (night1), so a tooltip never melts into the ground
-    c.ramp(ground, ["blue1", "night2", "moss"], lv)
+    # two flat tones in broad patches, the warmer one gaining towards the viewer; no tone of
+    # the tooltip's fill (night1), so a tooltip never melts into the ground
+    c.fill(ground, "blue1")
+    c.fill(ground & (cl + near * 0.35 > 0.62), "night2")
     r = rng(72)
-    tufts = ground & (r.random((H, W)) < 0.02) & (cl > 0.5)
-    c.fill(tufts, "moss")
-    c.fill(np.roll(tufts, -1, 0) & ground & (r.random((H, W)) < 0.5), "night1")
     # lanes: one along each row past the doors, and paths between the rows
     lanes = c.mask()
     for row in range(3):
@@ -284,8 +288,6 @@ def town_night():
     dirt_cl = _clusters((H, W), 5, 73)
     c.ramp(lanes & ~edge, ["wood0", "dirt"], _plateaus(np.clip(dirt_cl * 1.1 - 0.1, 0, 1), 2))
     c.fill(edge, "night3")
-    pebbles = lanes & ~edge & (r.random((H, W)) < 0.025)
-    c.fill(pebbles, "grey")
     return c
 
 
@@ -301,43 +303,6 @@ def _darkened(src):
     idx = d.argmin(-1)
     a[on, :3] = pal[idx[on]].astype(np.uint8)
     return out
-
-
-def gameover():
-    """The deserted town: every window dark, every door boarded, the lane empty
-    under the moon, and one dropped tooth where the fae's lovelies were."""
-    W, H = 224, 104
-    c = Canvas(W, H, "night1")
-    xx, yy = coords(c)
-    horizon = 52
-    _night_sky(c, horizon, 9, moon=(178, 16, 9))
-    ground = c.rect_mask(0, horizon, W, H - horizon)
-    cl = _clusters((H, W), 7, 91)
-    c.ramp(ground, ["bg", "night1", "night2"], _plateaus(np.clip(0.2 + (yy - horizon) / 90 + (cl - 0.5) * 0.6, 0, 1), 3))
-    board = house_closed()
-    for k, (kind, x) in enumerate((("d", -6), ("a", 40), ("b", 86), ("f", 134))):
-        h = _darkened(house(kind))
-        y = horizon - 40 + (k % 2) * 3
-        c.blit(h, x, y)
-        c.blit(board, x + 15, y + 40)
-    lane = c.line_mask([(-4, 97), (60, 93), (120, 96), (180, 92), (230, 95)], 7) & ground
-    edge = lane & ~shrink(lane)
-    c.ramp(lane & ~edge, ["wood0", "dirt"], _plateaus(np.clip(cl, 0, 1), 2))
-    c.fill(edge, "night2")
-    # a bare tree at the end of the street
-    for pts, w in (([(214, 96), (212, 70), (206, 52), (200, 40)], 3), ([(211, 68), (220, 56)], 2),
-                   ([(207, 55), (196, 50)], 1), ([(203, 45), (206, 36)], 1), ([(217, 58), (222, 52)], 1)):
-        c.line(pts, "ink", w)
-    # the dropped tooth, catching the moonlight
-    t = c.ellipse_mask(110, 93, 3, 2.2) | c.rect_mask(108, 93, 1, 3) | c.rect_mask(111, 93, 1, 3)
-    c.fill(grow(t) & ~t, "ink")
-    c.ramp(t, ["ash", "bone", "white"], sphere_light(c, 110, 93, 3, 2.2))
-    # a frame of ink so the picture sits on the black screen as a picture
-    c.rect(0, 0, W, 1, "ink")
-    c.rect(0, H - 1, W, 1, "ink")
-    c.rect(0, 0, 1, H, "ink")
-    c.rect(W - 1, 0, 1, H, "ink")
-    return c
 
 
 def sleeping():
@@ -392,6 +357,5 @@ def add(reg):
     reg.add("house_closed", house_closed())
     reg.add("house_glow", house_glow())
     reg.add("town_night", town_night())
-    reg.add("gameover", gameover())
     reg.add("sleeping", sleeping(), duration=1.6)
     reg.add("guest", guest(), duration=1.2)
