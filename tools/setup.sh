@@ -26,6 +26,9 @@ packages=(
   # zip, and Wine to run and test it
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   binutils-mingw-w64-x86-64 dpkg-dev zip unzip wine64
+  # the web page: emscripten, and Debian's chromium for the browser stage (puppeteer-core comes
+  # from the npm registry through the machine's own npm)
+  emscripten chromium
 )
 
 missing=()
