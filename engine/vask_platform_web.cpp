@@ -99,6 +99,8 @@ EM_ASYNC_JS(void, wait_for_browser_frame, (), {
 });
 
 void platform_give_turn() {
+    // The page counts the frames it is handed (its first-frame time and the benchmark).
+    EM_ASM({ if (Module.frameShown) Module.frameShown(); });
     wait_for_browser_frame();
 }
 

@@ -167,6 +167,11 @@ var gumshadePage = (function () {
         preRun: [mountPlayerFiles],
         onRuntimeInitialized: closeAssets,
         keepPlayerFiles: keepPlayerFiles,
+        // Called by the game after each frame it drew: when the first one came, and how many.
+        frameShown: function () {
+            if (!Module.frameCount) Module.firstFrameAt = performance.now();
+            Module.frameCount = (Module.frameCount || 0) + 1;
+        },
         // Exit 0 is Quit; anything else is a fatal report the game already printed.
         onExit: function (code) {
             if (code === 0)
