@@ -41,9 +41,9 @@ struct LinkedLibrary {
 };
 
 #define VASK_LINKED_ENTRY(name) {#name, reinterpret_cast<void*>(&::name)},
-static const LinkedEntry linked_sdl2[] = {
-    VASK_SDL2_ENTRIES(VASK_LINKED_ENTRY) VASK_SDL2_JOYSTICK_ENTRIES(VASK_LINKED_ENTRY)
-        VASK_SDL2_CONTROLLER_ENTRIES(VASK_LINKED_ENTRY)};
+static const LinkedEntry linked_sdl2[] = {VASK_SDL2_ENTRIES(VASK_LINKED_ENTRY)
+                                              VASK_SDL2_JOYSTICK_ENTRIES(VASK_LINKED_ENTRY)
+                                                  VASK_SDL2_CONTROLLER_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_image[] = {VASK_IMAGE_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_ttf[] = {VASK_TTF_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_mixer[] = {VASK_MIXER_ENTRIES(VASK_LINKED_ENTRY)};
@@ -63,8 +63,50 @@ void* platform_load_library(const char* file, bool& bad_format) {
     return nullptr;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Fullscreen through the browser
+// ---------------------------------------------------------------------------------------------
+
+// SDL's own fullscreen in a page resizes the canvas only after the browser has answered, too
+// late for its renderer, which keeps drawing into the old size; and when the browser leaves
+// fullscreen by itself (Escape) the canvas shrinks under a game still drawing for the screen.
+// Here the page's stage goes fullscreen instead, and the window (the canvas) takes the
+// desktop's size at once, as a desktop's fullscreen window does. A page the browser will not
+// let go fullscreen (no click or key just before, fullscreen not allowed to it) refuses at
+// once, which the game already answers by staying windowed.
+static bool page_fullscreen = false;
+static int windowed_width = 0, windowed_height = 0;
+
+static int page_set_window_fullscreen(SDL_Window* window, Uint32 flags) {
+    bool wanted = flags != 0;
+    if (wanted == page_fullscreen) return 0;
+    if (wanted) {
+        if (!EM_ASM_INT({ return Module.enterFullscreen ? Module.enterFullscreen() : 0; }))
+            return SDL_SetError("The browser does not allow fullscreen now");
+        SDL_DisplayMode desktop{};
+        SDL_GetWindowSize(window, &windowed_width, &windowed_height);
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+            SDL_SetWindowSize(window, desktop.w, desktop.h);
+    } else {
+        EM_ASM({
+            if (Module.leaveFullscreen) Module.leaveFullscreen();
+        });
+        if (windowed_width > 0) SDL_SetWindowSize(window, windowed_width, windowed_height);
+    }
+    page_fullscreen = wanted;
+    return 0;
+}
+
+// The few entry points the page answers itself, looked up before the linked ones.
+static const LinkedEntry page_entries[] = {
+    {"SDL_SetWindowFullscreen", reinterpret_cast<void*>(&page_set_window_fullscreen)},
+};
+
 void* platform_find_entry(void* handle, const char* name) {
     const LinkedLibrary& library = *static_cast<const LinkedLibrary*>(handle);
+    if (library.entries == linked_sdl2)
+        for (const LinkedEntry& entry : page_entries)
+            if (std::strcmp(entry.name, name) == 0) return entry.address;
     for (int i = 0; i < library.count; ++i)
         if (std::strcmp(library.entries[i].name, name) == 0) return library.entries[i].address;
     return nullptr;
@@ -100,7 +142,9 @@ EM_ASYNC_JS(void, wait_for_browser_frame, (), {
 
 void platform_give_turn() {
     // The page counts the frames it is handed (its first-frame time and the benchmark).
-    EM_ASM({ if (Module.frameShown) Module.frameShown(); });
+    EM_ASM({
+        if (Module.frameShown) Module.frameShown();
+    });
     wait_for_browser_frame();
 }
 
@@ -150,8 +194,11 @@ int platform_keep_permissions(int, const std::string&) {
 void platform_sync_folder(const std::string& folder) {
     // The whole renamed file is in the folder now: hand it to the browser's storage. The page
     // queues the sync so that two saves in a row never run two at once.
-    EM_ASM({ if (Module.keepPlayerFiles) Module.keepPlayerFiles(UTF8ToString($0)); },
-           folder.c_str());
+    EM_ASM(
+        {
+            if (Module.keepPlayerFiles) Module.keepPlayerFiles(UTF8ToString($0));
+        },
+        folder.c_str());
 }
 
 // The console is the browser's; it takes no colour codes.

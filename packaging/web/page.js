@@ -62,20 +62,70 @@ var gumshadePage = (function () {
 
     // The game sizes its window (the canvas's pixels) by its window-scale setting; the page
     // shows it at that scale where the browser window has room, else at the largest whole scale
-    // that fits, centred on black. In the browser's fullscreen the game and SDL size it.
+    // that fits, centred on black. In fullscreen the window is the screen's size and is shown
+    // as it is.
     function fit() {
-        if (document.fullscreenElement) return;
-        var chosen = Math.max(1, Math.round(canvas.width / CANVAS_WIDTH));
         var room = Math.max(1, Math.min(Math.floor(window.innerWidth / CANVAS_WIDTH),
                                         Math.floor(window.innerHeight / CANVAS_HEIGHT)));
-        var scale = Math.min(chosen, room);
-        canvas.style.width = CANVAS_WIDTH * scale + 'px';
-        canvas.style.height = CANVAS_HEIGHT * scale + 'px';
+        var width, height;
+        if (canvas.width % CANVAS_WIDTH === 0 && canvas.height % CANVAS_HEIGHT === 0) {
+            var scale = Math.min(Math.max(1, canvas.width / CANVAS_WIDTH), room);
+            width = CANVAS_WIDTH * scale;
+            height = CANVAS_HEIGHT * scale;
+        } else {
+            var shrink = Math.min(1, window.innerWidth / canvas.width,
+                                  window.innerHeight / canvas.height);
+            width = Math.floor(canvas.width * shrink);
+            height = Math.floor(canvas.height * shrink);
+        }
+        canvas.style.width = width + 'px';
+        canvas.style.height = height + 'px';
     }
     window.addEventListener('resize', fit);
-    document.addEventListener('fullscreenchange', fit);
+
+    // -----------------------------------------------------------------------------------------
+    // Fullscreen
+    // -----------------------------------------------------------------------------------------
+
+    var stage = document.getElementById('stage');
+    var gameFullscreen = false;
+
+    // The game asks for fullscreen (the settings, F11, Alt+Enter): the browser grants it only
+    // just after a click or key; 0 tells the game it was refused.
+    function enterFullscreen() {
+        var active = !navigator.userActivation || navigator.userActivation.isActive;
+        if (!document.fullscreenEnabled || !active) return 0;
+        gameFullscreen = true;
+        stage.requestFullscreen().catch(function () { leftByBrowser(); });
+        return 1;
+    }
+
+    function leaveFullscreen() {
+        gameFullscreen = false;
+        if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+    }
+
+    // The browser left fullscreen by itself (Escape, or it refused after all): the game is
+    // told as if the player had pressed F11, so its window and its settings follow.
+    function leftByBrowser() {
+        if (!gameFullscreen) return;
+        gameFullscreen = false;
+        ['keydown', 'keyup'].forEach(function (type, i) {
+            setTimeout(function () {
+                var event = new KeyboardEvent(type, {key: 'F11', code: 'F11', bubbles: true});
+                Object.defineProperty(event, 'keyCode', {get: function () { return 122; }});
+                Object.defineProperty(event, 'which', {get: function () { return 122; }});
+                window.dispatchEvent(event);
+            }, i * 150);
+        });
+    }
+
+    document.addEventListener('fullscreenchange', function () {
+        fit();
+        if (!document.fullscreenElement) leftByBrowser();
+    });
     new MutationObserver(fit).observe(canvas, {attributes: true,
-                                               attributeFilter: ['width', 'height', 'style']});
+                                               attributeFilter: ['width', 'height']});
     fit();
 
     // -----------------------------------------------------------------------------------------
@@ -167,6 +217,8 @@ var gumshadePage = (function () {
         preRun: [mountPlayerFiles],
         onRuntimeInitialized: closeAssets,
         keepPlayerFiles: keepPlayerFiles,
+        enterFullscreen: enterFullscreen,
+        leaveFullscreen: leaveFullscreen,
         // Called by the game after each frame it drew: when the first one came, and how many.
         frameShown: function () {
             if (!Module.frameCount) Module.firstFrameAt = performance.now();

@@ -347,6 +347,25 @@ async function main() {
             document.scrollingElement.scrollTop, document.activeElement.tagName]);
         check(scroll[0] === 0 && scroll[1] === 0 && scroll[2] === 0, `the page scrolled to ${scroll}`);
 
+        step = 'fullscreen through the browser';
+        // Last of the pictures: headless Chromium's screenshots keep the old window's size once
+        // it has been fullscreen.
+        await key('F11');
+        await sleep(500);
+        const full = await page.evaluate(() => [!!document.fullscreenElement, canvas.width, canvas.height]);
+        check(full[0] && full[1] === WIDTH && full[2] === HEIGHT,
+              `F11 gave fullscreen ${full[0]} with a ${full[1]} x ${full[2]} canvas`);
+        const fileFull = await readPlayerFile();
+        check(fileFull && /^fullscreen 1$/m.test(fileFull), 'the settings file does not keep fullscreen');
+        await page.evaluate(() => document.exitFullscreen());
+        await sleep(800);
+        const windowed = await page.evaluate(() => [!!document.fullscreenElement, canvas.width, canvas.height]);
+        check(!windowed[0] && windowed[1] === 960 && windowed[2] === 544,
+              `after the browser left fullscreen: ${windowed}`);
+        const fileWindowed = await readPlayerFile();
+        check(fileWindowed && /^fullscreen 0$/m.test(fileWindowed),
+              'the game did not follow the browser out of fullscreen');
+
         step = 'a fatal report on the page';
         await page.evaluate((file) => new Promise((resolve) => {
             Module.FS.writeFile(file, 'bind up NO_SUCH_KEY SDL_CONTROLLER_BUTTON_DPAD_UP\n');

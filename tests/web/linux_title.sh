@@ -23,3 +23,6 @@ for i in 1 2 3 4 5 6; do
   sleep 0.25
 done
 echo "$wl_scale" >"$out/linux-scale.txt"
+# Closed as the desktop closes it.
+kill -TERM "$wl_game"
+wl_wait_exit 10 || fail "the game did not end on TERM"
