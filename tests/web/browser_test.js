@@ -341,11 +341,20 @@ async function main() {
         check(!mouth || Date.now() - visited < 9500, 'the bedroom was not skipped');
 
         step = 'keys never scroll the page';
-        for (const name of ['Tab', 'Space', 'PageDown', 'End', 'ArrowDown', 'ArrowRight'])
+        // Listening after the page's own handlers: a key the browser would act on (scroll, move
+        // the focus) must come here with its default action already refused.
+        await page.evaluate(() => {
+            window.keysLeftToBrowser = [];
+            window.addEventListener('keydown', (event) => {
+                if (!event.defaultPrevented) window.keysLeftToBrowser.push(event.code);
+            });
+        });
+        for (const name of ['Tab', 'Space', 'PageDown', 'End', 'ArrowDown', 'ArrowRight', 'Backspace'])
             await key(name);
         const scroll = await page.evaluate(() => [window.scrollX, window.scrollY,
-            document.scrollingElement.scrollTop, document.activeElement.tagName]);
+            document.scrollingElement.scrollTop, window.keysLeftToBrowser.join(' ')]);
         check(scroll[0] === 0 && scroll[1] === 0 && scroll[2] === 0, `the page scrolled to ${scroll}`);
+        check(scroll[3] === '', `keys left to the browser: ${scroll[3]}`);
 
         step = 'fullscreen through the browser';
         // Last of the pictures: headless Chromium's screenshots keep the old window's size once
