@@ -33,5 +33,8 @@ target_link_options(gumshade PRIVATE
   # settings file and error log are never packed.
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
   "--exclude-file=*settings.qarn*")
+# The packed assets are made by the link: a changed picture or sound links the page again.
+file(GLOB_RECURSE GUMSHADE_PACKED_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+list(FILTER GUMSHADE_PACKED_ASSETS EXCLUDE REGEX "settings\\.qarn")
 set_property(TARGET gumshade APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/packaging/web/library_funcs.json)
+  ${CMAKE_SOURCE_DIR}/packaging/web/library_funcs.json ${GUMSHADE_PACKED_ASSETS})

@@ -12,9 +12,7 @@ jobs=${GUMSHADE_JOBS:-$(nproc)}
 build=${GUMSHADE_WEB_BUILD:-build-web}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-if ! command -v emcc >/dev/null || ! command -v zip >/dev/null; then
-  bash tools/setup.sh
-fi
+bash tools/setup.sh
 prefix=$(bash tools/web_sdl.sh | tail -n1)
 
 emcmake cmake -S . -B "$build" -DGUMSHADE_WEB_SDL="$prefix" -DCMAKE_BUILD_TYPE=Release \

@@ -232,7 +232,12 @@ var gumshadePage = (function () {
                 showFatal('');
         },
         onAbort: function (what) {
-            showFatal(what ? String(what) : '');
+            var text = what ? String(what) : '';
+            // emscripten's words when the game itself (the wasm) cannot be fetched.
+            if (/fetching of the wasm failed|failed to load wasm binary file/.test(text))
+                showMissing('gumshade.wasm', text);
+            else
+                showFatal(text);
         },
     };
 
