@@ -29,6 +29,7 @@ const BEGIN = [66, 134], SETTINGS = [72, 173], QUIT = [63, 212], PARK = [10, 150
 const STYLE_NEXT = [353, 50];          // the right arrow of "button style"
 const STYLE_VALUE = [270, 44, 70, 12]; // its value, between the arrows
 const RETURN_TO_TITLE = [154, 255];
+const TOWN_COLLECTION = [240, 240];
 const SETTINGS_QUIET = [240, 262];     // between the two bottom buttons
 const LUCIDITY = [248, 197, 58], FEAR = [144, 82, 188];
 const PLAYER_FILE = '/home/web_user/.config/gumshade/settings.qarn';
@@ -355,6 +356,26 @@ async function main() {
             document.scrollingElement.scrollTop, window.keysLeftToBrowser.join(' ')]);
         check(scroll[0] === 0 && scroll[1] === 0 && scroll[2] === 0, `the page scrolled to ${scroll}`);
         check(scroll[3] === '', `keys left to the browser: ${scroll[3]}`);
+
+        step = 'out of the visit by keys, the collection by the mouse';
+        await key('Escape');
+        await sleep(400);
+        const paused = await shoot('paused');
+        await key('ArrowDown');
+        await key('ArrowDown');
+        await key('Enter');
+        await move(240, 92);
+        const townAgain = await arrive('town-after-visit', paused, 10000, 30000, [190, 225, 100, 40]);
+        check(townAgain && !inMouth(townAgain), 'Leave the visit did not lead back to the town');
+        await press(...TOWN_COLLECTION);
+        await move(...PARK);
+        const collection = townAgain && await arrive('collection', townAgain, 10000, 25000);
+        check(collection, 'the collection button did not open the collection');
+        await key('Escape');
+        await move(240, 92);
+        check(collection && await arrive('town-after-collection', collection, 10000, 25000,
+                                          [190, 225, 100, 40]),
+              'Escape did not lead from the collection back to the town');
 
         step = 'fullscreen through the browser';
         // Last of the pictures: headless Chromium's screenshots keep the old window's size once
