@@ -38,7 +38,9 @@ fetch_sources() {
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/src.list"
   fi
   local own=(-o Dir::Etc::SourceList="$apt/src.list" -o Dir::Etc::SourceParts="$apt/parts"
-    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache")
+    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
+    # the work folder is the caller's own, which apt's download user may not enter
+    -o APT::Sandbox::User="$(id -un)")
   touch "$apt/src.list"
   apt-get -qq "${own[@]}" update
   (cd "$work/src" && apt-get -qq "${own[@]}" source libsdl2 libsdl2-image libsdl2-ttf \

@@ -65,21 +65,26 @@ var gumshadePage = (function () {
     // that fits, centred on black. In fullscreen the window is the screen's size and is shown
     // as it is.
     function fit() {
-        var room = Math.max(1, Math.min(Math.floor(window.innerWidth / CANVAS_WIDTH),
-                                        Math.floor(window.innerHeight / CANVAS_HEIGHT)));
+        // Whole scales are counted in the screen's own pixels: on a screen of 1.25 or 2 device
+        // pixels per CSS pixel the canvas's pixels stay square and even.
+        var ratio = window.devicePixelRatio || 1;
+        var roomWidth = window.innerWidth * ratio, roomHeight = window.innerHeight * ratio;
+        var room = Math.max(1, Math.min(Math.floor(roomWidth / CANVAS_WIDTH),
+                                        Math.floor(roomHeight / CANVAS_HEIGHT)));
         var width, height;
         if (canvas.width % CANVAS_WIDTH === 0 && canvas.height % CANVAS_HEIGHT === 0) {
-            var scale = Math.min(Math.max(1, canvas.width / CANVAS_WIDTH), room);
+            // The window's size is in CSS pixels, as a desktop's window is in points.
+            var chosen = Math.max(1, Math.floor(canvas.width / CANVAS_WIDTH * ratio));
+            var scale = Math.min(chosen, room);
             width = CANVAS_WIDTH * scale;
             height = CANVAS_HEIGHT * scale;
         } else {
-            var shrink = Math.min(1, window.innerWidth / canvas.width,
-                                  window.innerHeight / canvas.height);
+            var shrink = Math.min(1, roomWidth / canvas.width, roomHeight / canvas.height);
             width = Math.floor(canvas.width * shrink);
             height = Math.floor(canvas.height * shrink);
         }
-        canvas.style.width = width + 'px';
-        canvas.style.height = height + 'px';
+        canvas.style.width = width / ratio + 'px';
+        canvas.style.height = height / ratio + 'px';
     }
     window.addEventListener('resize', fit);
 
