@@ -34,7 +34,6 @@ var gumshadePage = (function () {
             event.preventDefault();
             location.reload();
         });
-        document.title = 'Gumshade';
     }
 
     // The game's report: the lines from its first "Error" on, or the text of its message box.
