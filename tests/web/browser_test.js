@@ -25,11 +25,12 @@ function check(ok, what) {
 }
 
 // Where things are on the 480 x 272 canvas, and the colours that tell the scenes apart.
-const BEGIN = [66, 134], SETTINGS = [72, 173], QUIT = [63, 212], PARK = [10, 150];
+const BEGIN = [66, 134], SETTINGS = [72, 173], PARK = [10, 150];
 const STYLE_NEXT = [353, 50];          // the right arrow of "button style"
 const STYLE_VALUE = [270, 44, 70, 12]; // its value, between the arrows
 const RETURN_TO_TITLE = [154, 255];
 const TOWN_COLLECTION = [240, 240];
+const PAD_A = 0, PAD_DOWN = 13;        // the Gamepad API's standard mapping
 const SETTINGS_QUIET = [240, 262];     // between the two bottom buttons
 const LUCIDITY = [248, 197, 58], FEAR = [144, 82, 188];
 const PLAYER_FILE = '/home/web_user/.config/gumshade/settings.qarn';
@@ -240,6 +241,26 @@ async function main() {
                 window.soundAtFirstFrame = m.SDL2 && m.SDL2.audioContext && m.SDL2.audioContext.state;
             }, 10);
         });
+        // A pad as the browser's Gamepad API shows one (standard mapping), connected later.
+        await page.evaluateOnNewDocument(() => {
+            const pad = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                         mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+                         buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+            let connected = false;
+            navigator.getGamepads = () => [connected ? pad : null, null, null, null];
+            window.testPad = {
+                connect() {
+                    connected = true;
+                    const event = new Event('gamepadconnected');
+                    Object.defineProperty(event, 'gamepad', {value: pad});
+                    window.dispatchEvent(event);
+                },
+                set(button, down) {
+                    pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+                    pad.timestamp = performance.now();
+                },
+            };
+        });
         const banner = new Promise((resolve) => page.on('console', (m) => {
             if (m.text().startsWith('Compiled on')) resolve();
         }));
@@ -411,10 +432,24 @@ async function main() {
             Module.FS.syncfs(false, resolve);
         }), PLAYER_FILE);
 
-        step = 'Quit shows the ended page';
+        step = 'a pad through the browser: Quit by the D-pad and A';
         await reload();
-        await titleAtRest('title-before-quit');
-        await press(...QUIT);
+        const beforeQuit = await titleAtRest('title-before-quit');
+        await page.evaluate(() => testPad.connect());
+        await sleep(500);
+        const padButton = async (button) => {
+            await page.evaluate((b) => testPad.set(b, true), button);
+            await sleep(150);
+            await page.evaluate((b) => testPad.set(b, false), button);
+            await sleep(250);
+        };
+        for (let i = 0; i < 3; ++i) await padButton(PAD_DOWN);
+        const quitLit = await shoot('title-quit-lit');
+        check(beforeQuit && differing(beforeQuit, quitLit, [40, 190, 100, 40]) > 50,
+              'the pad\'s D-pad did not light Quit');
+        await padButton(PAD_A);
+
+        step = 'Quit shows the ended page';
         const ended = await waitForNotice(8000);
         check(ended && ended.includes('Gumshade has ended.') && ended.includes('Click to play again.'),
               `after Quit the page shows ${JSON.stringify(ended)}`);
