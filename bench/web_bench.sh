@@ -4,7 +4,7 @@
 #   usage: bench/web_bench.sh [WEB_BUILD_DIR]   (default build-web, made by tools/web.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=../tools/web_lib.sh
+# shellcheck source-path=SCRIPTDIR source=../tools/web_lib.sh
 source tools/web_lib.sh
 build=${1:-build-web}
 folder=$(web_folder "$build")

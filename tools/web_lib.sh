@@ -2,7 +2,7 @@
 # Source it; `web_serve FOLDER` sets web_url to the page's address (no subshell, so the
 # server is remembered), `web_stop_servers` ends every server
 # started (call it from the caller's EXIT trap). web_work must name a scratch folder.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034,SC2154  # web_work and web_url are shared with the caller
 web_servers=()
 
 # Serves FOLDER on a port the system picks.

@@ -7,7 +7,7 @@
 # build-web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=web_lib.sh
+# shellcheck source-path=SCRIPTDIR source=web_lib.sh
 source tools/web_lib.sh
 linux=${1:?usage: tools/web_test.sh LINUX_BUILD_DIR}
 started=$(date +%s)
