@@ -38,3 +38,14 @@ file(GLOB_RECURSE GUMSHADE_PACKED_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/a
 list(FILTER GUMSHADE_PACKED_ASSETS EXCLUDE REGEX "settings\\.qarn")
 set_property(TARGET gumshade APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/packaging/web/library_funcs.json ${GUMSHADE_PACKED_ASSETS})
+
+# The page's own paths for decimals (see tests/web/numbers_test.cpp), run under node by
+# tools/web_test.sh.
+add_executable(web_numbers_test ${CMAKE_SOURCE_DIR}/tests/web/numbers_test.cpp)
+set_target_properties(web_numbers_test PROPERTIES SUFFIX ".js")
+target_link_libraries(web_numbers_test PRIVATE gumshade_game
+  ${GUMSHADE_WEB_SDL}/lib/libSDL2_mixer.a ${GUMSHADE_WEB_SDL}/lib/libSDL2_ttf.a
+  ${GUMSHADE_WEB_SDL}/lib/libfreetype.a ${GUMSHADE_WEB_SDL}/lib/libSDL2_image.a
+  ${GUMSHADE_WEB_SDL}/lib/libSDL2.a)
+target_link_options(web_numbers_test PRIVATE -fexceptions -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1)

@@ -398,16 +398,12 @@ NumberStatus parse_number(std::string_view text, Number& value, Format... format
     // The page's C++ library (emscripten's libc++) reads only whole numbers with from_chars;
     // strtod reads the rest, held to the same rules: the whole field, and a result in range.
     if constexpr (std::is_floating_point_v<Number>) {
-        char copy[64];
-        size_t length = size_t(end - begin);
-        if (length >= sizeof copy) return NumberStatus::malformed;
-        std::memcpy(copy, begin, length);
-        copy[length] = '\0';
+        std::string copy(begin, end);
         char* stop = nullptr;
         errno = 0;
-        value = Number(std::strtod(copy, &stop));
+        value = Number(std::strtod(copy.c_str(), &stop));
         if (errno == ERANGE) return NumberStatus::too_large;
-        if (stop != copy + length) return NumberStatus::malformed;
+        if (stop != copy.c_str() + copy.size()) return NumberStatus::malformed;
         return NumberStatus::ok;
     } else
 #endif

@@ -16,6 +16,9 @@ started=$(date +%s)
 build=${GUMSHADE_WEB_BUILD:-build-web}
 GUMSHADE_WEB_BUILD=$build bash tools/web.sh
 folder=$(web_folder "$build")
+# The page's own number paths, under node (emscripten 3.1.6 would fetch its wasm by a file path
+# with node's fetch, which takes only URLs).
+node --no-experimental-fetch "$build/web_numbers_test.js"
 web_install_driver
 
 web_work=$(mktemp -d)
