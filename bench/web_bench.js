@@ -26,9 +26,10 @@ async function main() {
     const flags = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
         '--no-first-run', '--enable-unsafe-swiftshader', `--user-data-dir=${profile}`];
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-    const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: flags,
-        defaultViewport: null});
+    let browser = null;
     try {
+        browser = await puppeteer.launch({executablePath: chromium, headless: true, args: flags,
+            defaultViewport: null});
         const page = await browser.newPage();
         const cdp = await page.createCDPSession();
         await cdp.send('Emulation.setDeviceMetricsOverride', {width: 1280, height: 720,
@@ -96,7 +97,7 @@ async function main() {
                         `p99 ${quantile(gaps, 0.99).toFixed(2)} ms, longest ${gaps[gaps.length - 1].toFixed(2)} ms`);
         }
     } finally {
-        await browser.close();
+        if (browser) await browser.close();
         fs.rmSync(profile, {recursive: true, force: true});
     }
 }

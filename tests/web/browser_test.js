@@ -216,9 +216,10 @@ async function main() {
         `--user-data-dir=${profile}`];
     // Chromium's sandbox refuses to start as root; a player's browser keeps it.
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-    const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: flags,
-        defaultViewport: null});
+    let browser = null;
     try {
+        browser = await puppeteer.launch({executablePath: chromium, headless: true, args: flags,
+            defaultViewport: null});
         page = await browser.newPage();
         cdp = await page.createCDPSession();
         await setWindow(WIDTH, HEIGHT);
@@ -470,7 +471,7 @@ async function main() {
               missing.includes('gumshade.data'),
               `without its packed assets the page shows ${JSON.stringify(missing)}`);
     } finally {
-        await browser.close();
+        if (browser) await browser.close();
         fs.rmSync(profile, {recursive: true, force: true});
     }
     for (const error of consoleErrors) failures.push(`console error ${error}`);
