@@ -1,9 +1,11 @@
-// vask_platform: the few things the game does differently on Linux and on Windows. One half is
-// compiled per platform (vask_platform_posix.cpp, vask_platform_windows.cpp); everything else
-// in the game asks here and never tests the platform itself.
+// vask_platform: the few things the game does differently on Linux, on Windows and in a web
+// page. One half is compiled per platform (vask_platform_posix.cpp, vask_platform_windows.cpp,
+// vask_platform_web.cpp); everything else in the game asks here and never tests the platform
+// itself.
 //
 //   - the file names of the four SDL libraries, and loading them and their entry points;
 //   - the system's own message box, for the moment before SDL is bound;
+//   - giving the surroundings their turn between two frames (a page's browser);
 //   - putting a finished file in place of an existing one;
 //   - flushing a written file (and the folder that names it) to the disk;
 //   - opening, creating and following files the way each system allows (pipes, links,
@@ -43,6 +45,10 @@ void* platform_find_entry(void* library, const char* name);
 // Shows text in the system's own modal box (no caption, one OK button) and waits for it to be
 // dismissed; false when the platform has no box of its own to offer.
 bool platform_show_system_box(const char* text);
+
+// Called once between two frames: in a page it hands the browser its turn (it shows the frame
+// and delivers input only then); on a desktop it returns at once.
+void platform_give_turn();
 
 // Puts the file at `from` in place of `to`, replacing `to` if it exists, in one step: a reader
 // sees either the old file or the new one. On failure `reason` gets the system's explanation.

@@ -1,5 +1,5 @@
 // vask_platform, Linux half: dlopen, rename(2), fsync, links, mkostemp and ANSI colours.
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include "vask_platform.h"
 
 #include <cerrno>
@@ -41,6 +41,8 @@ bool platform_show_system_box(const char*) {
     // A Linux desktop has no box of its own below SDL; standard error carries the text.
     return false;
 }
+
+void platform_give_turn() {}
 
 bool platform_replace_file(const char* from, const char* to, std::string& reason) {
     if (std::rename(from, to) == 0) return true;

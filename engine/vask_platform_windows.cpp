@@ -55,6 +55,8 @@ static std::string last_error_text() {
     return n > 0 ? std::string(buffer, n) : "error " + std::to_string(error);
 }
 
+void platform_give_turn() {}
+
 bool platform_replace_file(const char* from, const char* to, std::string& reason) {
     // rename() refuses an existing target here; MoveFileEx replaces it, and with write-through
     // only returns once the move is on the disk.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace vask {
@@ -366,10 +367,25 @@ NumberStatus parse_number(std::string_view text, Number& value, Format... format
         if (begin != end && *begin == '-') return NumberStatus::malformed;
     }
     if (begin == end) return NumberStatus::malformed;
-    auto [stop, error] = std::from_chars(begin, end, value, format...);
-    if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
-    if (error != std::errc() || stop != end) return NumberStatus::malformed;
-    return NumberStatus::ok;
+#ifndef __cpp_lib_to_chars
+    // The page's C++ library (emscripten's libc++) reads only whole numbers with from_chars;
+    // strtod reads the rest, held to the same rules: the whole field, and a result in range.
+    if constexpr (std::is_floating_point_v<Number>) {
+        std::string copy(begin, end);
+        char* stop = nullptr;
+        errno = 0;
+        value = Number(std::strtod(copy.c_str(), &stop));
+        if (errno == ERANGE) return NumberStatus::too_large;
+        if (stop != copy.c_str() + copy.size()) return NumberStatus::malformed;
+        return NumberStatus::ok;
+    } else
+#endif
+    {
+        auto [stop, error] = std::from_chars(begin, end, value, format...);
+        if (error == std::errc::result_out_of_range) return NumberStatus::too_large;
+        if (error != std::errc() || stop != end) return NumberStatus::malformed;
+        return NumberStatus::ok;
+    }
 }
 
 } // namespace

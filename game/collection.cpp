@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vask;
 
@@ -12,8 +13,19 @@ std::string completion_text(i64 kinds_collected) {
     // reads "18.75", and a whole number still shows its ".0".
     f64 percent = f64(kinds_collected) * 0.0625 * 100.0;
     char buffer[32];
+#ifdef __cpp_lib_to_chars
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 3, percent);
     if (error != std::errc()) return "%";
+#else
+    // The page's C++ library writes no decimals with to_chars: the fewest decimals that read
+    // back as the same number give the same form for every sixteenth.
+    int length = 0;
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        length = std::snprintf(buffer, sizeof buffer - 3, "%.*f", decimals, percent);
+        if (std::strtod(buffer, nullptr) == percent) break;
+    }
+    char* end = buffer + length;
+#endif
     bool has_point = false;
     for (char* c = buffer; c != end; ++c)
         if (*c == '.' || *c == 'e') has_point = true;

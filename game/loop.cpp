@@ -1,6 +1,7 @@
 // The frame loop: events, the scene state machine, input, audio, animations, the current
 // scene's update and drawing, presentation and pacing.
 #include "game.h"
+#include "vask_platform.h"
 
 #include <algorithm>
 
@@ -240,5 +241,7 @@ void pace_frame() {
 
 void main_loop() {
     run_frame();
+    // In a page the browser shows the frame and delivers input only in its own turn.
+    platform_give_turn();
     pace_frame();
 }

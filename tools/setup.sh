@@ -29,6 +29,9 @@ packages=(
   # the Windows installer; the Debian package, its checks (lintian reads the manual page with
   # man) and the fresh Debian 12 it is installed into
   nsis lintian man-db debootstrap
+  # the web page: emscripten, and Debian's chromium for the browser stage (puppeteer-core comes
+  # from the npm registry through the machine's own npm)
+  emscripten chromium
 )
 
 missing=()

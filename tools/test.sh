@@ -7,10 +7,12 @@
 #      runs its test programs, its zip's folder and its installer under Wine
 #      (tools/windows_test.sh); then builds the Debian package and installs, runs and removes it
 #      in a fresh Debian 12 chroot (tools/debian_test.sh);
-#   4. builds the suite again, optimised, with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   4. builds the game as a web page (emscripten, the SDL family from Debian's sources, cached)
+#      and plays it in Debian's chromium, headless, through puppeteer-core (tools/web_test.sh);
+#   5. builds the suite again, optimised, with AddressSanitizer and UndefinedBehaviorSanitizer,
 #      runs it on the headless drivers, and plays the game through once in a real window under
 #      Xvfb with that build (X11 and Mesa inside the process);
-#   5. builds the libFuzzer targets with clang and runs each for a bounded time.
+#   6. builds the libFuzzer targets with clang and runs each for a bounded time.
 # Set GUMSHADE_QUICK=1 to stop after step 2.
 # usage: tools/test.sh [JOBS]   (parallel build and test jobs; all cores by default)
 set -euo pipefail
@@ -34,6 +36,9 @@ GUMSHADE_JOBS=$jobs bash tools/windows_test.sh build
 
 echo "== Debian package"
 GUMSHADE_JOBS=$jobs bash tools/debian_test.sh
+
+echo "== browser"
+GUMSHADE_JOBS=$jobs bash tools/web_test.sh build
 
 echo "== sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUMSHADE_SANITIZE=ON -DGUMSHADE_BENCH=OFF
