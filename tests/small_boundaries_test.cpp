@@ -1,7 +1,8 @@
 // Small boundaries a player would see, each a table: the window scale a stored choice gives
 // (and its reset to 1 beyond what the desktop fits), sticks and triggers exactly at the dead
-// zone, the keyboard glyphs of the controls sheet, the tap of every press in the town, and a
-// steered pointer that moves along one axis only.
+// zone, the keyboard glyphs of the controls sheet, the tap of every press in the town, a
+// steered pointer that moves along one axis only, the keys a rebind takes, and a text whose
+// texture cannot be made.
 #include "game_support.h"
 
 #include <climits>
@@ -213,6 +214,36 @@ TEST_F(Boundaries, APointerSteeredAlongOneAxisStillMovesTheHover) {
         tap_key(c.key);
         EXPECT_EQ(std::string_view(LAYN.active_tag), "tool_drill");
     }
+}
+
+TEST_F(Boundaries, OnlyTheBindableKeysCanBeBoundAtTheEndsOfEveryRange) {
+    // 4 to 40, 42 to 69, 79 to 82, 100, 224 to 231; Escape (41) cancels a rebind instead.
+    struct Case {
+        u32 scancode;
+        bool bindable;
+    };
+    const Case cases[] = {{3, false},  {4, true},   {40, true},   {41, false},  {42, true},
+                          {69, true},  {70, false}, {78, false},  {79, true},   {82, true},
+                          {83, false}, {99, false}, {100, true},  {101, false}, {223, false},
+                          {224, true}, {231, true}, {232, false}, {0, false},   {511, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scancode);
+        EXPECT_EQ(can_be_bound(c.scancode), c.bindable);
+    }
+}
+
+SDL_Texture* no_texture(SDL_Renderer*, SDL_Surface*) {
+    return nullptr;
+}
+
+TEST_F(Boundaries, ATextWhoseTextureCannotBeMadeIsReportedAndNotCached) {
+    auto saved = sdl;
+    sdl.SDL_CreateTextureFromSurface = no_texture;
+    set_font(game.render, 0);
+    EXPECT_FALSE(generate_text_cache(game.render, "a text never drawn before", 0));
+    EXPECT_EQ(get_text_width(game.render, "a text never drawn before"), 0);
+    sdl = saved;
+    EXPECT_GT(get_text_width(game.render, "a text never drawn before"), 0) << "made once it can be";
 }
 
 } // namespace
