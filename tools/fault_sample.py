@@ -213,7 +213,10 @@ class Scratch:
             if os.path.exists(b) and open(a, "rb").read() == open(b, "rb").read():
                 continue
             os.makedirs(os.path.dirname(b), exist_ok=True)
-            shutil.copy2(a, b)
+            # A fresh time, not the source's: a scratch file put back after a fault is newer
+            # than the source, and its object would otherwise look up to date.
+            shutil.copyfile(a, b)
+            shutil.copymode(a, b)
 
     def configure(self):
         if os.path.exists(os.path.join(self.build, "CMakeCache.txt")):
