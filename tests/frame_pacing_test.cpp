@@ -5,6 +5,8 @@
 // loop that sleeps the whole remainder (a sleep wakes late, or on the next tick) fails it.
 #include "game_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {

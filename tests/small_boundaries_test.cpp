@@ -8,6 +8,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
