@@ -304,7 +304,8 @@ TEST(FailedWrites, TheTemporaryFileIsMadeBesideTheFileItReplaces) {
 size_t resize_to = 0;
 void resize_while_read(const std::string& path) {
     // Another program rewrites the file after the game has looked at its size.
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(resize_to, 'g');
+    if (resize_to)
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(resize_to, 'g');
 }
 
 TEST(ChangingFiles, TheSizeLimitHoldsForTheBytesReallyRead) {
@@ -320,20 +321,27 @@ TEST(ChangingFiles, TheSizeLimitHoldsForTheBytesReallyRead) {
         {"grows one byte past the limit", 10, TEXT_FILE_LIMIT + 1, false},
         {"grows far past the limit", 10, 3 * TEXT_FILE_LIMIT, false},
         {"shrinks", 1000, 10, true},
+        // A hole of a terabyte costs the disk nothing; reading or reserving it must not start.
+        {"a sparse terabyte", size_t(1) << 40, size_t(1) << 40, false},
     };
     Folder folder;
     const std::string path = folder / "animations.qarn";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        put(path, std::string(c.at_open, 'a'));
-        resize_to = c.while_read;
+        if (c.at_open > 3 * TEXT_FILE_LIMIT) {
+            put(path, "");
+            fs::resize_file(path, c.at_open);
+        } else {
+            put(path, std::string(c.at_open, 'a'));
+        }
+        resize_to = c.at_open == c.while_read ? 0 : c.while_read;
         file_read_checked_hook = resize_while_read;
         std::string text = "left over", reason;
         bool ok = read_whole_file(path, text, reason);
         file_read_checked_hook = nullptr;
         EXPECT_EQ(ok, c.readable) << reason;
         if (c.readable) {
-            EXPECT_EQ(text, std::string(c.while_read, 'g'));
+            EXPECT_EQ(text, std::string(c.while_read, c.at_open == c.while_read ? 'a' : 'g'));
         } else {
             EXPECT_EQ(reason, "larger than 4 MB");
             EXPECT_TRUE(text.empty());
