@@ -1,7 +1,8 @@
 // Where a move by keys or pad lands at the edges of its rules: an element that reaches exactly
 // one pixel past the focus in the direction is in its beam and one that stops flush with it is
-// not; of two candidates at equal distances the later one (drawn on top) is chosen, in the beam,
-// in the wrap-around and for the first focus alike.
+// not, the beam is as wide as the focus with its edges; of two candidates at equal distances
+// the later one (drawn on top) is chosen, in the beam, in the wrap-around and for the first
+// focus alike. Also how much of a long tag a record keeps.
 #include "layout_support.h"
 
 #include <cstring>
@@ -80,6 +81,62 @@ TEST_F(LayoutTest, AnElementOnePixelPastTheFocusIsInItsBeamOneFlushWithItIsNot) 
             focus("a");
             EXPECT_EQ(move(d), past >= 1 ? "edge" : "far");
         }
+    }
+}
+
+TEST_F(LayoutTest, AnElementTouchingTheFocussBandByOnePixelIsInItsBeam) {
+    // The beam is as wide as the focus, edges included: an element whose far side meets the
+    // focus's near side on the same pixel column (or row) is in it; one a pixel further out
+    // is not, and the move goes on to the element straight ahead.
+    struct Case {
+        Dir d;
+        Box side;
+        bool in_beam;
+        Box ahead;
+    };
+    const Case cases[] = {
+        {UP, {"side", 80, 50, 20, 20}, true, {"ahead", 100, 0, 20, 20}},
+        {UP, {"side", 120, 50, 20, 20}, true, {"ahead", 100, 0, 20, 20}},
+        {UP, {"side", 79, 50, 20, 20}, false, {"ahead", 100, 0, 20, 20}},
+        {UP, {"side", 121, 50, 20, 20}, false, {"ahead", 100, 0, 20, 20}},
+        {DOWN, {"side", 80, 150, 20, 20}, true, {"ahead", 100, 220, 20, 20}},
+        {DOWN, {"side", 120, 150, 20, 20}, true, {"ahead", 100, 220, 20, 20}},
+        {DOWN, {"side", 79, 150, 20, 20}, false, {"ahead", 100, 220, 20, 20}},
+        {DOWN, {"side", 121, 150, 20, 20}, false, {"ahead", 100, 220, 20, 20}},
+        {LEFT, {"side", 50, 80, 20, 20}, true, {"ahead", 0, 100, 20, 20}},
+        {LEFT, {"side", 50, 120, 20, 20}, true, {"ahead", 0, 100, 20, 20}},
+        {LEFT, {"side", 50, 79, 20, 20}, false, {"ahead", 0, 100, 20, 20}},
+        {LEFT, {"side", 50, 121, 20, 20}, false, {"ahead", 0, 100, 20, 20}},
+        {RIGHT, {"side", 150, 80, 20, 20}, true, {"ahead", 220, 100, 20, 20}},
+        {RIGHT, {"side", 150, 120, 20, 20}, true, {"ahead", 220, 100, 20, 20}},
+        {RIGHT, {"side", 150, 79, 20, 20}, false, {"ahead", 220, 100, 20, 20}},
+        {RIGHT, {"side", 150, 121, 20, 20}, false, {"ahead", 220, 100, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << DIR_NAMES[c.d] << ", side at " << c.side.x << ", " << c.side.y);
+        records({{"a", 100, 100, 20, 20}, c.side, c.ahead});
+        focus("a");
+        EXPECT_EQ(move(c.d), c.in_beam ? "side" : "ahead");
+    }
+}
+
+TEST_F(LayoutTest, ATagLongerThanARecordKeepsIsCutToItsFirst47Bytes) {
+    for (size_t length : {1, 46, 47, 48, 49, 60, 255}) {
+        SCOPED_TRACE(length);
+        std::string tag;
+        for (size_t i = 0; i < length; ++i) tag += char('a' + i % 26);
+        init_layout(render);
+        frame();
+        size(40, 20);
+        interactive(tag);
+        close();
+        draw();
+        ASSERT_EQ(LAYN.interactive_count, 1);
+        const LayoutTag& kept = LAYN.interactive_cache[0].tag;
+        EXPECT_EQ(std::string(kept.view()), tag.substr(0, LAYOUT_TAG_CAPACITY - 1));
+        EXPECT_EQ(kept.data[kept.size], '\0');
+        EXPECT_EQ((LAYN.reported & MISUSE_LONG_TAG) != 0, length > LAYOUT_TAG_CAPACITY - 1);
     }
 }
 
