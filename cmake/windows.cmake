@@ -31,7 +31,9 @@ set_source_files_properties(${GUMSHADE_WINDOWS_RESOURCES} PROPERTIES
 # temporary folders and environment (sound, sound_disk, text).
 set(GUMSHADE_LINUX_ONLY_TESTS soak_test sound_disk_test sound_test text_test
   # an interposed allocator (glibc), forks, links and named pipes
-  layout_alloc_test steady_frame_alloc_test settings_disk_test)
+  layout_alloc_test steady_frame_alloc_test settings_disk_test
+  # POSIX environment, folders and file-size limits; forks, and SDL shut down mid-program
+  player_files_test startup_shutdown_test)
 
 # The build folder runs like the player's folder: the SDL DLLs beside the game and beside the
 # test programs (Windows looks for a DLL next to the executable first).

@@ -323,8 +323,7 @@ void quit_vaskrender(RenderContext& context) {
     context.renderer = nullptr;
     if (context.window) sdl.SDL_DestroyWindow(context.window);
     context.window = nullptr;
-    // SDL came up inside init_vaskrender, so it goes down here; a second SDL_Quit is harmless.
-    sdl.SDL_Quit();
+    // SDL itself goes down last, in shut_down_game, after every subsystem let go of it.
 }
 
 // ---------------------------------------------------------------------------------------------

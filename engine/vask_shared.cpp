@@ -145,6 +145,7 @@ bool read_whole_file(const std::string& path, std::string& out, std::string& rea
         reason = "larger than " + std::to_string(TEXT_FILE_LIMIT / (1024 * 1024)) + " MB";
     }
     if (ok) out.reserve(size_t(info.st_size));
+    if (ok && file_read_checked_hook) file_read_checked_hook(path);
     char buffer[65536];
     while (ok) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -173,6 +174,7 @@ bool read_whole_file(const std::string& path, std::string& out) {
 }
 
 void (*file_write_step_hook)(FileWriteStep step) = nullptr;
+void (*file_read_checked_hook)(const std::string& path) = nullptr;
 
 static void write_step(FileWriteStep step) {
     if (file_write_step_hook) file_write_step_hook(step);

@@ -224,6 +224,11 @@ enum FileWriteStep : u8 {
 // Null in the game. The kill test sets it to end the process after a chosen system call.
 extern void (*file_write_step_hook)(FileWriteStep step);
 
+// Null in the game. Called by read_whole_file once the open file's size has been checked and
+// before its bytes are read, with the file's path: a test changes the file there, as another
+// program might while the game reads it.
+extern void (*file_read_checked_hook)(const std::string& path);
+
 // ---------------------------------------------------------------------------------------------
 // Run-time errors that nothing handles: they end the program through a message box with
 // "Error: unhandled exception: <message> [<kind>]" and exit code 1 (see main).

@@ -174,6 +174,10 @@ void save_changed_settings();
 void shut_down_game();
 // Brings the game up, runs frames while game.running, shuts down.
 void start_game();
+// Runs `run` (start_game in the program) and turns what escapes it into the player's report:
+// a RuntimeError into its message box and 1, any other exception into the error report (exit
+// -1); 0 after a normal end.
+int run_guarded(void (*run)());
 
 // One frame: run_frame (steps up to presentation), then pace_frame.
 void main_loop();

@@ -211,7 +211,10 @@ static void wait_until(f64 deadline) {
         f64 remaining = deadline - clock_seconds();
         if (remaining <= SPIN_WINDOW) break;
         u32 ms = u32((remaining - SPIN_WINDOW) * 1000.0);
-        sdl.SDL_Delay(ms == 0 ? 1 : ms);
+        // Less than a whole millisecond beyond the spin: a whole one, woken late, would end
+        // the frame after its target.
+        if (ms == 0) break;
+        sdl.SDL_Delay(ms);
     }
     while (clock_seconds() < deadline) {
     }

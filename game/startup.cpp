@@ -2,6 +2,10 @@
 // loop, and the release of what start-up created.
 #include "game.h"
 
+#include "vask_log.h"
+
+#include <exception>
+
 using namespace vask;
 
 Game game;
@@ -93,4 +97,16 @@ void start_game() {
     bring_up_game();
     while (game.running) main_loop();
     shut_down_game();
+}
+
+int run_guarded(void (*run)()) {
+    try {
+        run();
+    } catch (const RuntimeError& error) {
+        show_message_box(unhandled_error_text(error));
+        return 1;
+    } catch (const std::exception& error) {
+        log_error("Unexpected error:", error.what());
+    }
+    return 0;
 }

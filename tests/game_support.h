@@ -59,12 +59,19 @@ inline int test_render_set_vsync(SDL_Renderer* renderer, int vsync) {
 }
 
 // Starts the game once per process, from a fresh settings file (the tests' own copy of the
-// assets, beside the test executable).
-inline void bring_up_game_for_tests() {
+// assets, beside the test executable), or from `settings_file` when one is given.
+inline void bring_up_game_for_tests(const char* settings_file = nullptr) {
     static bool up = false;
     if (up) return;
     up = true;
-    std::remove((base_path() + "assets/settings.qarn").c_str());
+    const std::string settings_path = base_path() + "assets/settings.qarn";
+    std::remove(settings_path.c_str());
+    if (settings_file) {
+        if (FILE* f = std::fopen(settings_path.c_str(), "wb")) {
+            std::fputs(settings_file, f);
+            std::fclose(f);
+        }
+    }
     sdl.SDL_GetPerformanceCounter = scripted_counter;
     sdl.SDL_GetPerformanceFrequency = scripted_counter_frequency;
     real_render_set_vsync = sdl.SDL_RenderSetVSync;

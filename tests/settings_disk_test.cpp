@@ -4,6 +4,8 @@
 #include "vask_log.h"
 #include "vask_settings.h"
 
+#include "file_support.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,25 +20,6 @@ using namespace vask;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Folder {
-    fs::path root;
-    Folder() {
-        char name[] = "/tmp/gumshade-disk-XXXXXX";
-        root = mkdtemp(name);
-    }
-    ~Folder() { fs::remove_all(root); }
-    std::string operator/(const char* name) const { return (root / name).string(); }
-};
-
-void put(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 Settings fresh_settings() {
     Settings settings{};

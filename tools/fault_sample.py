@@ -11,8 +11,10 @@ The candidates of an area are listed in file and line order and the sample is dr
 the seed, so the same seed and the same sources give the same faults.
 
 Each fault is applied alone to a scratch copy of the tree (the working tree is only read), built
-with the shared cache and tested with the fast set: every ctest test except the soak, the real
-window (label window), the content (label content) and the fuzz ones, each under a time limit.
+with the shared cache and tested with the fast set: every ctest test that needs no display,
+except the soak, the content checks (label content), the packaging build (label package) and
+the fuzz ones, each under a time limit. The scripts that start the real executable on the
+headless drivers (label script) are in it.
 A fault is
   caught      some test fails or runs out of time,
   survived    every test passes,
@@ -39,7 +41,7 @@ import sys
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FAST_TESTS = ["-LE", "window|content", "-E", "Soak|soak|fuzz"]
+FAST_TESTS = ["-LE", "window|content|package", "-E", "Soak|soak|fuzz"]
 
 COMPARISON = {" < ": " <= ", " <= ": " < ", " > ": " >= ", " >= ": " > ", " == ": " != ",
               " != ": " == "}
@@ -211,7 +213,10 @@ class Scratch:
             if os.path.exists(b) and open(a, "rb").read() == open(b, "rb").read():
                 continue
             os.makedirs(os.path.dirname(b), exist_ok=True)
-            shutil.copy2(a, b)
+            # A fresh time, not the source's: a scratch file put back after a fault is newer
+            # than the source, and its object would otherwise look up to date.
+            shutil.copyfile(a, b)
+            shutil.copymode(a, b)
 
     def configure(self):
         if os.path.exists(os.path.join(self.build, "CMakeCache.txt")):

@@ -48,7 +48,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The real-window tests run the optimised build above; here the headless drivers keep X11 and
 # Mesa out of the process.
-(cd build-sanitize && ctest -j"$jobs" --output-on-failure --timeout 1800 -LE "window|content" --no-tests=error)
+(cd build-sanitize && ctest -j"$jobs" --output-on-failure --timeout 1800 -LE "window|content|script|package" --no-tests=error)
 echo "== sanitized real window"
 # One whole playthrough: a leak, an overflow or a bad access on the X11 and Mesa paths fails it.
 bash tests/playthrough_window_test.sh build-sanitize .
