@@ -4,8 +4,11 @@
 #include "vask_platform.h"
 #include "vask_shared.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace vask {
 
@@ -111,10 +114,36 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
 
     // Appending keeps the older reports safe even if this write is cut short.
     std::string line = "Error: " + callsite + " - " + message + "\n";
-    if (FILE* file = std::fopen(error_file_path().c_str(), "ab")) {
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fclose(file);
+    std::string path = error_file_path();
+    std::string reason;
+    if (!append_to_log(path, line, reason)) {
+        std::string note = "The report could not be kept in " + quote_value(path) + ": " +
+                           escape_controls(reason) + "\n";
+        std::fputs(note.c_str(), stderr);
+        std::fflush(stderr);
     }
+}
+
+bool append_to_log(const std::string& path, std::string_view line, std::string& reason) {
+    int fd = platform_open_for_appending(path.c_str(), reason);
+    if (fd < 0) return false;
+    size_t written = 0;
+    while (written < line.size()) {
+        // A full disk or a file-size limit (SIGXFSZ is ignored) ends in a failed write.
+        ssize_t n = write(fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            reason = n < 0 ? std::strerror(errno) : std::strerror(EIO);
+            close(fd);
+            return false;
+        }
+        written += size_t(n);
+    }
+    if (close(fd) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 void report_error(const std::string& callsite, std::initializer_list<std::string_view> parts) {

@@ -40,6 +40,10 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
 // directory is unknown).
 std::string error_file_path();
 
+// Appends one line to a log file opened by platform_open_for_appending; false with the reason
+// when the line could not be kept (a link, a pipe, a full disk, a size limit).
+bool append_to_log(const std::string& path, std::string_view line, std::string& reason);
+
 #define log_error(...) report_error(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})
 #define log_problem(...) report_problem(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})
 

@@ -54,6 +54,12 @@ int platform_sync_file(int fd);
 // other end) and without handing it to child processes: a descriptor, or -1 with errno set.
 int platform_open_for_reading(const char* path);
 
+// Opens a log file for appending, creating it when missing (with the mode 0644 whatever the
+// umask, where the system has modes). Only a regular file is opened: never through a symbolic
+// link, never a named pipe or a device, and never waiting for a reader. A descriptor, or -1 with
+// `reason` set.
+int platform_open_for_appending(const char* path, std::string& reason);
+
 // True when the game may create files in `folder` ("" is the working directory).
 bool platform_folder_writable(const std::string& folder);
 

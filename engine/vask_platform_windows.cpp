@@ -11,7 +11,9 @@
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace vask {
 
@@ -67,6 +69,23 @@ int platform_open_for_reading(const char* path) {
     // Windows has no named pipes in the file system's folders; binary, so nothing is
     // translated on the way in.
     return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int platform_open_for_appending(const char* path, std::string& reason) {
+    int fd = _open(path, _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                   _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    // A device name ("NUL", "CON") opens like a file; only a file on the disk keeps reports.
+    struct _stat64 info;
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        reason = "not a regular file";
+        _close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool platform_folder_writable(const std::string& folder) {
