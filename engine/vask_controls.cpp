@@ -433,7 +433,7 @@ namespace {
     std::string message = "Invalid enum value: ";
     message += quote_value(name);
     message += " (in ";
-    message += file;
+    message += shown_path(file);
     message += ")";
     throw ValueError(message);
 }

@@ -88,6 +88,18 @@ std::string quote_value(std::string_view value) {
     return out;
 }
 
+std::string shown_path(std::string_view path) {
+    if (path.size() <= PATH_ECHO_LIMIT) return escape_controls(path);
+    // Both ends: where the path starts (which variable or folder) and the file it names.
+    size_t tail = PATH_ECHO_LIMIT / 2;
+    size_t head = PATH_ECHO_LIMIT - tail - 3;
+    // Never cut inside a UTF-8 sequence.
+    while (head > 0 && (static_cast<unsigned char>(path[head]) & 0xc0) == 0x80) --head;
+    size_t from = path.size() - tail;
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xc0) == 0x80) ++from;
+    return escape_controls(path.substr(0, head)) + "..." + escape_controls(path.substr(from));
+}
+
 std::string error_file_path() {
     // An installed copy cannot write beside itself: its reports go to the player's state folder.
     const std::string& base = base_path();
@@ -117,7 +129,7 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
     std::string path = error_file_path();
     std::string reason;
     if (!append_to_log(path, line, reason)) {
-        std::string note = "The report could not be kept in " + quote_value(path) + ": " +
+        std::string note = "The report could not be kept in " + shown_path(path) + " : " +
                            escape_controls(reason) + "\n";
         std::fputs(note.c_str(), stderr);
         std::fflush(stderr);
@@ -126,7 +138,10 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
 
 bool append_to_log(const std::string& path, std::string_view line, std::string& reason) {
     int fd = platform_open_for_appending(path.c_str(), reason);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (errno == ENOENT) reason = file_error_reason(path, ENOENT);
+        return false;
+    }
     size_t written = 0;
     while (written < line.size()) {
         // A full disk or a file-size limit (SIGXFSZ is ignored) ends in a failed write.

@@ -88,6 +88,12 @@ int platform_open_for_appending(const char* path, std::string& reason) {
     return fd;
 }
 
+size_t platform_path_limit() {
+    // The C runtime's and SDL's narrow file calls stop at MAX_PATH; a longer path is "not
+    // found" even when the file is there.
+    return MAX_PATH - 1;
+}
+
 bool platform_folder_writable(const std::string& folder) {
     // The only honest test on Windows (permissions come from lists the C runtime cannot read)
     // is to create a file there.
@@ -122,6 +128,14 @@ int platform_keep_permissions(int, const std::string&) {
 void platform_sync_folder(const std::string&) {
     // MoveFileEx writes the folder's entry itself.
 }
+void platform_ignore_write_signals() {
+    // Windows raises neither: a write to a closed pipe or past a quota simply fails.
+}
+
+void platform_treat_hangup_as_quit() {
+    // A closed console sends its own event, which SDL already turns into a quit request.
+}
+
 // The console's attributes before the report; the console takes attributes, not escapes.
 static WORD console_attributes_before = 0;
 

@@ -8,6 +8,7 @@
 #include "vask_render.h"
 
 #include "vask_log.h"
+#include "vask_platform.h"
 
 #include <algorithm>
 #include <cctype>
@@ -294,6 +295,7 @@ void init_vaskrender(RenderContext& context, const char* title) {
     // Audio is left to the sound module: a driver that cannot start must not stop the game.
     if (sdl.SDL_Init(0xFFFF & ~SDL_INIT_AUDIO) != 0)
         log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
+    platform_treat_hangup_as_quit();
     const char* driver = sdl.SDL_GetCurrentVideoDriver();
     if (driver && video_driver_shows_nothing(driver) && !video_driver_requested(driver))
         log_error("No display: SDL found no screen to open a window on and fell back to its",

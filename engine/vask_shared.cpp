@@ -113,11 +113,20 @@ static const std::string& regular_or_fatal(const std::string& path) {
     return path;
 }
 
+std::string path_length_problem(const std::string& path) {
+    size_t limit = platform_path_limit();
+    if (limit == 0 || path.size() <= limit) return "";
+    return "the path " + shown_path(path) + " is " + std::to_string(path.size()) +
+           " characters long, more than the " + std::to_string(limit) + " this system can open";
+}
+
 std::string check_file_path(std::string_view path) {
     std::string candidate = base_path() + std::string(path);
     if (file_exists(candidate)) return regular_or_fatal(candidate);
     std::string relative(path);
     if (file_exists(relative)) return regular_or_fatal(relative);
+    if (std::string why = path_length_problem(candidate); !why.empty())
+        log_error("Couldn't find file", relative, ":", why);
     log_error("Couldn't find file", relative);
 }
 
@@ -125,14 +134,37 @@ bool folder_writable(const std::string& folder) {
     return platform_folder_writable(folder);
 }
 
-// mkdir -p: every missing folder along the path, each for the player alone.
-static bool make_folders(const std::string& path) {
+static std::string folder_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// mkdir -p: every missing folder along the path, each for the player alone. On failure
+// `failed` names the folder that could not be made and errno says why.
+static bool make_folders(const std::string& path, std::string& failed) {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         std::string prefix = path.substr(0, i);
-        if (!platform_make_folder(prefix)) return false;
+        if (!platform_make_folder(prefix)) {
+            failed = prefix;
+            return false;
+        }
     }
     return true;
+}
+
+std::string file_error_reason(const std::string& file, int error) {
+    std::string reason = std::strerror(error);
+    if (std::string why = path_length_problem(file); !why.empty()) return why;
+    if (error != ENOENT) return reason;
+    // "No such file" for a file the game was about to create means its folder is missing:
+    // making it again tells the player what really stands in the way (a read-only parent, a
+    // link to a system folder, a name too long).
+    std::string folder = folder_of(file);
+    std::string failed;
+    if (make_folders(folder, failed)) return reason;
+    return "the folder " + quote_value(failed) + " could not be made: " + std::strerror(errno);
 }
 
 std::string user_folder(const char* xdg_variable, const char* home_default) {
@@ -148,7 +180,9 @@ std::string user_folder(const char* xdg_variable, const char* home_default) {
     }
     if (root.back() != '/') root += '/';
     root += "gumshade/";
-    make_folders(root);
+    // A folder that cannot be made is explained when its file is written (file_error_reason).
+    std::string failed;
+    make_folders(root, failed);
     return root;
 }
 
@@ -190,6 +224,9 @@ bool read_whole_file(const std::string& path, std::string& out, std::string& rea
     }
     close(fd);
     if (!ok) out.clear();
+    // Some editors (older Windows ones) begin a UTF-8 file with a byte-order mark; left in, it
+    // would become part of the first key and hide it.
+    if (out.size() >= 3 && std::memcmp(out.data(), "\xEF\xBB\xBF", 3) == 0) out.erase(0, 3);
     return ok;
 }
 
@@ -204,12 +241,6 @@ static void write_step(FileWriteStep step) {
     if (file_write_step_hook) file_write_step_hook(step);
 }
 
-static std::string folder_of(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool write_file_atomically(const std::string& path, std::string_view text, std::string& reason) {
     std::string target;
     if (!platform_follow_links(path, target, reason)) return false;
@@ -218,7 +249,7 @@ bool write_file_atomically(const std::string& path, std::string_view text, std::
     std::string temporary = target + ".XXXXXX";
     int fd = platform_create_unique(temporary);
     if (fd < 0) {
-        reason = std::strerror(errno);
+        reason = file_error_reason(target, errno);
         return false;
     }
     write_step(FILE_WRITE_OPENED);

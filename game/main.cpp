@@ -4,12 +4,14 @@
 #include "game.h"
 
 #include "vask_log.h"
+#include "vask_platform.h"
 
 #include <exception>
 
 using namespace vask;
 
 int main() {
+    platform_ignore_write_signals();
     if (int code = bind_sdl(); code != 0) return code;
     about();
     try {
