@@ -187,6 +187,7 @@ void run_frame() {
     update_sounds(game.sound, game.dt);
     update_animations(game.render, game.dt);
     update_scene();
+    settle_settings_changes();
     draw_frame();
 }
 

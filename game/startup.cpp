@@ -39,6 +39,7 @@ void bring_up_game() {
     game.sprite_pool = add_sprite_pool(game.render);
 
     game.running = true;
+    game.fullscreen_apply_pending = game.settings_write_pending = false;
     change_state(game.state, SCENE_TITLE, FADE_DITHER, 0.4);
     queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
 
