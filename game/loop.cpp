@@ -68,7 +68,7 @@ void process_events() {
                 pass_event_gcbutton(game.settings, game.input, game.sound,
                                     i32(game.event.cbutton.button));
             break;
-        default: break;
+        default: note_device_event(game.input, game.event); break;
         }
     }
 }
