@@ -69,7 +69,10 @@ int platform_open_for_appending(const char* path, std::string& reason) {
     if (fd >= 0) fchmod(fd, 0644);
     if (fd < 0 && errno == EEXIST) fd = open(path, flags);
     if (fd < 0) {
-        reason = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
+        // ENXIO: a named pipe (or a device) with nobody at the other end.
+        reason = errno == ELOOP   ? "a symbolic link"
+                 : errno == ENXIO ? "not a regular file"
+                                  : std::strerror(errno);
         return -1;
     }
     struct stat info;

@@ -117,8 +117,9 @@ void init_vasksound(SoundRegistry& sound) {
     // A machine without a sound card, or with an audio driver that cannot start, still plays
     // the game, silently: no report. Audio is the one subsystem brought up apart for that.
     // A WAV whose data chunk is shorter than its header says is damaged: refused, never played
-    // as the silence or the noise that SDL would make up for the missing part.
-    sdl.SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    // as the silence or the noise that SDL would make up for the missing part, whatever the
+    // environment asks.
+    sdl.SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "verystrict", SDL_HINT_OVERRIDE);
     if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     if (sdl.Mix_OpenAudio(DEVICE_FREQUENCY, DEVICE_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK_SAMPLES) <
         0)
