@@ -8,7 +8,8 @@ build=$(cd "$1" && pwd)
 failures=0
 work=$(mktemp -d)
 chmod 755 "$work" # the unprivileged case must reach its copy
-trap 'rm -rf "$work"' EXIT
+# A case may close its folders to the player; they are opened again to be removed.
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -117,6 +118,7 @@ cc -shared -fPIC -o "$kit/missing_entry.so" "$kit/stub.c" || { echo "FAIL: no C 
 # A fresh copy: the executable with assets/ beside it, and an empty working folder.
 fresh_copy() {
   game=$work/case/game
+  chmod -R u+w "$work/case" 2>/dev/null
   rm -rf "$work/case" && mkdir -p "$game" "$work/case/cwd" "$work/case/lib"
   cp "$build/gumshade" "$game/" && cp -r "$build/assets" "$game/"
   # A settings file of the player's: the game only reads it at start-up.
@@ -134,7 +136,7 @@ snapshot() {
     while IFS= read -r -d '' f; do
       if [ -L "$f" ]; then echo "link $f -> $(readlink "$f")"
       elif [ -p "$f" ]; then echo "pipe $f"
-      else echo "$(sha256sum <"$f" | cut -c1-64) $f"; fi
+      else echo "$(sha256sum <"$f" 2>/dev/null | cut -c1-64) $f"; fi
     done)
 }
 
@@ -323,7 +325,11 @@ run_surrounded() {
   done
   kill -TERM $pid 2>/dev/null
   wait $pid 2>/dev/null
+  # A game that never started never opened the pipes: the readers are let go either way.
+  exec 9<>"$work/case/out.fifo" && exec 9>&-
+  exec 9<>"$work/case/err.fifo" && exec 9>&-
   wait $out_reader $err_reader 2>/dev/null
+  rm -f "$work/case/out.fifo" "$work/case/err.fifo"
 }
 
 fresh_copy
