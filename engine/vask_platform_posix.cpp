@@ -158,9 +158,9 @@ static void hang_up(int) {
 }
 
 void platform_treat_hangup_as_quit() {
-    struct sigaction term {}, hangup {};
-    if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangup) != 0)
-        return;
+    struct sigaction term {
+    }, hangup{};
+    if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangup) != 0) return;
     bool sdl_handles_term = (term.sa_flags & SA_SIGINFO) != 0 ||
                             (term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN);
     if (!sdl_handles_term || hangup.sa_handler != SIG_DFL) return;

@@ -118,8 +118,7 @@ constexpr u32 SHEET_SIDE_LIMIT = 8192;
 enum class SheetHeader { png, other, unreadable };
 
 // The width and height a PNG's header claims, when the file starts like a PNG.
-SheetHeader png_header_size(const std::string& path, u32& width, u32& height,
-                            std::string& reason) {
+SheetHeader png_header_size(const std::string& path, u32& width, u32& height, std::string& reason) {
     unsigned char header[24];
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {

@@ -252,7 +252,8 @@ bool load_settings_file(Settings& settings, const std::string& path) {
 bool write_settings_to(Settings& settings, const std::string& path) {
     settings.file_path = path;
     if (!settings.unreadable_file.empty() && settings.unreadable_file == path) {
-        log_problem("Not writing settings file", shown_path(path), ": it could not be read at start-up");
+        log_problem("Not writing settings file", shown_path(path),
+                    ": it could not be read at start-up");
         return false;
     }
     std::string reason;

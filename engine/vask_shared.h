@@ -93,7 +93,7 @@ using f64 = double;
     X(SDL_GetPerformanceFrequency)                                                                 \
     /* Which video driver SDL settled on: one that shows nothing is reported, not run blind. */    \
     X(SDL_GetCurrentVideoDriver)                                                                   \
-    /* A WAV whose samples are cut short is refused instead of played as silence. */              \
+    /* A WAV whose samples are cut short is refused instead of played as silence. */               \
     X(SDL_SetHintWithPriority)
 
 #define VASK_SDL2_JOYSTICK_ENTRIES(X) X(SDL_NumJoysticks)

@@ -171,11 +171,9 @@ TEST(TextFiles, AByteOrderMarkAtTheStartIsSkipped) {
         std::string bytes, text;
     };
     const Case cases[] = {
-        {bom + ":cursor\n", ":cursor\n"},
-        {bom, ""},
+        {bom + ":cursor\n", ":cursor\n"}, {bom, ""},
         {bom + bom + "x", bom + "x"}, // one mark, then text that happens to begin alike
-        {"a" + bom, "a" + bom},
-        {"\xEF\xBB", "\xEF\xBB"},
+        {"a" + bom, "a" + bom},           {"\xEF\xBB", "\xEF\xBB"},
     };
     for (const Case& c : cases) {
         put(folder / "text", c.bytes);
