@@ -235,6 +235,7 @@ cases=(
   "settings folder of 4200 characters|mkdir -m 555 ../ro; chmod a-w . $A|running|Couldn't write settings file .{60,}\.\.\..*gumshade/settings\.qarn : File name too long|out|$as_player env XDG_CONFIG_HOME=$work/case/ro/$(printf 'long/%.0s' {1..840})"
   "settings folder through a link to /etc|ln -s /etc ../etc_link; chmod a-w . $A|running|Couldn't write settings file .*etc_link/gumshade/settings\.qarn : the folder \".*etc_link/gumshade\" could not be made: Permission denied|out|$as_player env XDG_CONFIG_HOME=$work/case/etc_link"
   "settings bind name with escapes and 1 MB|cp $kit/escapes_settings.qarn $A/settings.qarn|1|Invalid enum value: \"SDL_SCANCODE_\\\\x1b\]0;owned\\\\x07\\\\x1b\[2J\\\\x00W+\"\.\.\. \(in .*settings\.qarn\)|err|"
+  "settings starting with a byte-order mark|printf '\357\273\277bind up SDL_SCANCODE_NOPE SDL_CONTROLLER_BUTTON_A\n' >$A/settings.qarn|1|Invalid enum value: \"SDL_SCANCODE_NOPE\" \(in .*settings\.qarn\)|err|"
   "library file empty|cp $kit/empty ../lib/libSDL2_ttf-2.0.so.0|1|^could not load: libSDL2_ttf-2\.0\.so\.0\$|err|env LD_LIBRARY_PATH=$work/case/lib"
   "library of the wrong class|true|1|^could not load: libSDL2_ttf-2\.0\.so\.0\$|err|${namespace_runner:-none} sh $kit/as_the_system_library.sh"
   "library lacking an entry point|cp $kit/missing_entry.so ../lib/libSDL2_ttf-2.0.so.0|1|^could not import: TTF_OpenFont\$|err|env LD_LIBRARY_PATH=$work/case/lib"
