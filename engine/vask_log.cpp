@@ -139,7 +139,8 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
 bool append_to_log(const std::string& path, std::string_view line, std::string& reason) {
     int fd = platform_open_for_appending(path.c_str(), reason);
     if (fd < 0) {
-        if (errno == ENOENT) reason = file_error_reason(path, ENOENT);
+        int error = errno;
+        if (error == ENOENT || error == ENOTDIR) reason = file_error_reason(path, error);
         return false;
     }
     size_t written = 0;

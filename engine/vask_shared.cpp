@@ -157,14 +157,17 @@ static bool make_folders(const std::string& path, std::string& failed) {
 std::string file_error_reason(const std::string& file, int error) {
     std::string reason = std::strerror(error);
     if (std::string why = path_length_problem(file); !why.empty()) return why;
-    if (error != ENOENT) return reason;
+    if (error != ENOENT && error != ENOTDIR) return reason;
     // "No such file" for a file the game was about to create means its folder is missing:
     // making it again tells the player what really stands in the way (a read-only parent, a
-    // link to a system folder, a name too long).
+    // link to a system folder, a name too long, a file in the folder's place).
     std::string folder = folder_of(file);
     std::string failed;
     if (make_folders(folder, failed)) return reason;
-    return "the folder " + quote_value(failed) + " could not be made: " + std::strerror(errno);
+    std::string why = std::strerror(errno);
+    std::string parent = folder_of(failed);
+    if (file_exists(parent)) why = quote_value(parent) + " is a file, not a folder";
+    return "the folder " + quote_value(failed) + " could not be made: " + why;
 }
 
 std::string user_folder(const char* xdg_variable, const char* home_default) {

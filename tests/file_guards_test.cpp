@@ -114,23 +114,20 @@ TEST_F(FileGuards, TheErrorLogIsKeptOnlyInARegularFile) {
     EXPECT_TRUE(fs::is_directory(folder + "/a_folder"));
 }
 
-// A file whose folder is missing and cannot be made says why, never "No such file or
-// directory": a plain file where the folder should be (Linux says so itself; Windows answers
-// "path not found", and the game then names the folder it could not make). A read-only parent
-// and a link to /etc are cases of the hostile-file table, run as another user.
+// A file whose folder is missing and cannot be made names that folder and what stands in its
+// way, never "No such file or directory": here a plain file where a folder should be. A
+// read-only parent and a link to /etc are cases of the hostile-file table, run as another user.
 TEST_F(FileGuards, AFolderThatCannotBeMadeIsNamedWithItsReason) {
     const std::string blocker = put("plain_file", "a file where a folder should be\n");
     const std::string settings = blocker + "/gumshade/settings.qarn";
-    auto explains = [&](const std::string& reason) {
-        return reason == std::strerror(ENOTDIR) ||
-               (reason.find("the folder \"" + blocker) != std::string::npos &&
-                reason.find("could not be made") != std::string::npos);
-    };
+    const std::string expected = "the folder " + quote_value(blocker + "/gumshade") +
+                                 " could not be made: " + quote_value(blocker) +
+                                 " is a file, not a folder";
     std::string reason;
     EXPECT_FALSE(write_file_atomically(settings, "music_volume 7\n", reason));
-    EXPECT_TRUE(explains(reason)) << reason;
+    EXPECT_EQ(reason, expected);
     EXPECT_FALSE(append_to_log(blocker + "/gumshade/errors.txt", "Error: x\n", reason));
-    EXPECT_TRUE(explains(reason)) << reason;
+    EXPECT_EQ(reason, expected);
 
     // A folder that can be made is made, and the reason stays the system's.
     const std::string fresh = folder + "/fresh/errors.txt";
