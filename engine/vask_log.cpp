@@ -137,7 +137,8 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
 }
 
 bool append_to_log(const std::string& path, std::string_view line, std::string& reason) {
-    int fd = platform_open_for_appending(path.c_str(), reason);
+    bool created = false;
+    int fd = platform_open_for_appending(path.c_str(), reason, created);
     if (fd < 0) {
         int error = errno;
         if (error == ENOENT || error == ENOTDIR) reason = file_error_reason(path, error);
@@ -151,6 +152,8 @@ bool append_to_log(const std::string& path, std::string_view line, std::string& 
         if (n <= 0) {
             reason = n < 0 ? std::strerror(errno) : std::strerror(EIO);
             close(fd);
+            // A log made for this report and left empty would only mislead.
+            if (created && written == 0) unlink(path.c_str());
             return false;
         }
         written += size_t(n);

@@ -56,9 +56,9 @@ int platform_open_for_reading(const char* path);
 
 // Opens a log file for appending, creating it when missing (with the mode 0644 whatever the
 // umask, where the system has modes). Only a regular file is opened: never through a symbolic
-// link, never a named pipe or a device, and never waiting for a reader. A descriptor, or -1 with
-// `reason` set.
-int platform_open_for_appending(const char* path, std::string& reason);
+// link, never a named pipe or a device, and never waiting for a reader. A descriptor (`created`
+// tells whether the file is new), or -1 with `reason` set.
+int platform_open_for_appending(const char* path, std::string& reason, bool& created);
 
 // The longest path the system's plain file calls take (Windows' MAX_PATH less its ending zero),
 // or 0 when paths have no such limit.

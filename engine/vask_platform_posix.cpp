@@ -59,14 +59,15 @@ int platform_open_for_reading(const char* path) {
     return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
-int platform_open_for_appending(const char* path, std::string& reason) {
+int platform_open_for_appending(const char* path, std::string& reason, bool& created) {
     // O_NOFOLLOW: a link planted in the log's place would have the report create or extend a
     // file anywhere the player can write. O_NONBLOCK: a named pipe with no reader fails at once
     // (ENXIO) instead of holding the fatal report for ever.
     const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = open(path, flags | O_CREAT | O_EXCL, 0644);
+    created = fd >= 0;
     // Created here: the mode the player expects of a log, whatever the umask.
-    if (fd >= 0) fchmod(fd, 0644);
+    if (created) fchmod(fd, 0644);
     if (fd < 0 && errno == EEXIST) fd = open(path, flags);
     if (fd < 0) {
         // ENXIO: a named pipe (or a device) with nobody at the other end.

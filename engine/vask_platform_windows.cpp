@@ -71,9 +71,11 @@ int platform_open_for_reading(const char* path) {
     return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-int platform_open_for_appending(const char* path, std::string& reason) {
-    int fd = _open(path, _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                   _S_IREAD | _S_IWRITE);
+int platform_open_for_appending(const char* path, std::string& reason, bool& created) {
+    const int flags = _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT;
+    int fd = _open(path, flags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = _open(path, flags);
     if (fd < 0) {
         reason = std::strerror(errno);
         return -1;

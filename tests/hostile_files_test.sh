@@ -349,8 +349,11 @@ fresh_copy
 run_surrounded 'ulimit -f 0; exec "$@"' "The report could not be kept"
 written="Couldn't write settings file .*settings\.qarn : File too large"
 kept="^The report could not be kept in .*errors\.txt : File too large\$"
-if grep -aEq -- "$written" "$work/case/out.txt" && grep -aEq -- "$kept" "$work/case/err.txt"; then
-  echo "ok   [file-size limit 0] both failed writes reported, and the game played on"
+if [ -e "$game/errors.txt" ] || [ -e "$game/assets/settings.qarn" ]; then
+  echo "FAIL [file-size limit 0]: an empty file was left behind: $(ls "$game/errors.txt" "$game/assets/settings.qarn" 2>/dev/null)"
+  failures=$((failures + 1))
+elif grep -aEq -- "$written" "$work/case/out.txt" && grep -aEq -- "$kept" "$work/case/err.txt"; then
+  echo "ok   [file-size limit 0] both failed writes reported, nothing left behind, the game played on"
 else
   echo "FAIL [file-size limit 0]: expected /$written/ on stdout and /$kept/ on stderr"
   sed -n 1,8p "$work/case/out.txt" "$work/case/err.txt" | cut -c1-200 | sed 's/^/    /'
