@@ -68,7 +68,7 @@ count_line=$(grep -n -m1 -E '^count ' "$build/assets/animations.qarn" | cut -d: 
 x_animation=$(awk '/^:/ { line = NR } /^x [0-9]+$/ { print line; exit }' "$build/assets/animations.qarn")
 head -c 300 "$build/assets/brel_round_5.ttf" >"$kit/truncated.ttf"
 head -c 500 "$build/assets/sheet_main.png" >"$kit/truncated.png"
-# Cut inside the header (SDL plays a WAV whose samples are cut short, as it should).
+# Cut inside the header; a header whole but its samples cut short is a case of its own below.
 head -c 30 "$build/assets/audio/drill.wav" >"$kit/truncated.wav"
 head -c 200 "$build/assets/audio/title.ogg" >"$kit/truncated.ogg"
 : >"$kit/empty"
