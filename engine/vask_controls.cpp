@@ -433,7 +433,7 @@ namespace {
     std::string message = "Invalid enum value: ";
     message += quote_value(name);
     message += " (in ";
-    message += file;
+    message += shown_path(file);
     message += ")";
     throw ValueError(message);
 }
@@ -600,9 +600,24 @@ void update_controller_style(RawInput& input, bool keyboard) {
     input.controller_style = style;
 }
 
+void note_device_event(RawInput& input, const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMAPPED: input.devices_changed = true; break;
+    default: break;
+    }
+}
+
 void check_for_controller_changes(RawInput& input) {
     i32 count = sdl.SDL_NumJoysticks();
-    if (count == input.joystick_count) return;
+    // The count alone misses a pad swapped for another between two frames (a wireless pad
+    // reconnecting): the old handle would stay open on a detached device and the new pad's
+    // buttons would do nothing. SDL's added and removed events say so.
+    if (count == input.joystick_count && !input.devices_changed) return;
+    input.devices_changed = false;
     // Indices shift when a pad leaves, so everything is closed and opened again.
     input.joystick_count = count;
     input.active_controller = nullptr;

@@ -93,6 +93,7 @@ struct RawInput {
     i32 open_controller_count;
     SDL_GameController* active_controller;
     i32 joystick_count;
+    bool devices_changed; // a pad came or went since the last hot-plug step (note_device_event)
     ControllerStyle active_style;     // prompts shown now
     ControllerStyle controller_style; // family of the last controller used
     bool key_pressed;    // a key went down this frame (cleared by controller detection)
@@ -138,7 +139,12 @@ void note_key_tap(RawInput& input, u32 scancode);
 void update_controller_style(RawInput& input, bool keyboard);
 ControllerStyle controller_style_for_name(std::string_view name);
 
-// The frame's controller steps: hot-plug, then which device was used last.
+// SDL's device events, seen by the frame's event step: a pad attached or removed marks the
+// open controllers for reopening, even when another took its place within the same frame.
+void note_device_event(RawInput& input, const SDL_Event& event);
+
+// The frame's controller steps: hot-plug (when a device event was noted or the number of
+// joysticks changed), then which device was used last.
 void check_for_controller_changes(RawInput& input);
 void check_latest_controller(RawInput& input);
 

@@ -4,8 +4,11 @@
 #include "vask_platform.h"
 #include "vask_shared.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace vask {
 
@@ -85,6 +88,18 @@ std::string quote_value(std::string_view value) {
     return out;
 }
 
+std::string shown_path(std::string_view path) {
+    if (path.size() <= PATH_ECHO_LIMIT) return escape_controls(path);
+    // Both ends: where the path starts (which variable or folder) and the file it names.
+    size_t tail = PATH_ECHO_LIMIT / 2;
+    size_t head = PATH_ECHO_LIMIT - tail - 3;
+    // Never cut inside a UTF-8 sequence.
+    while (head > 0 && (static_cast<unsigned char>(path[head]) & 0xc0) == 0x80) --head;
+    size_t from = path.size() - tail;
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xc0) == 0x80) ++from;
+    return escape_controls(path.substr(0, head)) + "..." + escape_controls(path.substr(from));
+}
+
 std::string error_file_path() {
     // An installed copy cannot write beside itself: its reports go to the player's state folder.
     const std::string& base = base_path();
@@ -111,10 +126,43 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
 
     // Appending keeps the older reports safe even if this write is cut short.
     std::string line = "Error: " + callsite + " - " + message + "\n";
-    if (FILE* file = std::fopen(error_file_path().c_str(), "ab")) {
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fclose(file);
+    std::string path = error_file_path();
+    std::string reason;
+    if (!append_to_log(path, line, reason)) {
+        std::string note = "The report could not be kept in " + shown_path(path) + " : " +
+                           escape_controls(reason) + "\n";
+        std::fputs(note.c_str(), stderr);
+        std::fflush(stderr);
     }
+}
+
+bool append_to_log(const std::string& path, std::string_view line, std::string& reason) {
+    bool created = false;
+    int fd = platform_open_for_appending(path.c_str(), reason, created);
+    if (fd < 0) {
+        int error = errno;
+        if (error == ENOENT || error == ENOTDIR) reason = file_error_reason(path, error);
+        return false;
+    }
+    size_t written = 0;
+    while (written < line.size()) {
+        // A full disk or a file-size limit (SIGXFSZ is ignored) ends in a failed write.
+        ssize_t n = write(fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            reason = n < 0 ? std::strerror(errno) : std::strerror(EIO);
+            close(fd);
+            // A log made for this report and left empty would only mislead.
+            if (created && written == 0) unlink(path.c_str());
+            return false;
+        }
+        written += size_t(n);
+    }
+    if (close(fd) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 void report_error(const std::string& callsite, std::initializer_list<std::string_view> parts) {

@@ -24,6 +24,12 @@ std::string join_error_parts(std::initializer_list<std::string_view> parts);
 inline constexpr size_t VALUE_ECHO_LIMIT = 80;
 std::string quote_value(std::string_view value);
 
+// A path fit to echo in a report: control characters escaped as escape_controls does, and a
+// path longer than PATH_ECHO_LIMIT characters (a folder variable of thousands) cut to its
+// beginning and its end around "...".
+inline constexpr size_t PATH_ECHO_LIMIT = 160;
+std::string shown_path(std::string_view path);
+
 // Control characters and stray bytes written as \xNN, everything else unchanged: the last guard
 // before a message reaches a terminal or errors.txt.
 std::string escape_controls(std::string_view text);
@@ -39,6 +45,10 @@ void report_problem(const std::string& callsite, std::initializer_list<std::stri
 // Where reports are appended: base directory + "errors.txt" (or "errors.txt" when the base
 // directory is unknown).
 std::string error_file_path();
+
+// Appends one line to a log file opened by platform_open_for_appending; false with the reason
+// when the line could not be kept (a link, a pipe, a full disk, a size limit).
+bool append_to_log(const std::string& path, std::string_view line, std::string& reason);
 
 #define log_error(...) report_error(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})
 #define log_problem(...) report_problem(get_callsite(__FILE__, __LINE__), {__VA_ARGS__})

@@ -61,6 +61,16 @@ int platform_sync_file(int fd);
 // other end) and without handing it to child processes: a descriptor, or -1 with errno set.
 int platform_open_for_reading(const char* path);
 
+// Opens a log file for appending, creating it when missing (with the mode 0644 whatever the
+// umask, where the system has modes). Only a regular file is opened: never through a symbolic
+// link, never a named pipe or a device, and never waiting for a reader. A descriptor (`created`
+// tells whether the file is new), or -1 with `reason` set.
+int platform_open_for_appending(const char* path, std::string& reason, bool& created);
+
+// The longest path the system's plain file calls take (Windows' MAX_PATH less its ending zero),
+// or 0 when paths have no such limit.
+size_t platform_path_limit();
+
 // True when the game may create files in `folder` ("" is the working directory).
 bool platform_folder_writable(const std::string& folder);
 
@@ -76,13 +86,24 @@ bool platform_follow_links(const std::string& path, std::string& target, std::st
 // "XXXXXX" replaced so that no file of that name existed: a descriptor, or -1 with errno set.
 int platform_create_unique(std::string& path_template);
 
-// Gives the new file `fd` the permissions of `replaced` when that exists, else what the
-// player's defaults allow: 0, or the errno of the failure.
+// Gives the new file `fd` the permissions of `replaced` when that exists, else read and write
+// for the player and read for others (0644), whatever the umask: 0, or the errno of the
+// failure.
 int platform_keep_permissions(int fd, const std::string& replaced);
 
 // Flushes a folder's entries (a file just renamed into it) to the disk, where the system needs
 // it; nothing is reported, since the file itself is already safe.
 void platform_sync_folder(const std::string& folder);
+
+// Signals that would end the game without a word: a closed standard output (SIGPIPE) and a
+// file-size limit (SIGXFSZ) become failed writes, which are reported. Called first thing.
+void platform_ignore_write_signals();
+
+// A hang-up (a closed terminal, a desktop logging out) ends the game the way TERM does, through
+// SDL's quit request, so the open settings menu's changes are kept. Called once SDL is up
+// (only when SDL handles TERM); a hang-up the player ignores (nohup) stays
+// ignored.
+void platform_treat_hangup_as_quit();
 
 // Console colours of the error report on standard output. `platform_console_colour_begin` is
 // true when standard output is a terminal that takes colours (not a file, a pipe or no console

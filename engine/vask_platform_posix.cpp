@@ -3,11 +3,13 @@
 #include "vask_platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,12 +62,47 @@ int platform_open_for_reading(const char* path) {
     return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
+int platform_open_for_appending(const char* path, std::string& reason, bool& created) {
+    // O_NOFOLLOW: a link planted in the log's place would have the report create or extend a
+    // file anywhere the player can write. O_NONBLOCK: a named pipe with no reader fails at once
+    // (ENXIO) instead of holding the fatal report for ever.
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path, flags | O_CREAT | O_EXCL, 0644);
+    created = fd >= 0;
+    // Created here: the mode the player expects of a log, whatever the umask.
+    if (created) fchmod(fd, 0644);
+    if (fd < 0 && errno == EEXIST) fd = open(path, flags);
+    if (fd < 0) {
+        // ENXIO: a named pipe (or a device) with nobody at the other end.
+        reason = errno == ELOOP   ? "a symbolic link"
+                 : errno == ENXIO ? "not a regular file"
+                                  : std::strerror(errno);
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+size_t platform_path_limit() {
+    return 0;
+}
+
 bool platform_folder_writable(const std::string& folder) {
     return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool platform_make_folder(const std::string& path) {
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+    if (mkdir(path.c_str(), 0700) == 0) {
+        // The umask would close a folder made under "umask 0777" to the player too.
+        chmod(path.c_str(), 0700);
+        return true;
+    }
+    return errno == EEXIST;
 }
 
 static std::string folder_of(const std::string& path) {
@@ -98,11 +135,10 @@ int platform_create_unique(std::string& path_template) {
 
 int platform_keep_permissions(int fd, const std::string& replaced) {
     struct stat old_info;
-    // The replaced file keeps its permissions; a new one gets what the player's umask allows.
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode =
-        stat(replaced.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0666 & ~mask;
+    // The replaced file keeps its permissions; a new one is the player's to read and write and
+    // others' to read. Not the umask's: under "umask 0777" the file came out as mode 000 and the
+    // game could never read it back.
+    mode_t mode = stat(replaced.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
     return fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
@@ -114,6 +150,30 @@ void platform_sync_folder(const std::string& folder) {
         close(fd);
     }
 }
+void platform_ignore_write_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// raise() is safe in a handler; SDL's own handler then takes the TERM as a quit request (it
+// looks at the signal's number, so its handler cannot simply be installed for HUP too).
+static void hang_up(int) {
+    std::raise(SIGTERM);
+}
+
+void platform_treat_hangup_as_quit() {
+    struct sigaction term {
+    }, hangup{};
+    if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangup) != 0) return;
+    bool sdl_handles_term = (term.sa_flags & SA_SIGINFO) != 0 ||
+                            (term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN);
+    if (!sdl_handles_term || hangup.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = hang_up;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 bool platform_console_colour_begin() {
     // Colours only for a person at a terminal; a log file or a test reads plain text.
     return isatty(STDOUT_FILENO);

@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace vask {
 
@@ -75,6 +77,31 @@ int platform_open_for_reading(const char* path) {
     return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
+int platform_open_for_appending(const char* path, std::string& reason, bool& created) {
+    const int flags = _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT;
+    int fd = _open(path, flags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = _open(path, flags);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    // A device name ("NUL", "CON") opens like a file; only a file on the disk keeps reports.
+    struct _stat64 info;
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        reason = "not a regular file";
+        _close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+size_t platform_path_limit() {
+    // The C runtime's and SDL's narrow file calls stop at MAX_PATH; a longer path is "not
+    // found" even when the file is there.
+    return MAX_PATH - 1;
+}
+
 bool platform_folder_writable(const std::string& folder) {
     // The only honest test on Windows (permissions come from lists the C runtime cannot read)
     // is to create a file there.
@@ -109,6 +136,14 @@ int platform_keep_permissions(int, const std::string&) {
 void platform_sync_folder(const std::string&) {
     // MoveFileEx writes the folder's entry itself.
 }
+void platform_ignore_write_signals() {
+    // Windows raises neither: a write to a closed pipe or past a quota simply fails.
+}
+
+void platform_treat_hangup_as_quit() {
+    // A closed console sends its own event, which SDL already turns into a quit request.
+}
+
 // The console's attributes before the report; the console takes attributes, not escapes.
 static WORD console_attributes_before = 0;
 

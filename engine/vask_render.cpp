@@ -8,11 +8,14 @@
 #include "vask_render.h"
 
 #include "vask_log.h"
+#include "vask_platform.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,32 +115,46 @@ namespace {
 // exceed what a renderer can hold, so its header alone is enough to refuse it.
 constexpr u32 SHEET_SIDE_LIMIT = 8192;
 
+// What the first bytes of a sheet say about it.
+enum class SheetHeader { png, other, unreadable };
+
 // The width and height a PNG's header claims, when the file starts like a PNG.
-bool png_header_size(const std::string& path, u32& width, u32& height) {
+SheetHeader png_header_size(const std::string& path, u32& width, u32& height, std::string& reason) {
     unsigned char header[24];
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) {
+        reason = std::strerror(errno);
+        return SheetHeader::unreadable;
+    }
     size_t n = std::fread(header, 1, sizeof header, file);
     std::fclose(file);
     static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (n < sizeof header || std::memcmp(header, SIGNATURE, 8) != 0 ||
         std::memcmp(header + 12, "IHDR", 4) != 0)
-        return false;
+        return SheetHeader::other;
     auto word = [&](int at) {
         return u32(header[at]) << 24 | u32(header[at + 1]) << 16 | u32(header[at + 2]) << 8 |
                u32(header[at + 3]);
     };
     width = word(16);
     height = word(20);
-    return true;
+    return SheetHeader::png;
 }
 
 // The picture of a sheet, refused with the file's name and the reason when it cannot be one.
+// Only a PNG is decoded: SDL_image would also take a BMP, a JPEG, a GIF or a TGA under the
+// name, and each states its size in its own way (a TGA's is in no fixed place a check could
+// trust), so a picture of 30000 x 30000 would be decoded into gigabytes before any check.
 SDL_Surface* load_sheet_surface(std::string_view path, std::string& resolved) {
     resolved = check_file_path(path);
     u32 claimed_w = 0, claimed_h = 0;
-    if (png_header_size(resolved, claimed_w, claimed_h) &&
-        (claimed_w > SHEET_SIDE_LIMIT || claimed_h > SHEET_SIDE_LIMIT)) {
+    std::string reason;
+    SheetHeader header = png_header_size(resolved, claimed_w, claimed_h, reason);
+    if (header == SheetHeader::unreadable)
+        log_error("Couldn't create surface for", resolved, ":", reason);
+    if (header == SheetHeader::other)
+        log_error("Couldn't create surface for", resolved, ": not a PNG picture");
+    if (claimed_w > SHEET_SIDE_LIMIT || claimed_h > SHEET_SIDE_LIMIT) {
         std::string size = std::to_string(claimed_w) + " x " + std::to_string(claimed_h);
         std::string limit = std::to_string(SHEET_SIDE_LIMIT);
         log_error("Couldn't create surface for", resolved, ": the picture claims", size,
@@ -192,27 +209,60 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
 constexpr Vec2i CONTROLS_SHEET_REACH{416, 512};
 
 [[noreturn]] void sheet_too_small(std::string_view path, i32 width, i32 height, Vec2i reach,
-                                  std::string_view user) {
+                                  std::string_view user, std::string_view where = {}) {
     std::string have = std::to_string(width) + " x " + std::to_string(height);
     std::string need = std::to_string(reach.x) + " x " + std::to_string(reach.y);
     log_error("Sheet", check_file_path(path), "is", have, "pixels, too small for", user,
-              "which reaches", need);
+              "which reaches", need, where);
+}
+
+// Where frame `f` of an animation lies, in plain integers: the 16-bit arithmetic of
+// animation_frame_rect would wrap a frame far off the sheet back onto it.
+struct FramePlace {
+    i64 x, y, w, h;
+};
+FramePlace frame_place(const AnimationInfo& info, u32 f) {
+    if (info.width != 0 && info.height != 0)
+        return {i64(info.x) + i64(info.width) * i64(f), info.y, info.width, info.height};
+    return {i64(f % GRID_COLUMNS) * GRID_CELL, i64(f / GRID_COLUMNS) * GRID_CELL, GRID_CELL,
+            GRID_CELL};
 }
 
 // Every frame of every animation must lie on the main sheet, or sprites would show nothing.
+// The animation that starts first in the file is reported, with its line.
 void check_main_sheet(const RenderContext& context, std::string_view path, i32 width, i32 height) {
+    const std::string* worst = nullptr;
+    int worst_line = 0;
+    FramePlace worst_place{};
+    u32 worst_frame = 0;
     for (const auto& [name, info] : context.animations) {
-        AnimationInfo frame = info;
-        Vec2i reach{0, 0};
+        auto found = context.animation_lines.find(std::string_view(name));
+        int line = found == context.animation_lines.end() ? 0 : found->second;
         for (u32 f = info.first; f <= info.last; ++f) {
-            frame.current = u16(f);
-            Rect r = animation_frame_rect(frame);
-            reach.x = std::max(reach.x, r.x + r.w);
-            reach.y = std::max(reach.y, r.y + r.h);
+            FramePlace p = frame_place(info, f);
+            bool outside = p.x < 0 || p.y < 0 || p.x + p.w > width || p.y + p.h > height;
+            if (!outside) continue;
+            if (!worst || line < worst_line) {
+                worst = &name;
+                worst_line = line;
+                worst_place = p;
+                worst_frame = f;
+            }
+            break;
         }
-        if (reach.x > width || reach.y > height)
-            sheet_too_small(path, width, height, reach, "animation " + quote_value(name));
     }
+    if (!worst) return;
+    std::string where = "(" + context.animations_path + " line " + std::to_string(worst_line) + ")";
+    const FramePlace& p = worst_place;
+    if (p.x < 0 || p.y < 0) {
+        std::string at = "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+        log_error("Bad animation definitions in", context.animations_path,
+                  "line " + std::to_string(worst_line) + ": animation", quote_value(*worst),
+                  "frame", std::to_string(worst_frame), "starts at", at,
+                  "left of or above the sheet", check_file_path(path));
+    }
+    sheet_too_small(path, width, height, Vec2i{i32(p.x + p.w), i32(p.y + p.h)},
+                    "animation " + quote_value(*worst), where);
 }
 
 } // namespace
@@ -245,6 +295,7 @@ void init_vaskrender(RenderContext& context, const char* title) {
     // Audio is left to the sound module: a driver that cannot start must not stop the game.
     if (sdl.SDL_Init(0xFFFF & ~SDL_INIT_AUDIO) != 0)
         log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
+    platform_treat_hangup_as_quit();
     const char* driver = sdl.SDL_GetCurrentVideoDriver();
     if (driver && video_driver_shows_nothing(driver) && !video_driver_requested(driver))
         log_error("No display: SDL found no screen to open a window on and fell back to its",
@@ -587,7 +638,15 @@ bool apply_property(AnimationInfo& info, std::string_view key, std::string_view 
                                                          : " is not a whole number");
             return false;
         }
-        // Each field keeps the low bits of the number, as the format has always done.
+        // A number its field cannot hold would be cut to its low bits: a count of a billion
+        // became 0 frames and every sprite vanished without a word.
+        i64 low = key == "x" || key == "y" ? -32768 : 0;
+        i64 high = key == "count" ? 255 : key == "x" || key == "y" ? 32767 : 65535;
+        if (number < low || number > high) {
+            message = std::string(key) + " value " + quoted(value) + " is outside " +
+                      std::to_string(low) + " to " + std::to_string(high);
+            return false;
+        }
         if (key == "count")
             info.count = u8(number);
         else if (key == "width")
@@ -640,8 +699,10 @@ void complete_animation(AnimationInfo& info) {
 
 } // namespace
 
-bool parse_animations(std::string_view text, AnimationTable& table, AnimationParseError& error) {
+bool parse_animations(std::string_view text, AnimationTable& table, AnimationParseError& error,
+                      AnimationLines* lines) {
     table.clear();
+    if (lines) lines->clear();
     AnimationInfo* current = nullptr;
     int line_number = 0;
     std::string_view rest = text;
@@ -652,6 +713,7 @@ bool parse_animations(std::string_view text, AnimationTable& table, AnimationPar
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == ':') {
             std::string name(trim(line.substr(1)));
+            if (lines) (*lines)[name] = line_number;
             current = &(table[std::move(name)] = fresh_animation());
             continue;
         }
@@ -683,10 +745,20 @@ void parse_animations_file(RenderContext& context, std::string_view path) {
     std::string reason;
     if (!read_whole_file(resolved, text, reason))
         log_error("Couldn't read file", resolved, ":", reason);
+    context.animations_path = resolved;
     AnimationParseError error{};
-    if (!parse_animations(text, context.animations, error)) {
+    if (!parse_animations(text, context.animations, error, &context.animation_lines)) {
         std::string line = "line " + std::to_string(error.line) + ":";
         log_error("Bad animation definitions in", resolved, line, error.message);
+    }
+}
+
+void require_animations(RenderContext& context, const char* const* names, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (context.animations.find(std::string_view(names[i])) != context.animations.end())
+            continue;
+        log_error("Bad animation definitions in", context.animations_path, ": animation",
+                  quote_value(names[i]), "is missing, and the game needs it");
     }
 }
 

@@ -119,6 +119,10 @@ struct StringHash {
 };
 using AnimationTable = std::unordered_map<std::string, AnimationInfo, StringHash, std::equal_to<>>;
 
+// The line of each animation's ":name" line (the last one, for a name given twice): reports
+// of a frame that falls outside its sheet point the modder there.
+using AnimationLines = std::unordered_map<std::string, int, StringHash, std::equal_to<>>;
+
 // Why the animation definitions did not parse: the line (1-based) and what was wrong.
 struct AnimationParseError {
     int line;
@@ -179,6 +183,8 @@ struct RenderContext {
 
     // Animations and sprite pools
     AnimationTable animations;
+    AnimationLines animation_lines; // where each animation starts in the file
+    std::string animations_path;    // the file they were read from, for reports
     i64 sprite_pool_count;
     SpritePool sprite_pools[SPRITE_POOL_COUNT];
 
@@ -291,11 +297,19 @@ inline Color rainbow_color(const RenderContext& context) {
 // Parses the animation definitions text into `table` (emptied first). On a malformed number, a
 // property line before the first animation line or a value outside its field's range it returns
 // false and fills `error`; it never reads out of bounds, whatever the bytes.
-bool parse_animations(std::string_view text, AnimationTable& table, AnimationParseError& error);
+// A "count" beyond 0..255, a "width" or "height" beyond 0..65535 and an "x" or "y" beyond
+// -32768..32767 is such a value: its field could not hold it. `lines`, when given, receives
+// where each animation starts.
+bool parse_animations(std::string_view text, AnimationTable& table, AnimationParseError& error,
+                      AnimationLines* lines = nullptr);
 
 // Reads the file (through check_file_path) into context.animations; a parse error is fatal and
 // names the file, the line and the offending text.
 void parse_animations_file(RenderContext& context, std::string_view path);
+
+// Ends the program with a report naming the animations file when one of `names` is not in
+// it: a sprite the game needs would otherwise be invisible for the whole run.
+void require_animations(RenderContext& context, const char* const* names, int count);
 
 // The stored description, or null when no animation has that name.
 const AnimationInfo* get_animation_info(RenderContext& context, std::string_view name);

@@ -241,7 +241,7 @@ bool carry_over_settings(Settings& settings, std::string& load_from) {
     // One that cannot be read is left to whoever owns it; the player starts from the defaults.
     if (!read_whole_file(beside, text, reason)) return false;
     if (!write_file_atomically(settings.file_path, text, reason)) {
-        log_problem("Couldn't write settings file", settings.file_path, ":", reason,
+        log_problem("Couldn't write settings file", shown_path(settings.file_path), ":", reason,
                     "- reading the one beside the game instead");
         load_from = beside;
     }
@@ -289,7 +289,7 @@ bool load_settings_file(Settings& settings, const std::string& path) {
     if (!file_exists(path)) return false;
     // Whatever is there belongs to the player: it is kept as it is for the whole run.
     settings.unreadable_file = path;
-    log_problem("Couldn't read settings file", path, ":", reason,
+    log_problem("Couldn't read settings file", shown_path(path), ":", reason,
                 "- playing with the defaults and leaving the file as it is");
     return false;
 }
@@ -297,13 +297,14 @@ bool load_settings_file(Settings& settings, const std::string& path) {
 bool write_settings_to(Settings& settings, const std::string& path) {
     settings.file_path = path;
     if (!settings.unreadable_file.empty() && settings.unreadable_file == path) {
-        log_problem("Not writing settings file", path, ": it could not be read at start-up");
+        log_problem("Not writing settings file", shown_path(path),
+                    ": it could not be read at start-up");
         return false;
     }
     std::string reason;
     if (!write_file_atomically(path, settings_text(settings), reason)) {
         // Losing the player's run over an options file would be worse than not saving it.
-        log_problem("Couldn't write settings file", path, ":", reason);
+        log_problem("Couldn't write settings file", shown_path(path), ":", reason);
         return false;
     }
     return true;

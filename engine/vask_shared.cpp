@@ -114,16 +114,62 @@ static const std::string& regular_or_fatal(const std::string& path) {
     return path;
 }
 
+std::string path_length_problem(const std::string& path) {
+    size_t limit = platform_path_limit();
+    if (limit == 0 || path.size() <= limit) return "";
+    return "the path " + shown_path(path) + " is " + std::to_string(path.size()) +
+           " characters long, more than the " + std::to_string(limit) + " this system can open";
+}
+
 std::string check_file_path(std::string_view path) {
     std::string candidate = base_path() + std::string(path);
     if (file_exists(candidate)) return regular_or_fatal(candidate);
     std::string relative(path);
     if (file_exists(relative)) return regular_or_fatal(relative);
+    if (std::string why = path_length_problem(candidate); !why.empty())
+        log_error("Couldn't find file", relative, ":", why);
     log_error("Couldn't find file", relative);
 }
 
 bool folder_writable(const std::string& folder) {
     return platform_folder_writable(folder);
+}
+
+static std::string folder_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+static bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string file_error_reason(const std::string& file, int error) {
+    std::string reason = std::strerror(error);
+    if (std::string why = path_length_problem(file); !why.empty()) return why;
+    if (error != ENOENT && error != ENOTDIR) return reason;
+    // "No such file" for a file the game was about to create means its folder is missing: the
+    // first missing folder and what stands in its way (a read-only parent, a link to a system
+    // folder, a file in the folder's place) tell the player more. Nothing is made to find out:
+    // a failed write leaves the disk as it was.
+    std::string failed = folder_of(file);
+    if (exists(failed)) return reason;
+    std::string parent = folder_of(failed);
+    while (!exists(parent) && parent != failed) {
+        failed = parent;
+        parent = folder_of(failed);
+    }
+    struct stat info;
+    std::string why;
+    if (stat(parent.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        why = quote_value(parent) + " is a file, not a folder";
+    else if (!platform_folder_writable(parent))
+        why = std::strerror(EACCES);
+    else
+        return reason;
+    return "the folder " + quote_value(failed) + " could not be made: " + why;
 }
 
 bool read_whole_file(const std::string& path, std::string& out, std::string& reason) {
@@ -165,6 +211,9 @@ bool read_whole_file(const std::string& path, std::string& out, std::string& rea
     }
     close(fd);
     if (!ok) out.clear();
+    // Some editors (older Windows ones) begin a UTF-8 file with a byte-order mark; left in, it
+    // would become part of the first key and hide it.
+    if (out.size() >= 3 && std::memcmp(out.data(), "\xEF\xBB\xBF", 3) == 0) out.erase(0, 3);
     return ok;
 }
 
@@ -180,12 +229,6 @@ static void write_step(FileWriteStep step) {
     if (file_write_step_hook) file_write_step_hook(step);
 }
 
-static std::string folder_of(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool write_file_atomically(const std::string& path, std::string_view text, std::string& reason) {
     std::string target;
     if (!platform_follow_links(path, target, reason)) return false;
@@ -194,7 +237,7 @@ bool write_file_atomically(const std::string& path, std::string_view text, std::
     std::string temporary = target + ".XXXXXX";
     int fd = platform_create_unique(temporary);
     if (fd < 0) {
-        reason = std::strerror(errno);
+        reason = file_error_reason(target, errno);
         return false;
     }
     write_step(FILE_WRITE_OPENED);

@@ -92,7 +92,9 @@ using f64 = double;
     X(SDL_GetPerformanceCounter)                                                                   \
     X(SDL_GetPerformanceFrequency)                                                                 \
     /* Which video driver SDL settled on: one that shows nothing is reported, not run blind. */    \
-    X(SDL_GetCurrentVideoDriver)
+    X(SDL_GetCurrentVideoDriver)                                                                   \
+    /* A WAV whose samples are cut short is refused instead of played as silence. */               \
+    X(SDL_SetHintWithPriority)
 
 #define VASK_SDL2_JOYSTICK_ENTRIES(X) X(SDL_NumJoysticks)
 
@@ -193,12 +195,21 @@ bool file_exists(const std::string& path);
 // True when the game may create files in `folder` ("" is the working directory).
 bool folder_writable(const std::string& folder);
 
+// Why a path is too long for the system's file calls (Windows' 259 characters), or "" when it
+// is not.
+std::string path_length_problem(const std::string& path);
+
+// The system's explanation of `error` (an errno) for a file the game tried to create; for a
+// missing folder, why that folder could not be made instead of "No such file or directory".
+std::string file_error_reason(const std::string& file, int error);
+
 // The largest text file the game reads (its own data files are a few kilobytes).
 inline constexpr size_t TEXT_FILE_LIMIT = 4 * 1024 * 1024;
 
 // Reads a whole regular file of at most TEXT_FILE_LIMIT bytes; false when it cannot be opened or
 // read, is not a regular file (a pipe, a device, a folder) or is larger, with the reason in
-// `reason`. It never waits for a writer and never reads without end.
+// `reason`. It never waits for a writer and never reads without end. A UTF-8 byte-order mark at
+// the start is dropped: every file read this way is text.
 bool read_whole_file(const std::string& path, std::string& out, std::string& reason);
 
 // Reads a whole file; false when it cannot be opened or read.

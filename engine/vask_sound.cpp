@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -114,6 +116,10 @@ void init_vasksound(SoundRegistry& sound) {
     sound = SoundRegistry{};
     // A machine without a sound card, or with an audio driver that cannot start, still plays
     // the game, silently: no report. Audio is the one subsystem brought up apart for that.
+    // A WAV whose data chunk is shorter than its header says is damaged: refused, never played
+    // as the silence or the noise that SDL would make up for the missing part, whatever the
+    // environment asks.
+    sdl.SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "verystrict", SDL_HINT_OVERRIDE);
     if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     if (sdl.Mix_OpenAudio(DEVICE_FREQUENCY, DEVICE_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK_SAMPLES) <
         0)
@@ -121,6 +127,64 @@ void init_vasksound(SoundRegistry& sound) {
     sdl.Mix_AllocateChannels(MIXING_CHANNELS);
     sound.audio_open = true;
     sound.music_fade = 1.0;
+}
+
+// Little-endian words of a RIFF header.
+static u32 le32(const unsigned char* at) {
+    return u32(at[0]) | u32(at[1]) << 8 | u32(at[2]) << 16 | u32(at[3]) << 24;
+}
+static u32 le16(const unsigned char* at) {
+    return u32(at[0]) | u32(at[1]) << 8;
+}
+
+bool wav_fits(const std::string& path, std::string& problem) {
+    // The mixer decodes an effect whole and converts it to the device's format in memory: a
+    // header claiming minutes of sound at a low rate grows to gigabytes there, and SDL_mixer
+    // 2.6 writes past its buffer on the way. Only a RIFF WAVE of a sensible length gets that far;
+    // the mixer would also take other formats (Ogg, MP3, FLAC) whose decoded length no header
+    // states.
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    unsigned char head[12];
+    bool riff = std::fread(head, 1, sizeof head, file) == sizeof head &&
+                std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    if (!riff) problem = "not a WAV sound (no RIFF WAVE header)";
+    u32 rate = 0, block = 0, data = 0;
+    bool have_format = false, have_data = false;
+    // The chunks up to "data"; each is its size plus a pad byte to an even length.
+    for (int chunk = 0; riff && !have_data && chunk < 64; ++chunk) {
+        unsigned char header[8];
+        if (std::fread(header, 1, sizeof header, file) != sizeof header) break;
+        u32 size = le32(header + 4);
+        if (std::memcmp(header, "data", 4) == 0) {
+            data = size;
+            have_data = true;
+        } else if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char format[16];
+            if (std::fread(format, 1, sizeof format, file) != sizeof format) break;
+            rate = le32(format + 4);
+            block = le16(format + 12);
+            have_format = true;
+            if (std::fseek(file, long(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
+        } else if (std::fseek(file, long(size) + long(size & 1), SEEK_CUR) != 0) {
+            break;
+        }
+    }
+    std::fclose(file);
+    if (!riff) return false;
+    // A header the mixer cannot read either is left to its own report.
+    if (!have_format || !have_data || rate == 0 || block == 0) return true;
+    f64 seconds = f64(data / block) / f64(rate);
+    if (data <= WAV_DATA_LIMIT && seconds <= WAV_SECONDS_LIMIT) return true;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the sound claims %u bytes (%.0f seconds), more than %u bytes or %.0f seconds",
+                  unsigned(data), seconds, unsigned(WAV_DATA_LIMIT), WAV_SECONDS_LIMIT);
+    problem = text;
+    return false;
 }
 
 Mix_Chunk* get_sound(SoundRegistry& sound, std::string_view path) {
@@ -132,6 +196,8 @@ Mix_Chunk* get_sound(SoundRegistry& sound, std::string_view path) {
     if (!fits_key(path) || sound.chunk_count == SOUND_CHUNK_CAPACITY) return nullptr;
 
     std::string resolved = check_file_path(path);
+    std::string problem;
+    if (!wav_fits(resolved, problem)) log_error("Couldn't load sound", resolved, ":", problem);
     SDL_RWops* stream = sdl.SDL_RWFromFile(resolved.c_str(), "rb");
     if (!stream) log_error("Couldn't open sound", resolved, ":", sdl.SDL_GetError());
     // The stream is closed here, not by the mixer: SDL_mixer 2.6 forgets to close it when the

@@ -9,6 +9,7 @@
 #include "vask_shared.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace vask {
@@ -23,6 +24,16 @@ inline constexpr int SOUND_LOOP_CAPACITY = 8;     // held loops, fading ones inc
 inline constexpr f64 LOOP_LINGER_SECONDS = 0.1;
 inline constexpr i32 LOOP_FADE_IN_FRAMES = 221;  // 5 ms at 44100 Hz
 inline constexpr i32 LOOP_FADE_OUT_FRAMES = 882; // 20 ms
+
+// The longest effect of the game lasts a few seconds: a WAV that claims more than this many
+// bytes of samples, or more than this many seconds at its own rate, is refused before the
+// mixer decodes it.
+inline constexpr u32 WAV_DATA_LIMIT = 16 * 1024 * 1024;
+inline constexpr f64 WAV_SECONDS_LIMIT = 60.0;
+
+// True when the file is a RIFF WAVE whose header claims no more sound than the limits above; a
+// header too damaged to read is left for the mixer to refuse. False with the reason otherwise.
+bool wav_fits(const std::string& path, std::string& problem);
 
 // The 32 sound and music paths, in load order: 28 effects, then the 4 tracks.
 extern const char* const SOUND_PATHS[SOUND_NAME_COUNT];

@@ -47,6 +47,13 @@ const Uint8* fuzz_keyboard_state(int* count) {
 void make_private_assets() {
     char name[] = "/tmp/gumshade-fuzz-XXXXXX";
     fs::path root = mkdtemp(name);
+    static fs::path made;
+    made = root;
+    // libFuzzer ends through exit() once its time or corpus is done: the folder goes with it.
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(made, ignored);
+    });
     for (const char* sub : {"assets", "assets/audio"}) {
         fs::create_directories(root / sub);
         for (const auto& entry : fs::directory_iterator(

@@ -104,6 +104,10 @@ struct Game {
     bool frame_presented;          // this frame was drawn and presented (it did not repeat)
     i64 refresh_rate;              // the display's reported rate in Hz, 0 when it reports none
     std::string settings_at_start; // the settings file's text as start-up left it
+    // Changes the frame's input made, settled once after it (settle_settings_changes): a
+    // thousand F11 presses in one frame switch the window and write the file once.
+    bool fullscreen_apply_pending;
+    bool settings_write_pending;
     bool running;
     bool pressed_this_frame; // a key, mouse button or pad button went down (not a shortcut)
     f64 scene_time;          // seconds in the current scene (reset by the scenes that use it)
@@ -225,8 +229,11 @@ void request_focus(std::string_view tag);
 void forget_focus();
 // The prompt of an action's button in the controller style in use; nothing in keyboard style.
 void action_prompt(Action action);
-// Alt+Enter and F11: fullscreen on or off, and the settings file follows.
+// Alt+Enter and F11: fullscreen on or off, and the settings file follows at the end of the
+// frame.
 void toggle_fullscreen();
+// The frame's pending fullscreen switch and settings write, each done at most once.
+void settle_settings_changes();
 
 // ---------------------------------------------------------------------------------------------
 // Scenes

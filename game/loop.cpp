@@ -74,7 +74,7 @@ void process_events() {
                 pass_event_gcbutton(game.settings, game.input, game.sound,
                                     i32(game.event.cbutton.button));
             break;
-        default: break;
+        default: note_device_event(game.input, game.event); break;
         }
     }
 }
@@ -195,6 +195,7 @@ void run_frame() {
     update_sounds(game.sound, game.dt);
     update_animations(game.render, game.dt);
     update_scene();
+    settle_settings_changes();
     draw_frame();
 }
 

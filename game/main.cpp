@@ -3,9 +3,12 @@
 // a library's own error) becomes the error report, never an abort (run_guarded).
 #include "game.h"
 
+#include "vask_platform.h"
+
 using namespace vask;
 
 int main() {
+    platform_ignore_write_signals();
     if (int code = bind_sdl(); code != 0) return code;
     about();
     return run_guarded(start_game);

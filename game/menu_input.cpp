@@ -79,6 +79,18 @@ void action_prompt(Action action) {
 void toggle_fullscreen() {
     Setting& fullscreen = game.settings.entries[SETTING_FULLSCREEN];
     fullscreen.value = fullscreen.value == 0 ? 1 : 0;
-    if (fullscreen.apply) fullscreen.apply(game.settings);
-    write_settings(game.settings);
+    game.fullscreen_apply_pending = true;
+    game.settings_write_pending = true;
+}
+
+void settle_settings_changes() {
+    if (game.fullscreen_apply_pending) {
+        game.fullscreen_apply_pending = false;
+        Setting& fullscreen = game.settings.entries[SETTING_FULLSCREEN];
+        if (fullscreen.apply) fullscreen.apply(game.settings);
+    }
+    if (game.settings_write_pending) {
+        game.settings_write_pending = false;
+        write_settings(game.settings);
+    }
 }

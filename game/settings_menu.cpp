@@ -201,7 +201,7 @@ void update_settings_page(const MenuInput& in) {
     }
     if (action_pressed(ACTION_CANCEL) || action_pressed(ACTION_MENU) ||
         in.pressed == "back_button") {
-        write_settings(s);
+        game.settings_write_pending = true;
         reset_scroll("settings_scroll");
         clear_interaction(LAYN);
         play(SOUND_UI_BACK);

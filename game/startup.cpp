@@ -14,6 +14,10 @@ void bring_up_game() {
     // SDL, TTF, window, renderer, desktop scale, fonts, blend mode, sheets, animation
     // definitions.
     init_vaskrender(game.render, "Gumshade");
+    // Every sprite, particle and transition the game draws must be in the animations file.
+    require_animations(game.render, SPRITE_NAMES, SPRITE_NAME_COUNT);
+    require_animations(game.render, PARTICLE_NAMES, PARTICLE_NAME_COUNT);
+    require_animations(game.render, FADE_ANIMATION_NAMES, FADE_ANIMATION_COUNT);
 
     // The audio device; without it the game runs silently and the sound names stay empty.
     init_vasksound(game.sound);
@@ -39,6 +43,7 @@ void bring_up_game() {
     game.sprite_pool = add_sprite_pool(game.render);
 
     game.running = true;
+    game.fullscreen_apply_pending = game.settings_write_pending = false;
     change_state(game.state, SCENE_TITLE, FADE_DITHER, 0.4);
     queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
 

@@ -121,7 +121,10 @@ struct VirtualPads : testing::Test {
                                    Sint16(std::clamp(std::lround(raw), -32768L, 32767L)));
     }
 
+    // The frame's event step as far as devices go, then its two controller steps.
     void controller_step() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) note_device_event(input, event);
         check_for_controller_changes(input);
         check_latest_controller(input);
     }
@@ -174,6 +177,42 @@ TEST_F(VirtualPads, HotPlugReopensEveryPadAndTheLastOpenedIsActive) {
     EXPECT_EQ(input.active_controller, nullptr);
     EXPECT_EQ(input.active_style, STYLE_KEYBOARD);
     EXPECT_EQ(input.controller_style, STYLE_XBOX1) << "the controls page keeps the last family";
+}
+
+// A pad swapped for another between two frames (a wireless pad reconnecting) leaves the count
+// as it was: the new pad is followed from SDL's device events, and its buttons work at once.
+TEST_F(VirtualPads, APadSwappedBetweenTwoFramesIsFollowed) {
+    attach("Xbox One Wireless Controller");
+    controller_step();
+    ASSERT_EQ(input.open_controller_count, 1);
+    SDL_JoystickID first = SDL_JoystickInstanceID(joystick_of(input.active_controller));
+
+    SDL_JoystickDetachVirtual(index_of("Xbox One Wireless Controller"));
+    attach("PS5 Controller");
+    controller_step();
+    EXPECT_EQ(input.joystick_count, 1);
+    ASSERT_EQ(input.open_controller_count, 1);
+    ASSERT_NE(input.active_controller, nullptr);
+    EXPECT_TRUE(SDL_GameControllerGetAttached(input.active_controller));
+    EXPECT_NE(SDL_JoystickInstanceID(joystick_of(input.active_controller)), first);
+    EXPECT_STREQ(active_name(), "PS5 Controller");
+    EXPECT_EQ(input.active_style, STYLE_PS5);
+
+    // The new pad's A holds the accept action.
+    press(input.active_controller, SDL_CONTROLLER_BUTTON_A, true);
+    controller_step();
+    update_controls(controls, input);
+    EXPECT_EQ(controls.actions[ACTION_ACCEPT].state, BUTTON_PRESSED);
+    press(input.active_controller, SDL_CONTROLLER_BUTTON_A, false);
+
+    // The same pad reconnecting (same name, a new instance) is followed too.
+    SDL_JoystickDetachVirtual(index_of("PS5 Controller"));
+    attach("PS5 Controller");
+    SDL_JoystickID before = SDL_JoystickInstanceID(joystick_of(input.active_controller));
+    controller_step();
+    ASSERT_EQ(input.open_controller_count, 1);
+    EXPECT_TRUE(SDL_GameControllerGetAttached(input.active_controller));
+    EXPECT_NE(SDL_JoystickInstanceID(joystick_of(input.active_controller)), before);
 }
 
 TEST_F(VirtualPads, StyleFollowsThePadsName) {

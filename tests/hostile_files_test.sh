@@ -8,7 +8,8 @@ build=$(cd "$1" && pwd)
 failures=0
 work=$(mktemp -d)
 chmod 755 "$work" # the unprivileged case must reach its copy
-trap 'rm -rf "$work"' EXIT
+# A case may close its folders to the player; they are opened again to be removed.
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -41,24 +42,73 @@ open(kit + "/small.png", "wb").write(png(8, 8, 8, 6, zlib.compress(b"".join(b"\0
 open(kit + "/escapes.qarn", "wb").write(b":cursor\ncount \x1b]0;owned\x07\x1b[2J" + b"9" * (1 << 20) + b"\n")
 open(kit + "/escapes_settings.qarn", "wb").write(
     b"bind up SDL_SCANCODE_\x1b]0;owned\x07\x1b[2J\x00" + b"W" * (1 << 20) + b" SDL_CONTROLLER_BUTTON_A\n")
+# WAV headers: 8-bit mono whose data chunk claims 140 MB (the file is made that long, sparse,
+# below), and one of 10000 bytes at 100 Hz (100 seconds).
+def wav(rate, data_claim, data):
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", 16) + fmt + b"data" + struct.pack("<I", data_claim) + data
+    return b"RIFF" + struct.pack("<I", len(body) + data_claim - len(data)) + body
+open(kit + "/huge.wav", "wb").write(wav(8000, 140 * 1024 * 1024, b""))
+open(kit + "/slow.wav", "wb").write(wav(100, 10000, b"\x80" * 10000))
+# A 70-byte BMP header claiming 30000 x 30000 at 24 bits, and a JPEG's start claiming
+# 20000 x 20000: SDL_image would decode either under a sheet's name.
+bmp = b"BM" + struct.pack("<IHHI", 70, 0, 0, 54) + struct.pack("<IiiHHIIiiII", 40, 30000, 30000, 1, 24, 0, 0, 2835, 2835, 0, 0)
+open(kit + "/huge.bmp", "wb").write(bmp + b"\0" * (70 - len(bmp)))
+sof = b"\xff\xc0" + struct.pack(">HBHHB", 11, 8, 20000, 20000, 1) + b"\x01\x11\x00"
+open(kit + "/huge.jpg", "wb").write(b"\xff\xd8" + sof + b"\xff\xd9")
 EOF
+truncate -s $((44 + 140 * 1024 * 1024)) "$kit/huge.wav"
+# The header whole and not one sample: SDL would play it as silence.
+head -c 44 "$build/assets/audio/drill.wav" >"$kit/no_samples.wav"
+# A frame left of the sheet, and a count its 8-bit field cannot hold, in every animation.
+sed -E 's/^x [0-9]+$/x -2000/' "$build/assets/animations.qarn" >"$kit/left_of_sheet.qarn"
+sed -E 's/^count [0-9]+$/count 1000000000/' "$build/assets/animations.qarn" >"$kit/huge_count.qarn"
+count_line=$(grep -n -m1 -E '^count ' "$build/assets/animations.qarn" | cut -d: -f1)
+# The first animation with an x line: it starts first in the file, so it is the one reported.
+x_animation=$(awk '/^:/ { line = NR } /^x [0-9]+$/ { print line; exit }' "$build/assets/animations.qarn")
 head -c 300 "$build/assets/brel_round_5.ttf" >"$kit/truncated.ttf"
 head -c 500 "$build/assets/sheet_main.png" >"$kit/truncated.png"
-# Cut inside the header (SDL plays a WAV whose samples are cut short, as it should).
+# Cut inside the header; a header whole but its samples cut short is a case of its own below.
 head -c 30 "$build/assets/audio/drill.wav" >"$kit/truncated.wav"
 head -c 200 "$build/assets/audio/title.ogg" >"$kit/truncated.ogg"
 : >"$kit/empty"
 # Library files the binder must refuse: empty, of the other ELF class, lacking an entry point.
-ttf=$(ldconfig -p | awk '/libSDL2_ttf-2.0.so.0 .*x86-64/ {print $NF; exit}')
-[ -n "$ttf" ] || ttf=$(ldconfig -p | awk '/libSDL2_ttf-2.0.so.0/ {print $NF; exit}')
+# A user's PATH has no /sbin.
+ldconfig=$(command -v ldconfig || echo /sbin/ldconfig)
+ttf=$("$ldconfig" -p | awk '/libSDL2_ttf-2.0.so.0 .*x86-64/ {print $NF; exit}')
+[ -n "$ttf" ] || ttf=$("$ldconfig" -p | awk '/libSDL2_ttf-2.0.so.0/ {print $NF; exit}')
 cp "$ttf" "$kit/wrong_class.so"
 printf '\001' | dd of="$kit/wrong_class.so" bs=1 seek=4 conv=notrunc status=none
 # The loader passes over a library of the other class in LD_LIBRARY_PATH and takes the system's;
 # the refusal shows only when the wrong one is all there is. A private mount namespace puts it in
-# the system copy's place for the one run (root, as tests run here).
+# the system copy's place for the one run: as root a private mount namespace, as anyone else a
+# user namespace of their own (unshare -rm), where the kernel allows one. Propagation stays as it
+# is: in a chroot whose root is no mount point it cannot be changed.
 cat >"$kit/as_the_system_library.sh" <<EOF
 mount --bind "$kit/wrong_class.so" "$(readlink -f "$ttf")" && exec "\$@"
 EOF
+namespace_runner=''
+for runner in "unshare -m --propagation unchanged" "unshare -rm --propagation unchanged"; do
+  # shellcheck disable=SC2086  # the runner is a command line of its own
+  if $runner sh "$kit/as_the_system_library.sh" true 2>/dev/null; then
+    namespace_runner=$runner
+    break
+  fi
+done
+
+# Another user for the cases that need file permissions to hold: root ignores them, so as root
+# the game runs as nobody; anyone else is already bound by them.
+as_player=''
+player_owns='true'
+if [ "$(id -u)" = 0 ]; then
+  as_player='none'
+  if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    as_player='setpriv --reuid=65534 --regid=65534 --clear-groups'
+    player_owns='chown 65534:65534'
+  fi
+fi
+skipped=0
+skip() { echo "skip [$1]: $2"; skipped=$((skipped + 1)); }
 echo 'int TTF_Init(void) { return 0; }' >"$kit/stub.c"
 cc -shared -fPIC -o "$kit/missing_entry.so" "$kit/stub.c" || { echo "FAIL: no C compiler"; exit 1; }
 
@@ -68,6 +118,7 @@ cc -shared -fPIC -o "$kit/missing_entry.so" "$kit/stub.c" || { echo "FAIL: no C 
 # A fresh copy: the executable with assets/ beside it, and an empty working folder.
 fresh_copy() {
   game=$work/case/game
+  chmod -R u+w "$work/case" 2>/dev/null
   rm -rf "$work/case" && mkdir -p "$game" "$work/case/cwd" "$work/case/lib"
   cp "$build/gumshade" "$game/" && cp -r "$build/assets" "$game/"
   # A settings file of the player's: the game only reads it at start-up.
@@ -76,13 +127,16 @@ fresh_copy() {
   chmod -R a+rX "$work/case"
 }
 
-# Every file under the copy with its checksum; links and pipes by their kind and target.
+# Every file of the case (the copy, its working folder and whatever lies beside them) with its
+# checksum; links and pipes by their kind and target. The game's own regular errors.txt and the
+# captured output are left out.
 snapshot() {
-  (cd "$game" && find . \( -type f -o -type l -o -type p \) ! -name errors.txt -print0 | sort -z |
+  (cd "$work/case" && find . \( -type f -o -type l -o -type p \) ! -path ./out.txt ! -path ./err.txt \
+    ! \( -type f -path ./game/errors.txt \) -print0 | sort -z |
     while IFS= read -r -d '' f; do
       if [ -L "$f" ]; then echo "link $f -> $(readlink "$f")"
       elif [ -p "$f" ]; then echo "pipe $f"
-      else echo "$(sha256sum <"$f" | cut -c1-64) $f"; fi
+      else echo "$(sha256sum <"$f" 2>/dev/null | cut -c1-64) $f"; fi
     done)
 }
 
@@ -152,23 +206,38 @@ cases=(
   "sheet truncated|cp $kit/truncated.png $A/sheet_main.png|255|Couldn't create surface for .*sheet_main\.png : .+|out|"
   "sheet of another format|cp $A/audio/drill.wav $A/sheet_dialog.png|255|Couldn't create surface for .*sheet_dialog\.png : .+|out|"
   "sheet claiming 60000 rows|cp $kit/tall.png $A/sheet_main.png|255|Couldn't create surface for .*sheet_main\.png : the picture claims 2048 x 60000 pixels|out|"
+  "sheet that is a BMP claiming 30000 x 30000|cp $kit/huge.bmp $A/sheet_main.png|255|Couldn't create surface for .*sheet_main\.png : not a PNG picture|out|"
+  "sheet that is a JPEG claiming 20000 x 20000|cp $kit/huge.jpg $A/sheet_colors_controls.png|255|Couldn't create surface for .*sheet_colors_controls\.png : not a PNG picture|out|"
   "sheet of 16384 x 16384|cp $kit/huge.png $A/sheet_colors_controls.png|255|Couldn't create surface for .*sheet_colors_controls\.png : the picture claims 16384 x 16384 pixels|out|"
   "main sheet smaller than its animations|cp $kit/small.png $A/sheet_main.png|255|Sheet .*sheet_main\.png is 8 x 8 pixels, too small for animation \".+\" which reaches|out|"
   "controls sheet smaller than its rectangles|cp $kit/small.png $A/sheet_colors_controls.png|255|Sheet .*sheet_colors_controls\.png is 8 x 8 pixels, too small for the menus' fixed rectangles which reaches 416 x 512|out|"
   "sound empty|cp $kit/empty $A/audio/drill.wav|255|Couldn't load sound .*drill\.wav : .+|out|"
   "sound truncated|cp $kit/truncated.wav $A/audio/crack_1.wav|255|Couldn't load sound .*crack_1\.wav : .+|out|"
+  "sound claiming 140 MB|rm $A/audio/drill.wav; cp --sparse=always $kit/huge.wav $A/audio/drill.wav|255|Couldn't load sound .*drill\.wav : the sound claims 146800640 bytes \(18350 seconds\), more than 16777216 bytes or 60 seconds|out|"
+  "sound of 100 seconds at 100 Hz|cp $kit/slow.wav $A/audio/dust.wav|255|Couldn't load sound .*dust\.wav : the sound claims 10000 bytes \(100 seconds\), more than|out|"
+  "sound header without samples, even when the environment asks SDL to pad it|cp $kit/no_samples.wav $A/audio/pull.wav|255|Couldn't load sound .*pull\.wav : .+|out|env SDL_WAVE_TRUNCATION=maximal"
   "sound of another format|cp $A/sheet_dialog.png $A/audio/ui_start.wav|255|Couldn't load sound .*ui_start\.wav : .+|out|"
   "track empty|cp $kit/empty $A/audio/title.ogg|255|Couldn't load music .*title\.ogg : .+|out|"
   "track truncated|cp $kit/truncated.ogg $A/audio/title.ogg|255|Couldn't load music .*title\.ogg : .+|out|"
   "animations as /dev/zero|rm $A/animations.qarn; ln -s /dev/zero $A/animations.qarn|255|Couldn't open file .*animations\.qarn : not a regular file|out|"
   "animations as a named pipe|rm $A/animations.qarn; mkfifo $A/animations.qarn|255|Couldn't open file .*animations\.qarn : not a regular file|out|"
   "animation value with escapes and 1 MB|cp $kit/escapes.qarn $A/animations.qarn|255|Bad animation definitions in .*animations\.qarn line 2: count value \"\\\\x1b\]0;owned\\\\x07\\\\x1b\[2J9+\"\.\.\.|out|"
+  "animations empty|cp $kit/empty $A/animations.qarn|255|Bad animation definitions in .*animations\.qarn : animation \"[a-z_0-9]+\" is missing, and the game needs it|out|"
+  "animations with every frame at x -2000|cp $kit/left_of_sheet.qarn $A/animations.qarn|255|Bad animation definitions in .*animations\.qarn line $x_animation: animation \".+\" frame 0 starts at \(-2000, -?[0-9]+\) left of or above the sheet .*sheet_main\.png|out|"
+  "animations with every count 1000000000|cp $kit/huge_count.qarn $A/animations.qarn|255|Bad animation definitions in .*animations\.qarn line $count_line: count value \"1000000000\" is outside 0 to 255|out|"
+  "errors.txt as a named pipe|cp $kit/empty $A/brel_round_5.ttf; mkfifo errors.txt|255|^The report could not be kept in .*errors\.txt : not a regular file\$|err|"
+  "errors.txt as a dangling link|cp $kit/empty $A/brel_round_5.ttf; ln -s ../outside.txt errors.txt|255|^The report could not be kept in .*errors\.txt : a symbolic link\$|err|"
+  "errors.txt as a link to a file|cp $kit/empty $A/brel_round_5.ttf; echo kept >../victim.txt; ln -s ../victim.txt errors.txt|255|^The report could not be kept in .*errors\.txt : a symbolic link\$|err|"
   "settings as /dev/zero|rm $A/settings.qarn; ln -s /dev/zero $A/settings.qarn|running|Couldn't read settings file .*settings\.qarn : not a regular file|out|"
   "settings as a named pipe|rm $A/settings.qarn; mkfifo $A/settings.qarn|running|Couldn't read settings file .*settings\.qarn : not a regular file|out|"
-  "settings unreadable|printf 'music_volume 7\n' >$A/settings.qarn; chmod 000 $A/settings.qarn; chown 65534:65534 . $A|running|Couldn't read settings file .*settings\.qarn : Permission denied|out|setpriv --reuid=65534 --regid=65534 --clear-groups"
+  "settings unreadable|printf 'music_volume 7\n' >$A/settings.qarn; chmod 000 $A/settings.qarn; $player_owns . $A|running|Couldn't read settings file .*settings\.qarn : Permission denied|out|$as_player"
+  "settings folder under a read-only parent, named at length|mkdir -m 555 ../ro; chmod a-w . $A|running|Couldn't write settings file .{60,}\.\.\..*gumshade/settings\.qarn : the folder \".*/ro/longer\" could not be made: Permission denied|out|$as_player env XDG_CONFIG_HOME=$work/case/ro/$(printf 'longer/%.0s' {1..60})"
+  "settings folder of 4200 characters|mkdir -m 555 ../ro; chmod a-w . $A|running|Couldn't write settings file .{60,}\.\.\..*gumshade/settings\.qarn : File name too long|out|$as_player env XDG_CONFIG_HOME=$work/case/ro/$(printf 'long/%.0s' {1..840})"
+  "settings folder through a link to /etc|ln -s /etc ../etc_link; chmod a-w . $A|running|Couldn't write settings file .*etc_link/gumshade/settings\.qarn : the folder \".*etc_link/gumshade\" could not be made: Permission denied|out|$as_player env XDG_CONFIG_HOME=$work/case/etc_link"
   "settings bind name with escapes and 1 MB|cp $kit/escapes_settings.qarn $A/settings.qarn|1|Invalid enum value: \"SDL_SCANCODE_\\\\x1b\]0;owned\\\\x07\\\\x1b\[2J\\\\x00W+\"\.\.\. \(in .*settings\.qarn\)|err|"
+  "settings starting with a byte-order mark|printf '\357\273\277bind up SDL_SCANCODE_NOPE SDL_CONTROLLER_BUTTON_A\n' >$A/settings.qarn|1|Invalid enum value: \"SDL_SCANCODE_NOPE\" \(in .*settings\.qarn\)|err|"
   "library file empty|cp $kit/empty ../lib/libSDL2_ttf-2.0.so.0|1|^could not load: libSDL2_ttf-2\.0\.so\.0\$|err|env LD_LIBRARY_PATH=$work/case/lib"
-  "library of the wrong class|true|1|^could not load: libSDL2_ttf-2\.0\.so\.0\$|err|unshare -m sh $kit/as_the_system_library.sh"
+  "library of the wrong class|true|1|^could not load: libSDL2_ttf-2\.0\.so\.0\$|err|${namespace_runner:-none} sh $kit/as_the_system_library.sh"
   "library lacking an entry point|cp $kit/missing_entry.so ../lib/libSDL2_ttf-2.0.so.0|1|^could not import: TTF_OpenFont\$|err|env LD_LIBRARY_PATH=$work/case/lib"
   "no display and no driver named|true|255|Error: vask_render\.cpp:[0-9]+ - No display: .*\"offscreen\" video driver|out|env -u SDL_VIDEODRIVER"
 )
@@ -177,6 +246,14 @@ cases=(
 # game keeps its files there); only the settings file is closed to the player.
 for entry in "${cases[@]}"; do
   IFS='|' read -r name damage want_rc line_re stream prefix <<<"$entry"
+  case "$prefix" in
+  none*)
+    case "$name" in
+    library*) skip "$name" "no private mount namespace here (unshare -m and unshare -rm refused)" ;;
+    *) skip "$name" "running as root, and setpriv cannot switch to another user here" ;;
+    esac
+    continue ;;
+  esac
   fresh_copy
   (cd "$game" && eval "$damage") || { echo "FAIL [$name]: setup failed"; failures=$((failures + 1)); continue; }
   before=$(snapshot)
@@ -222,5 +299,82 @@ else
   echo "ok   [planted temporary link] the link's target and the link untouched, settings created"
 fi
 
+# ---------------------------------------------------------------------------------------------
+# Surroundings: the umask, a file-size limit, a closed standard output
+# ---------------------------------------------------------------------------------------------
+# Starts the fresh copy without its settings file under the shell line $1 (which ends with
+# exec "$@"), its output through pipes into out.txt and err.txt (a file-size limit binds files,
+# not pipes), until the settings file appears or /$2/ shows in the output; then ends it.
+run_surrounded() {
+  local setup=$1 want=$2 i
+  rm -f "$game/assets/settings.qarn"
+  mkfifo "$work/case/out.fifo" "$work/case/err.fifo"
+  cat "$work/case/out.fifo" >"$work/case/out.txt" &
+  local out_reader=$!
+  cat "$work/case/err.fifo" >"$work/case/err.txt" &
+  local err_reader=$!
+  (cd "$work/case/cwd" && exec sh -c "$setup" sh "$game/gumshade" >"$work/case/out.fifo" 2>"$work/case/err.fifo") &
+  local pid=$!
+  for ((i = 0; i < 200; i++)); do
+    if [ -n "$want" ]; then
+      grep -aEq -- "$want" "$work/case/out.txt" "$work/case/err.txt" && break
+    else
+      [ -s "$game/assets/settings.qarn" ] && break
+    fi
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -TERM $pid 2>/dev/null
+  wait $pid 2>/dev/null
+  # A game that never started never opened the pipes: the readers are let go either way.
+  exec 9<>"$work/case/out.fifo" && exec 9>&-
+  exec 9<>"$work/case/err.fifo" && exec 9>&-
+  wait $out_reader $err_reader 2>/dev/null
+  rm -f "$work/case/out.fifo" "$work/case/err.fifo"
+}
+
+fresh_copy
+# shellcheck disable=SC2016  # expanded by the inner shell
+run_surrounded 'umask 0777; exec "$@"' ''
+mode=$(stat -c %a "$game/assets/settings.qarn" 2>/dev/null)
+if [ "$mode" = 644 ]; then
+  echo "ok   [umask 0777] the settings file is created with mode 644"
+else
+  echo "FAIL [umask 0777]: the settings file has mode '${mode:-none}', expected 644"
+  failures=$((failures + 1))
+fi
+
+fresh_copy
+# shellcheck disable=SC2016
+run_surrounded 'ulimit -f 0; exec "$@"' "The report could not be kept"
+written="Couldn't write settings file .*settings\.qarn : File too large"
+kept="^The report could not be kept in .*errors\.txt : File too large\$"
+if [ -e "$game/errors.txt" ] || [ -e "$game/assets/settings.qarn" ]; then
+  echo "FAIL [file-size limit 0]: an empty file was left behind: $(ls "$game/errors.txt" "$game/assets/settings.qarn" 2>/dev/null)"
+  failures=$((failures + 1))
+elif grep -aEq -- "$written" "$work/case/out.txt" && grep -aEq -- "$kept" "$work/case/err.txt"; then
+  echo "ok   [file-size limit 0] both failed writes reported, nothing left behind, the game played on"
+else
+  echo "FAIL [file-size limit 0]: expected /$written/ on stdout and /$kept/ on stderr"
+  sed -n 1,8p "$work/case/out.txt" "$work/case/err.txt" | cut -c1-200 | sed 's/^/    /'
+  failures=$((failures + 1))
+fi
+
+# Standard output a pipe nobody reads: the banner's write fails and the game plays on until TERM.
+fresh_copy
+mkfifo "$work/case/closed"
+exec 7<>"$work/case/closed" 8>"$work/case/closed"
+exec 7<&-
+(cd "$work/case/cwd" && exec timeout --preserve-status -s TERM 3 "$game/gumshade" >&8 2>"$work/case/err.txt")
+rc=$?
+exec 8>&-
+if [ "$rc" = 0 ]; then
+  echo "ok   [standard output closed] the game played on and ended cleanly at TERM"
+else
+  echo "FAIL [standard output closed]: exit status $rc (141 is SIGPIPE)"
+  failures=$((failures + 1))
+fi
+
+[ "$skipped" = 0 ] || echo "hostile files: $skipped skipped (see above why)"
 [ "$failures" = 0 ] || { echo "hostile files: $failures failing"; exit 1; }
 echo "hostile files: ok"

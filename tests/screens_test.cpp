@@ -562,6 +562,44 @@ TEST(Shortcuts, AltEnterAndF11ToggleFullscreenAndTheFileFollows) {
     EXPECT_EQ(game.state.next_scene, SCENE_TOWN);
 }
 
+// A thousand presses in one frame (a stuck key, a macro) switch once and write the file once,
+// after the frame's input: the last press decides.
+TEST(Shortcuts, ManyPressesInOneFrameWriteTheFileOnce) {
+    bring_up_game_for_tests();
+    reset_run();
+    game.settings.rebind_target = nullptr;
+    enter_idle(SCENE_TITLE);
+    step();
+    const i64 before = game.settings.entries[SETTING_FULLSCREEN].value;
+    static int renames = 0;
+    renames = 0;
+    file_write_step_hook = [](FileWriteStep s) { renames += s == FILE_WRITE_RENAMED; };
+    struct Round {
+        int presses;
+        i64 expected;
+    };
+    for (Round round : {Round{1000, before}, Round{999, 1 - before}}) {
+        SCOPED_TRACE(round.presses);
+        renames = 0;
+        for (int i = 0; i < round.presses; ++i) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = SDL_SCANCODE_F11;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        step();
+        EXPECT_EQ(renames, 1);
+        EXPECT_EQ(game.settings.entries[SETTING_FULLSCREEN].value, round.expected);
+        std::string text;
+        read_whole_file(settings_file_path(), text);
+        EXPECT_NE(text.find("fullscreen " + std::to_string(round.expected) + "\n"),
+                  std::string::npos);
+        step();
+        EXPECT_EQ(renames, 1) << "a frame without presses wrote again";
+    }
+    file_write_step_hook = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Both end screens
 // ---------------------------------------------------------------------------------------------

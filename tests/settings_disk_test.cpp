@@ -124,6 +124,92 @@ TEST(AtomicWrite, TheReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// A new file is the player's to read and write whatever the umask: under "umask 0777" it came
+// out as mode 000 and was never read again.
+TEST(AtomicWrite, ANewFileIsReadableWhateverTheUmask) {
+    Folder folder;
+    const std::string path = folder / "settings.qarn";
+    mode_t saved = umask(0777);
+    std::string reason;
+    bool written = write_file_atomically(path, "music_volume 7\n", reason);
+    umask(saved);
+    ASSERT_TRUE(written) << reason;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// Older Windows editors begin a UTF-8 file with a byte-order mark; the first key must still be
+// read, in the settings as in the animations. A mark anywhere else is no mark.
+TEST(TextFiles, AByteOrderMarkAtTheStartIsSkipped) {
+    Folder folder;
+    const std::string bom = "\xEF\xBB\xBF";
+    put(folder / "settings.qarn", bom + "music_volume 7\r\nsfx_volume 9\r\n");
+    Settings settings = fresh_settings();
+    ASSERT_TRUE(load_settings_file(settings, folder / "settings.qarn"));
+    EXPECT_EQ(settings.entries[SETTING_MUSIC_VOLUME].value, 7);
+    EXPECT_EQ(settings.entries[SETTING_SFX_VOLUME].value, 9);
+
+    struct Case {
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {bom + ":cursor\n", ":cursor\n"}, {bom, ""},
+        {bom + bom + "x", bom + "x"}, // one mark, then text that happens to begin alike
+        {"a" + bom, "a" + bom},           {"\xEF\xBB", "\xEF\xBB"},
+    };
+    for (const Case& c : cases) {
+        put(folder / "text", c.bytes);
+        std::string text;
+        ASSERT_TRUE(read_whole_file(folder / "text", text));
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+// The error log is opened as the text files are: a regular file or nothing, never waiting and
+// never through a link; a new one is mode 0644 whatever the umask.
+TEST(ErrorLog, OnlyARegularFileKeepsTheReport) {
+    Folder folder;
+    mkfifo((folder / "pipe").c_str(), 0644);
+    put(folder / "victim", "the player's own\n");
+    fs::create_symlink(folder / "victim", folder.root / "link");
+    fs::create_symlink(folder / "nowhere", folder.root / "dangling");
+    put(folder / "old", "Error: before\n");
+    struct Case {
+        std::string path;
+        bool kept;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder / "pipe", false, "not a regular file"},
+        {folder / "link", false, "a symbolic link"},
+        {folder / "dangling", false, "a symbolic link"},
+        {"/dev/null", false, "not a regular file"},
+        {folder / "missing/errors.txt", false, "No such file"},
+        {folder / "old", true, ""},
+        {folder / "new", true, ""},
+    };
+    mode_t saved = umask(0777);
+    for (const Case& c : cases) {
+        std::string reason;
+        alarm(10); // a pipe opened the blocking way would hang here
+        bool kept = append_to_log(c.path, "Error: here\n", reason);
+        alarm(0);
+        EXPECT_EQ(kept, c.kept) << c.path;
+        if (!c.kept) {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.path << ": " << reason;
+        }
+    }
+    umask(saved);
+    EXPECT_EQ(get(folder / "victim"), "the player's own\n");
+    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+    EXPECT_EQ(get(folder / "old"), "Error: before\nError: here\n");
+    EXPECT_EQ(get(folder / "new"), "Error: here\n");
+    struct stat info;
+    ASSERT_EQ(stat((folder / "new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
 TEST(TextFiles, OnlyBoundedRegularFilesAreRead) {
     Folder folder;
     mkfifo((folder / "pipe").c_str(), 0644);

@@ -132,5 +132,34 @@ wl_wait_exit 10 || fail "the game did not end after Quit on the second start"
 [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after Quit on the second start"
 [ "$(setting music_volume)" = "$music" ] || fail "after the second start music_volume is '$(setting music_volume)'"
 grep -qx "bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_DPAD_UP" "$wl_settings" || fail "the second start lost the up binding"
+
+step "third start, standard output a pipe nobody reads: a change in the open menu, then HUP"
+# A closed terminal sends HUP and leaves the output with no reader: the banner's write fails
+# (the game must not die of SIGPIPE there), and the hang-up keeps the change as TERM does.
+mkfifo "$wl_work/closed"
+exec 7<>"$wl_work/closed" 8>"$wl_work/closed"
+exec 7<&-
+wl_run=$((wl_run + 1))
+"$wl_work/game/gumshade" >&8 2>"$wl_work/game/out-$wl_run.txt" &
+wl_game=$!
+exec 8>&-
+wl_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
+[ -n "$wl_wid" ] || fail "no game window appeared with standard output closed: $(cat "$wl_work/game/out-$wl_run.txt")"
+wl_focus
+title_shown run3
+open_settings_scrolled run3
+wl_knob_centre run3-end "$music_y"; knob_now=$knob
+wl_down "$knob_now" "$music_y"
+wl_drag_to "$knob_now" "$music_y" $((knob_now + 20)) "$music_y" 8
+wl_up
+wl_move "${PARK[@]}"
+wl_settle run3-dragged 5 || fail "the panel does not hold still after the drag"
+[ "$(setting music_volume)" = "$music" ] || fail "the file changed before the game ended"
+kill -HUP "$wl_game"
+wl_wait_exit 10 || fail "the game did not end after HUP"
+[ "$wl_exit" = 0 ] || fail "exit status $wl_exit after HUP (129 is HUP's own death, 141 SIGPIPE's)"
+after_hup=$(setting music_volume)
+[ -n "$after_hup" ] && [ "$after_hup" -gt "$music" ] ||
+  fail "music_volume is '$after_hup' after HUP, expected the dragged value above $music"
 [ ! -s "$wl_work/game/errors.txt" ] || fail "errors.txt: $(cat "$wl_work/game/errors.txt")"
 echo "settings window: ok"

@@ -4,6 +4,7 @@
 //
 // The effects are small WAV files this test writes itself, so their lengths are known: a long one
 // keeps its channel busy for the whole test, a short one ends within a few buffers.
+#include "test_platform.h"
 #include "vask_sound.h"
 
 #include <SDL.h>
@@ -145,6 +146,8 @@ class SoundTest : public testing::Test {
         char folder[] = "/tmp/gumshade-sound-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         files_dir = folder;
+        // The death tests' children make a folder of their own and end before the tear-down.
+        test_remove_at_exit(files_dir);
         long_a = file_path("long-a.wav");
         long_b = file_path("long-b.wav");
         long_c = file_path("long-c.wav");

@@ -54,6 +54,30 @@ inline std::string test_temp_folder(const char* stem) {
     return "";
 }
 
+// Removes `folder` when this process ends through exit() (the end of main, or a fatal report in
+// a death test's child, which never reaches its suite's tear-down). Only the process that asked
+// removes it: a forked death-test child shares the parent's folders and leaves them alone.
+inline void test_remove_at_exit(const std::string& folder) {
+    struct Entry {
+        std::string path;
+        long owner;
+    };
+    static Entry entries[16];
+    static int count = 0;
+    static bool registered = false;
+    if (count == 16) return;
+    entries[count++] = {folder, test_pid()};
+    if (registered) return;
+    registered = true;
+    std::atexit([] {
+        for (int i = 0; i < count; ++i) {
+            if (entries[i].owner != test_pid()) continue;
+            std::error_code ignored;
+            std::filesystem::remove_all(entries[i].path, ignored);
+        }
+    });
+}
+
 // Makes `to` show the contents of `from`: a symbolic link where links are cheap, a copy on
 // Windows, where making one needs a privilege players' accounts lack.
 inline void test_mirror_file(const std::filesystem::path& from, const std::filesystem::path& to,
