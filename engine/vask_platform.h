@@ -77,6 +77,10 @@ int platform_keep_permissions(int fd, const std::string& replaced);
 // it; nothing is reported, since the file itself is already safe.
 void platform_sync_folder(const std::string& folder);
 
+// Sleeps about this many microseconds, far finer than a whole millisecond where the system
+// allows it.
+void platform_sleep_microseconds(unsigned microseconds);
+
 // Console colours of the error report on standard output. `platform_console_colour_begin` is
 // true when standard output is a terminal that takes colours (not a file, a pipe or no console
 // at all); only then are the other two called. Restoring brings back the colours in effect

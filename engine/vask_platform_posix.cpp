@@ -8,7 +8,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace vask {
 
@@ -122,6 +126,17 @@ void platform_console_colour(ConsoleColour colour) {
 
 void platform_console_colour_restore() {
     std::fputs("\x1b[39m", stdout);
+}
+
+void platform_sleep_microseconds(unsigned microseconds) {
+#ifdef __linux__
+    // Linux lets a sleep end up to 50 us late by default to batch wake-ups; the frame loop
+    // sleeps to within tens of microseconds of its deadline, so its thread asks for 1 us.
+    static bool slack_set = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
+    (void)slack_set;
+#endif
+    timespec wait{time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000L};
+    nanosleep(&wait, nullptr);
 }
 
 } // namespace vask

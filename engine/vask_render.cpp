@@ -519,9 +519,23 @@ void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f
                          nullptr, flip);
 }
 
+void note_sprite_drawn(RenderContext& context, const Sprite* sprite) {
+    const AnimationInfo& a = sprite->animation;
+    constexpr u8 running = ANIMATION_PLAYING | ANIMATION_ANIMATED;
+    if ((a.flags & running) != running || a.count == 0) return;
+    f32 left = std::max(a.duration / f32(a.count) - a.timer, 0.0f);
+    context.next_change = std::min(context.next_change, left);
+}
+
+void note_rainbow_drawn(RenderContext& context) {
+    f32 left = std::max(RAINBOW_STEP_SECONDS - context.rainbow_timer, 0.0f);
+    context.next_change = std::min(context.next_change, left);
+}
+
 static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle,
                          SDL_RendererFlip flip) {
     if (!sprite) return;
+    note_sprite_drawn(context, sprite);
     sprite->dst.x = x - i32(sprite->src.w * 0.5);
     sprite->dst.y = y - i32(sprite->src.h * 0.5);
     copy_from_sheet(context, sprite->src, sprite->dst, angle, flip);
@@ -530,6 +544,7 @@ static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f
 static void draw_stretched(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h,
                            SDL_RendererFlip flip) {
     if (!sprite) return;
+    note_sprite_drawn(context, sprite);
     sprite->dst = Rect{x, y, w, h};
     copy_from_sheet(context, sprite->src, sprite->dst, 0.0, flip);
 }

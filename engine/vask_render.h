@@ -163,7 +163,8 @@ struct RenderContext {
     i64 target_index;                // -1: the window
     i64 screen_width, screen_height; // desktop size read at creation
     i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, canvas pixels
-    bool redraw; // the window may have lost its picture: the next frame is drawn whatever it is
+    bool redraw;     // the window may have lost its picture: the next frame is drawn whatever it is
+    f32 next_change; // seconds until a sprite drawn this frame shows its next picture (or +inf)
 
     // Sprite sheets
     SDL_Texture* sheet_main;
@@ -276,6 +277,11 @@ void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f
 // Stretched into {x, y, w, h} (top-left corner given).
 void draw_resized_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
 void draw_resized_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
+// A drawn sprite's animation brings its next picture this many seconds from now: the frame's
+// earliest is kept in next_change (reset by begin_frame_calls), so an idle screen can sleep
+// until then. The rainbow's next step counts the same way for what is drawn in its colour.
+void note_sprite_drawn(RenderContext& context, const Sprite* sprite);
+void note_rainbow_drawn(RenderContext& context);
 // Tints every later draw from the main sheet; (255, 255, 255) restores.
 void set_sprite_color(RenderContext& context, u8 r, u8 g, u8 b);
 
