@@ -4,6 +4,8 @@
 //   floor_bench scenes [REPETITIONS]   every scene against a bare replay of its own draw list
 //   floor_bench scaling                the growth table
 //   floor_bench idle SECONDS [VSYNC]   the event-driven floor of an idle title (bench/idle_cpu.sh)
+//   floor_bench presents VSYNC [sdl]   drawn frames a second, unpaced, with vsync as the game sets
+//                                      it (or with SDL_RenderSetVSync alone: "sdl")
 //
 // "scenes" records one steady frame of each scene as the SDL calls it makes (targets, clears,
 // colours, scales, tints, blend modes, copies, the present), then alternates: a run of the real
@@ -430,6 +432,29 @@ void idle_floor(f64 seconds, bool vsync) {
     }
 }
 
+// How many frames a second reach the screen when nothing but presenting can wait: shows
+// whether "vsync off" really is off.
+void presents(bool vsync, bool sdl_alone) {
+    if (sdl_alone)
+        real.SDL_RenderSetVSync(game.render.renderer, vsync ? 1 : 0);
+    else
+        set_render_vsync(game.render, vsync);
+    enter(SCENE_TITLE);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(game.render.renderer, &info);
+    f64 start = now_ms();
+    int frames = 0;
+    while (now_ms() - start < 3000.0) {
+        redraw_next_frame(game.render);
+        run_frame();
+        ++frames;
+    }
+    std::printf("renderer %s, video %s, vsync %s (%s): %.0f presents a second\n", info.name,
+                SDL_GetCurrentVideoDriver(), vsync ? "on" : "off",
+                sdl_alone ? "SDL_RenderSetVSync alone" : "as the game sets it",
+                frames / ((now_ms() - start) / 1000.0));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -437,6 +462,8 @@ int main(int argc, char** argv) {
     bring_up();
     if (what == "scaling")
         scaling();
+    else if (what == "presents")
+        presents(argc > 2 && std::atoi(argv[2]) != 0, argc > 3 && std::strcmp(argv[3], "sdl") == 0);
     else if (what == "idle")
         idle_floor(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 && std::atoi(argv[3]) != 0);
     else

@@ -54,7 +54,7 @@ for config in "${configs[@]}"; do
     f=$(measure "$work/floor_bench" idle $((warmup + seconds + 5)) "$vsync")
     t=$(measure "$work/gumshade")
     floors+=("$f") titles+=("$t")
-    ratios+=("$(awk -v f="$f" -v t="$t" 'BEGIN { printf "%.3f\n", f > 0 ? t / f : 0 }')")
+    ratios+=("$(awk -v f="$f" -v t="$t" 'BEGIN { printf "%.3f\n", (f > 0 ? t / f : 0) }')")
   done
   read -r fm _ _ < <(printf '%s\n' "${floors[@]}" | stats)
   read -r tm _ _ < <(printf '%s\n' "${titles[@]}" | stats)

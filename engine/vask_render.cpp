@@ -439,6 +439,28 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y) {
 // Window control
 // ---------------------------------------------------------------------------------------------
 
+// SDL's software renderer draws into the window's surface, and where the video driver has a
+// GPU (X11 with OpenGL) SDL shows that surface through a renderer of its own, made once for
+// the window with the vertical sync the first software renderer asked for. Switching the
+// software renderer's vsync leaves that one as it was: "vsync off" still presented at the
+// display's rate. SDL keeps it under this name, its renderer first (SDL 2's window texture
+// data), so its vsync follows the player's choice too; a driver without one has nothing else
+// that waits.
+constexpr const char* SDL_WINDOW_TEXTURE_DATA = "_SDL_WindowTextureData";
+
+void set_render_vsync(RenderContext& context, bool on) {
+    sdl.SDL_RenderSetVSync(context.renderer, on ? 1 : 0);
+    SDL_RendererInfo info{};
+    if (sdl.SDL_GetRendererInfo(context.renderer, &info) != 0 || !info.name ||
+        std::strcmp(info.name, "software") != 0)
+        return;
+    auto* data =
+        static_cast<SDL_Renderer**>(sdl.SDL_GetWindowData(context.window, SDL_WINDOW_TEXTURE_DATA));
+    SDL_RendererInfo shown{};
+    if (data && *data && *data != context.renderer && sdl.SDL_GetRendererInfo(*data, &shown) == 0)
+        sdl.SDL_RenderSetVSync(*data, on ? 1 : 0);
+}
+
 void show_window(RenderContext& context) {
     sdl.SDL_ShowWindow(context.window);
 }

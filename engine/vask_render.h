@@ -240,6 +240,9 @@ void redraw_next_frame(RenderContext& context);
 // is over it.
 void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y);
 
+// Vertical sync on or off, in every renderer that presents the game's frames (see the .cpp).
+void set_render_vsync(RenderContext& context, bool on);
+
 void set_window_size(RenderContext& context, i64 width, i64 height);
 // Shows the window made hidden at start-up, once its size and mode are set.
 void show_window(RenderContext& context);

@@ -171,7 +171,7 @@ void apply_scale_choice(Settings& settings, MousePosition m) {
 }
 
 void set_vsync(Settings& settings, i64 value) {
-    sdl.SDL_RenderSetVSync(settings.render->renderer, value != 0 ? 1 : 0);
+    set_render_vsync(*settings.render, value != 0);
     // Some renderers rebuild their window buffers for it.
     redraw_next_frame(*settings.render);
 }
@@ -271,6 +271,7 @@ bool write_settings(Settings& settings) {
 void build_settings_defaults(Settings& settings, i64 refresh_rate, i64 fullscreen_scale) {
     fill_defaults(settings);
     settings.default_fps_index = DEFAULT_FPS_FALLBACK;
+    settings.display_rate_known = refresh_rate > 0;
     for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
         if (REFRESH_RATES[i] == refresh_rate) settings.default_fps_index = i;
     }
@@ -372,6 +373,9 @@ void apply_fullscreen(Settings& settings) {
 void apply_target_fps(Settings& settings) {
     // A rate other than the display's cannot be kept by vertical sync.
     if (value_of(settings, SETTING_TARGET_FPS) == settings.default_fps_index) return;
+    // Vertical sync keeps to the display's own rate; a display that reports none leaves the loop
+    // pacing to the chosen rate with vsync on as well, so neither overrules the other there.
+    if (!settings.display_rate_known) return;
     value_of(settings, SETTING_VSYNC) = 0;
     set_vsync(settings, 0);
 }
@@ -379,7 +383,8 @@ void apply_target_fps(Settings& settings) {
 void apply_vsync(Settings& settings) {
     i64 vsync = value_of(settings, SETTING_VSYNC);
     set_vsync(settings, vsync);
-    if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    if (vsync == 1 && settings.display_rate_known)
+        value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
 }
 
 void apply_deadzone(Settings& settings) {
@@ -424,7 +429,8 @@ void apply_all(Settings& settings) {
     }
     i64 vsync = value_of(settings, SETTING_VSYNC);
     set_vsync(settings, vsync);
-    if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    if (vsync == 1 && settings.display_rate_known)
+        value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
     apply_deadzone(settings);
     apply_button_style(settings);
 }

@@ -79,6 +79,7 @@ struct Settings {
     Setting entries[SETTING_COUNT];
     ControlCache control_cache;   // bind lines, in file order
     i64 default_fps_index;        // the display's rate in REFRESH_RATES, 1 when it has none
+    bool display_rate_known;      // the display reports a refresh rate vertical sync keeps to
     ActionBinding* rebind_target; // the action waiting for a new key or button, or null
     std::string rebind_action;    // its name
     bool reset_controls_pending;  // the controls page asked for the default bindings

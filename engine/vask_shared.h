@@ -95,6 +95,7 @@ using f64 = double;
     X(SDL_WaitEventTimeout)                                                                        \
     /* Whether the renderer is SDL's software one, which cannot switch vertical sync. */           \
     X(SDL_GetRendererInfo)                                                                         \
+    X(SDL_GetWindowData)                                                                           \
     /* Which video driver SDL settled on: one that shows nothing is reported, not run blind. */    \
     X(SDL_GetCurrentVideoDriver)
 
