@@ -169,7 +169,17 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     if (!context.sheet_main)
         log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
     context.sheet_main_height = surface->h;
-    // Without the twins, stretched and flipped sprites take SDL's own path; same picture.
+    // Without the twins, stretched and flipped sprites take SDL's own path; same picture. Only
+    // SDL's software renderer gains by them (no scratch surface per flipped copy, no blit map
+    // rebuilt between plain and stretched copies, so no allocation in a frame); a GPU renderer
+    // draws every kind of copy alike and would only hold two more copies of the sheet.
+    SDL_RendererInfo info{};
+    bool software = sdl.SDL_GetRendererInfo(context.renderer, &info) == 0 && info.name &&
+                    std::strcmp(info.name, "software") == 0;
+    if (!software) {
+        sdl.SDL_FreeSurface(surface);
+        return;
+    }
     context.sheet_main_stretch = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
     context.sheet_stretch_of = context.sheet_main;
     std::string row(size_t(surface->pitch), '\0');
