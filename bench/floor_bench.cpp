@@ -164,8 +164,15 @@ void bring_up() {
     refresh_town();
 }
 
+// The bedroom's picture follows its scene time (the light, the hands sliding down, and at 10 s
+// the way to the mouth): held at one moment, with the light on and the hands half-way, every
+// frame the game draws is the picture the bare loop replays.
+constexpr f64 INTRO_FROZEN_TIME = 7.5;
+
 void keep_visit_alive() {
     game.mouth.fear = game.mouth.lucidity = game.mouth.pain = 0;
+    // The next frame's update adds its step before drawing.
+    if (game.state.scene == SCENE_INTRO) game.scene_time = INTRO_FROZEN_TIME - game.dt;
 }
 
 void enter(Scene scene) {
