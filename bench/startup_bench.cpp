@@ -1,6 +1,9 @@
-// Start-up to the first presented frame and resident memory, the game beside a bare SDL program
-// that brings up the same subsystems and loads the same files (5 fonts, 3 sheets, the animation
-// definitions, 26 effects, the title music) and presents one cleared frame.
+// Start-up and resident memory, the game beside two bare SDL programs: one that brings up the
+// same subsystems and loads the same files (5 fonts, 3 sheets, the animation definitions, 26
+// effects, the title music) and presents one cleared frame, and a minimal one that only opens
+// the same window (the same SDL subsystems, the renderer with the same flags) and presents it
+// cleared. Two moments are taken: the window's appearance (its first present once shown) and
+// the first frame of the title (for the bare programs, their one frame).
 //
 //   startup_bench [RUNS]
 //
@@ -37,18 +40,42 @@ long long monotonic_ns() {
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-// Reports the moment of the first present through the pipe the parent gave.
-void report(int fd) {
-    long long t = monotonic_ns();
-    if (write(fd, &t, sizeof t) != sizeof t) std::exit(3);
+// Reports the two moments through the pipe the parent gave.
+void report(int fd, long long appeared) {
+    long long t[2] = {appeared, monotonic_ns()};
+    if (write(fd, t, sizeof t) != sizeof t) std::exit(3);
+}
+
+long long game_appeared = 0;
+decltype(sdl.SDL_RenderPresent) game_present = nullptr;
+void noting_present(SDL_Renderer* renderer) {
+    game_present(renderer);
+    if (game_appeared == 0) game_appeared = monotonic_ns();
 }
 
 int run_game(int fd) {
     if (bind_sdl() != 0) return 1;
+    game_present = sdl.SDL_RenderPresent;
+    sdl.SDL_RenderPresent = noting_present;
     bring_up_game();
     game.dt = 1.0 / 60;
     run_frame();
-    report(fd);
+    report(fd, game_appeared);
+    return 0;
+}
+
+int run_window(int fd) {
+    if (SDL_Init(0xFFFF & ~SDL_INIT_AUDIO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          960, 544, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) return 1;
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    long long t = monotonic_ns();
+    report(fd, t);
     return 0;
 }
 
@@ -84,12 +111,13 @@ int run_bare(int fd) {
     }
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
-    report(fd);
+    long long t = monotonic_ns();
+    report(fd, t);
     return 0;
 }
 
 struct Sample {
-    double ms;
+    double appeared_ms, ms;
     double rss_mib;
 };
 
@@ -105,8 +133,8 @@ Sample one_run(const char* self, const char* mode) {
         _exit(127);
     }
     close(fds[1]);
-    long long at = 0;
-    ssize_t got = read(fds[0], &at, sizeof at);
+    long long at[2] = {0, 0};
+    ssize_t got = read(fds[0], at, sizeof at);
     close(fds[0]);
     int status = 0;
     rusage usage{};
@@ -115,7 +143,8 @@ Sample one_run(const char* self, const char* mode) {
         std::fprintf(stderr, "%s run failed\n", mode);
         std::exit(1);
     }
-    return Sample{double(at - start) / 1e6, double(usage.ru_maxrss) / 1024.0};
+    return Sample{double(at[0] - start) / 1e6, double(at[1] - start) / 1e6,
+                  double(usage.ru_maxrss) / 1024.0};
 }
 
 void summary(const char* what, std::vector<double> v, const char* unit) {
@@ -134,25 +163,36 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         int fd = std::atoi(argv[3]);
-        return std::strcmp(argv[2], "game") == 0 ? run_game(fd) : run_bare(fd);
+        if (std::strcmp(argv[2], "game") == 0) return run_game(fd);
+        return std::strcmp(argv[2], "window") == 0 ? run_window(fd) : run_bare(fd);
     }
     int runs = argc > 1 ? std::atoi(argv[1]) : 11;
     std::vector<double> game_ms, bare_ms, game_rss, bare_rss, ratio;
+    std::vector<double> game_shown, window_shown, window_rss, shown_ratio;
     for (int i = 0; i < runs; ++i) {
         Sample g = one_run(argv[0], "game");
         Sample b = one_run(argv[0], "bare");
+        Sample w = one_run(argv[0], "window");
         game_ms.push_back(g.ms);
         bare_ms.push_back(b.ms);
         game_rss.push_back(g.rss_mib);
         bare_rss.push_back(b.rss_mib);
         ratio.push_back(g.ms / b.ms);
+        game_shown.push_back(g.appeared_ms);
+        window_shown.push_back(w.appeared_ms);
+        window_rss.push_back(w.rss_mib);
+        shown_ratio.push_back(g.appeared_ms / w.appeared_ms);
     }
     std::printf("video %s, renderer %s, %d runs each, alternating\n",
                 std::getenv("SDL_VIDEODRIVER"), std::getenv("SDL_RENDER_DRIVER"), runs);
+    summary("game: window appears", game_shown, "ms");
+    summary("bare window: window appears", window_shown, "ms");
+    summary("ratio game / bare window (per pair)", shown_ratio, "");
     summary("game: start-up to first present", game_ms, "ms");
     summary("bare: start-up to first present", bare_ms, "ms");
     summary("ratio game / bare (per pair)", ratio, "");
     summary("game: peak resident memory", game_rss, "MiB");
     summary("bare: peak resident memory", bare_rss, "MiB");
+    summary("bare window: peak resident memory", window_rss, "MiB");
     return 0;
 }

@@ -251,6 +251,11 @@ static bool video_driver_requested(std::string_view driver) {
 }
 
 void init_vaskrender(RenderContext& context, const char* title) {
+    open_vaskrender_window(context, title);
+    load_vaskrender_assets(context);
+}
+
+void open_vaskrender_window(RenderContext& context, const char* title) {
     // Audio is left to the sound module: a driver that cannot start must not stop the game.
     if (sdl.SDL_Init(0xFFFF & ~SDL_INIT_AUDIO) != 0)
         log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
@@ -290,7 +295,9 @@ void init_vaskrender(RenderContext& context, const char* title) {
                                         context.canvas_width, context.canvas_height);
     context.letterbox_x = offset.x;
     context.letterbox_y = offset.y;
+}
 
+void load_vaskrender_assets(RenderContext& context) {
     context.font_size = 16;
     for (const char* path : FONT_PATHS) load_font(context, path);
     sdl.SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);

@@ -207,6 +207,10 @@ struct RenderContext {
 // SDL_Init, TTF_Init, window, renderer, desktop scale, fonts, blend mode, sheets, animation
 // definitions, in that order; each failure is fatal with its message.
 void init_vaskrender(RenderContext& context, const char* title);
+// The two halves of init_vaskrender: SDL, TTF, the hidden window, the renderer and the
+// desktop's scale and letterbox; then the fonts, blend mode, sheets and animation definitions.
+void open_vaskrender_window(RenderContext& context, const char* title);
+void load_vaskrender_assets(RenderContext& context);
 
 // Fonts, TTF_Quit, the text cache, the sheets, the canvases, renderer, window.
 void quit_vaskrender(RenderContext& context);

@@ -249,6 +249,18 @@ bool load_settings_file(Settings& settings, const std::string& path) {
     return false;
 }
 
+WindowChoice window_choice_from_file(const RenderContext& render) {
+    Settings settings{};
+    build_settings_defaults(settings, 0, render.fullscreen_scale);
+    std::string text, reason;
+    if (read_whole_file(settings_file_path(), text, reason)) load_settings_text(settings, text);
+    // The same rule as apply_scale_choice: a scale the desktop cannot fit falls back to 1.
+    i64 full = render.fullscreen_scale;
+    i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
+    i64 scale = full < 1 || choice >= full ? 1 : choice < 0 ? full : choice + 1;
+    return WindowChoice{value_of(settings, SETTING_FULLSCREEN) != 0, scale};
+}
+
 bool write_settings_to(Settings& settings, const std::string& path) {
     settings.file_path = path;
     if (!settings.unreadable_file.empty() && settings.unreadable_file == path) {
