@@ -229,11 +229,11 @@ f64 frame_target_seconds() {
 // ---------------------------------------------------------------------------------------------
 
 // Frames in a row that repeat the picture on screen, with no input, before the loop stops
-// waking every frame.
-constexpr i64 QUIET_FRAMES_BEFORE_IDLE = 2;
+// waking every frame: one is enough, since any event ends the wait at once.
+constexpr i64 QUIET_FRAMES_BEFORE_IDLE = 1;
 // The longest an idle screen sleeps without looking at the clock's work again; the time step
 // after such a sleep may be this long (MAX_FRAME_STEP still bounds a stall on top of it).
-constexpr f64 IDLE_WAIT_LIMIT = 0.5;
+constexpr f64 IDLE_WAIT_LIMIT = 1.0;
 // Woken this much after a drawn sprite's next picture is due, so its animation has surely
 // turned by the frame that wakes.
 constexpr f64 IDLE_WAKE_MARGIN = 0.001;
