@@ -5,7 +5,9 @@
 // cleared. Two moments are taken: the window's appearance (its first present once shown) and
 // the first frame of the title (for the bare programs, their one frame).
 //
-//   startup_bench [RUNS]
+//   startup_bench [RUNS]           the game against the bare programs
+//   startup_bench profile [RUNS]   where the game's start-up goes: the time inside each kind of
+//                                  SDL call start-up makes, and the rest (the game's own work)
 //
 // Each run starts a fresh process, alternating game and bare, so both pay exec, the dynamic
 // loader and a cold SDL alike; the child reports the monotonic clock at its first present, the
@@ -27,6 +29,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -116,6 +119,77 @@ int run_bare(int fd) {
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The profile
+// ---------------------------------------------------------------------------------------------
+
+struct Timed {
+    const char* what;
+    double ms;
+};
+constexpr int TIMED_CAPACITY = 24;
+Timed timed[TIMED_CAPACITY];
+int timed_count = 0;
+
+// Stands in for one entry of the SDL table and adds the time spent inside it to its line.
+template <auto Member> struct Timer;
+template <typename R, typename... A, R (*SdlTable::*Member)(A...)> struct Timer<Member> {
+    static inline R (*real)(A...) = nullptr;
+    static inline int line = 0;
+    static R call(A... a) {
+        long long start = monotonic_ns();
+        if constexpr (std::is_void_v<R>) {
+            real(a...);
+            timed[line].ms += double(monotonic_ns() - start) / 1e6;
+        } else {
+            R result = real(a...);
+            timed[line].ms += double(monotonic_ns() - start) / 1e6;
+            return result;
+        }
+    }
+    static void install(const char* what) {
+        line = timed_count++;
+        timed[line] = Timed{what, 0.0};
+        real = sdl.*Member;
+        sdl.*Member = call;
+    }
+};
+
+int run_profile(int fd) {
+    if (bind_sdl() != 0) return 1;
+    Timer<&SdlTable::SDL_Init>::install("SDL_Init (video, events, controllers)");
+    Timer<&SdlTable::SDL_CreateWindow>::install("SDL_CreateWindow");
+    Timer<&SdlTable::SDL_CreateRenderer>::install("SDL_CreateRenderer");
+    Timer<&SdlTable::SDL_ShowWindow>::install("SDL_ShowWindow");
+    Timer<&SdlTable::SDL_SetWindowFullscreen>::install("SDL_SetWindowFullscreen");
+    Timer<&SdlTable::SDL_SetWindowSize>::install("SDL_SetWindowSize");
+    Timer<&SdlTable::SDL_RenderPresent>::install("SDL_RenderPresent");
+    Timer<&SdlTable::SDL_RenderSetVSync>::install("SDL_RenderSetVSync");
+    Timer<&SdlTable::TTF_Init>::install("TTF_Init");
+    Timer<&SdlTable::TTF_OpenFont>::install("TTF_OpenFont (5 fonts)");
+    Timer<&SdlTable::IMG_Load>::install("IMG_Load (3 sheets, PNG decoding)");
+    Timer<&SdlTable::SDL_CreateTextureFromSurface>::install("SDL_CreateTextureFromSurface");
+    Timer<&SdlTable::SDL_CreateTexture>::install("SDL_CreateTexture (canvases)");
+    Timer<&SdlTable::SDL_InitSubSystem>::install("SDL_InitSubSystem (audio)");
+    Timer<&SdlTable::Mix_OpenAudio>::install("Mix_OpenAudio");
+    Timer<&SdlTable::Mix_LoadWAV_RW>::install("Mix_LoadWAV_RW (26 effects)");
+    Timer<&SdlTable::Mix_LoadMUS>::install("Mix_LoadMUS");
+    long long start = monotonic_ns();
+    bring_up_game();
+    game.dt = 1.0 / 60;
+    run_frame();
+    double total = double(monotonic_ns() - start) / 1e6;
+    double inside = 0;
+    for (int i = 0; i < timed_count; ++i) inside += timed[i].ms;
+    double row[TIMED_CAPACITY + 2];
+    for (int i = 0; i < timed_count; ++i) row[i] = timed[i].ms;
+    row[timed_count] = total - inside;
+    row[timed_count + 1] = total;
+    size_t bytes = sizeof(double) * size_t(timed_count + 2);
+    if (write(fd, row, bytes) != ssize_t(bytes)) std::exit(3);
+    return 0;
+}
+
 struct Sample {
     double appeared_ms, ms;
     double rss_mib;
@@ -155,6 +229,64 @@ void summary(const char* what, std::vector<double> v, const char* unit) {
                 v.back());
 }
 
+// Each run in a fresh process; the medians of each line, from SDL_Init to the first frame.
+void profile(const char* self, int runs) {
+    std::vector<std::vector<double>> rows;
+    int lines = 0;
+    for (int r = 0; r < runs; ++r) {
+        int fds[2];
+        if (pipe(fds) != 0) std::exit(2);
+        pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl(self, self, "--child", "profile", fd.c_str(), nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        double row[TIMED_CAPACITY + 2];
+        ssize_t got = read(fds[0], row, sizeof row);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "profile run failed\n");
+            std::exit(1);
+        }
+        lines = int(got / ssize_t(sizeof(double)));
+        rows.emplace_back(row, row + lines);
+    }
+    // The names, in the order the child installed them.
+    const char* names[] = {"SDL_Init (video, events, controllers)",
+                           "SDL_CreateWindow",
+                           "SDL_CreateRenderer",
+                           "SDL_ShowWindow",
+                           "SDL_SetWindowFullscreen",
+                           "SDL_SetWindowSize",
+                           "SDL_RenderPresent",
+                           "SDL_RenderSetVSync",
+                           "TTF_Init",
+                           "TTF_OpenFont (5 fonts)",
+                           "IMG_Load (3 sheets, PNG decoding)",
+                           "SDL_CreateTextureFromSurface",
+                           "SDL_CreateTexture (canvases)",
+                           "SDL_InitSubSystem (audio)",
+                           "Mix_OpenAudio",
+                           "Mix_LoadWAV_RW (26 effects)",
+                           "Mix_LoadMUS",
+                           "the game's own work (files, records, layout, first frame)",
+                           "start-up to the first frame, in all"};
+    std::printf("video %s, renderer %s, median of %d runs, each a fresh process\n",
+                std::getenv("SDL_VIDEODRIVER"), std::getenv("SDL_RENDER_DRIVER"), runs);
+    std::printf("| inside | ms |\n|---|---|\n");
+    for (int l = 0; l < lines && l < int(std::size(names)); ++l) {
+        std::vector<double> v;
+        for (const auto& row : rows) v.push_back(row[size_t(l)]);
+        std::sort(v.begin(), v.end());
+        std::printf("| %s | %.1f |\n", names[l], v[v.size() / 2]);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -164,7 +296,12 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         int fd = std::atoi(argv[3]);
         if (std::strcmp(argv[2], "game") == 0) return run_game(fd);
+        if (std::strcmp(argv[2], "profile") == 0) return run_profile(fd);
         return std::strcmp(argv[2], "window") == 0 ? run_window(fd) : run_bare(fd);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "profile") == 0) {
+        profile(argv[0], argc > 2 ? std::atoi(argv[2]) : 7);
+        return 0;
     }
     int runs = argc > 1 ? std::atoi(argv[1]) : 11;
     std::vector<double> game_ms, bare_ms, game_rss, bare_rss, ratio;

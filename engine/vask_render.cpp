@@ -180,8 +180,6 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
         sdl.SDL_FreeSurface(surface);
         return;
     }
-    context.sheet_main_stretch = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
-    context.sheet_stretch_of = context.sheet_main;
     std::string row(size_t(surface->pitch), '\0');
     auto* pixels = static_cast<char*>(surface->pixels);
     for (int top = 0, bottom = surface->h - 1; top < bottom; ++top, --bottom) {
@@ -193,7 +191,20 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     }
     context.sheet_main_vflip = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
     context.sheet_vflip_of = context.sheet_main;
+    // The decoded picture goes before the stretch twin is made: that one is copied from the
+    // sheet itself, pixel for pixel, so start-up never holds four copies of the sheet at once.
     sdl.SDL_FreeSurface(surface);
+    context.sheet_main_stretch = sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT,
+                                                       SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!context.sheet_main_stretch) return;
+    SDL_Texture* target = sdl.SDL_GetRenderTarget(context.renderer);
+    sdl.SDL_SetRenderTarget(context.renderer, context.sheet_main_stretch);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_NONE);
+    sdl.SDL_RenderCopy(context.renderer, context.sheet_main, nullptr, nullptr);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_BLEND);
+    sdl.SDL_SetRenderTarget(context.renderer, target);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main_stretch, SDL_BLENDMODE_BLEND);
+    context.sheet_stretch_of = context.sheet_main;
 }
 
 // How far right and down the fixed rectangles of the controls sheet reach: the key captions end

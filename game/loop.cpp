@@ -251,8 +251,8 @@ static bool input_held() {
 }
 
 // A screen whose picture changes only with input and with its sprites' animations: nothing of
-// it moves by the clock alone (the town's lanterns sway, the bedroom and the mouth run on their
-// scene time), no fade, no particle, no music fade or held sound.
+// it moves by the clock alone (the town's sleeping signs bob, the bedroom and the mouth run on
+// their scene time), no fade, no particle, no music fade or held sound.
 static bool screen_is_still() {
     switch (game.state.scene) {
     case SCENE_TITLE:
