@@ -71,7 +71,7 @@ struct ThroughSdl {
             }
         if (blamed_count < 32) blamed[blamed_count++] = Blame{source, target, stretched, count};
     }
-    static const char* name(SDL_Texture* t) {
+    static const char* name(SDL_Texture* t, bool target) {
         const RenderContext& r = game.render;
         if (!t) return "the window";
         if (t == r.sheet_main) return "the main sheet";
@@ -82,7 +82,9 @@ struct ThroughSdl {
         for (int i = 0; i < CANVAS_SLOT_COUNT; ++i)
             if (t == r.canvases[i])
                 return i == game.game_canvas ? "the game canvas" : "a list canvas";
-        return "a text";
+        // The game's own targets are its canvases and the lists' canvases; its other
+        // textures are texts.
+        return target ? "a list's canvas" : "a text";
     }
     static std::string blame_report() {
         std::string out;
@@ -90,7 +92,7 @@ struct ThroughSdl {
         for (int i = 0; i < blamed_count; ++i) {
             std::snprintf(line, sizeof line, "  %ld from %s copies of %s into %s\n",
                           blamed[i].count, blamed[i].stretched ? "stretched" : "plain",
-                          name(blamed[i].source), name(blamed[i].target));
+                          name(blamed[i].source, false), name(blamed[i].target, true));
             out += line;
         }
         return out;
