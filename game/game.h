@@ -184,7 +184,9 @@ inline constexpr f64 MAX_FRAME_STEP = 0.1;
 f64 frame_target_seconds();
 // Waits out the rest of the frame and sets the next time step: the frame's measured length,
 // at most MAX_FRAME_STEP. Without vertical sync no frame ends more than a quarter of a
-// millisecond before its target.
+// millisecond before its target. A still screen whose last frame repeated the one shown, with
+// no input, instead waits for an event or its next picture (the step then may be up to a
+// second longer).
 void pace_frame();
 
 // Elapsed wall-clock time in seconds from SDL's performance counter (so tests substitute the

@@ -268,17 +268,17 @@ static bool screen_is_still() {
            !sounds_changing(game.sound) && !input_held();
 }
 
-// Sleeps until an event arrives or `deadline`; true when an event is waiting. SDL's own wait
-// sleeps in the system until something happens, in whole milliseconds.
-static bool wait_for_event_until(f64 deadline) {
+// Sleeps until an event arrives (the next frame takes it at once) or `deadline`. SDL's own
+// wait sleeps in the system until something happens, in whole milliseconds; it leaves the
+// event in the queue.
+static void wait_for_event_until(f64 deadline) {
     for (;;) {
         f64 remaining = deadline - clock_seconds();
         if (remaining <= COARSE_SLEEP_MARGIN) break;
         int ms = int((remaining - COARSE_SLEEP_MARGIN) * 1000.0);
-        if (sdl.SDL_WaitEventTimeout(nullptr, ms < 1 ? 1 : ms)) return true;
+        if (sdl.SDL_WaitEventTimeout(nullptr, ms < 1 ? 1 : ms)) return;
     }
     wait_until(deadline);
-    return false;
 }
 
 void pace_frame() {
