@@ -60,6 +60,16 @@ void present(SDL_Renderer*) {
     now_us = (now_us / period + 1) * period;
 }
 
+// The clock, both sleeps, the event wait and presenting, all the simulated machine's.
+void use_simulated_machine() {
+    sdl.SDL_GetPerformanceCounter = counter;
+    sdl.SDL_GetPerformanceFrequency = frequency;
+    sdl.SDL_Delay = delay;
+    sdl.delay_microseconds = fine_delay;
+    sdl.SDL_WaitEventTimeout = wait_event;
+    sdl.SDL_RenderPresent = present;
+}
+
 struct SpeedCase {
     const char* name;
     i64 reported_hz; // what the desktop mode says; 0 for a driver that reports none
@@ -76,12 +86,7 @@ TEST_P(GameSpeed, OneGameSecondPerWallSecondWithVsync) {
     const SpeedCase& c = GetParam();
     run_until_idle_in(SCENE_TITLE);
     auto saved = sdl;
-    sdl.SDL_GetPerformanceCounter = counter;
-    sdl.SDL_GetPerformanceFrequency = frequency;
-    sdl.SDL_Delay = delay;
-    sdl.delay_microseconds = fine_delay;
-    sdl.SDL_WaitEventTimeout = wait_event;
-    sdl.SDL_RenderPresent = present;
+    use_simulated_machine();
     display = c.display;
     game.refresh_rate = c.reported_hz;
     game.settings.entries[SETTING_VSYNC].value = 1;
@@ -144,12 +149,7 @@ TEST_P(IdleTitle, SleepsUntilTheHandMovesAndWakesForInput) {
     script.mouse = {470, 10}; // over no button
     step_for(1.5);            // the title music has faded in
     auto saved = sdl;
-    sdl.SDL_GetPerformanceCounter = counter;
-    sdl.SDL_GetPerformanceFrequency = frequency;
-    sdl.SDL_Delay = delay;
-    sdl.delay_microseconds = fine_delay;
-    sdl.SDL_WaitEventTimeout = wait_event;
-    sdl.SDL_RenderPresent = present;
+    use_simulated_machine();
     display = Display{c.reported_hz > 0 ? c.reported_hz : 60, false};
     game.refresh_rate = c.reported_hz;
     game.settings.entries[SETTING_VSYNC].value = c.vsync;
