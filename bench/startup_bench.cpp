@@ -181,12 +181,18 @@ int run_profile(int fd) {
     double total = double(monotonic_ns() - start) / 1e6;
     double inside = 0;
     for (int i = 0; i < timed_count; ++i) inside += timed[i].ms;
-    double row[TIMED_CAPACITY + 2];
-    for (int i = 0; i < timed_count; ++i) row[i] = timed[i].ms;
-    row[timed_count] = total - inside;
-    row[timed_count + 1] = total;
-    size_t bytes = sizeof(double) * size_t(timed_count + 2);
-    if (write(fd, row, bytes) != ssize_t(bytes)) std::exit(3);
+    // One line each, "what<TAB>ms", for the parent to gather.
+    std::string lines;
+    char number[32];
+    auto line = [&](const char* what, double ms) {
+        std::snprintf(number, sizeof number, "\t%.3f\n", ms);
+        lines += what;
+        lines += number;
+    };
+    for (int i = 0; i < timed_count; ++i) line(timed[i].what, timed[i].ms);
+    line("the game's own work (files, records, layout, first frame)", total - inside);
+    line("start-up to the first frame, in all", total);
+    if (write(fd, lines.data(), lines.size()) != ssize_t(lines.size())) std::exit(3);
     return 0;
 }
 
@@ -231,8 +237,8 @@ void summary(const char* what, std::vector<double> v, const char* unit) {
 
 // Each run in a fresh process; the medians of each line, from SDL_Init to the first frame.
 void profile(const char* self, int runs) {
-    std::vector<std::vector<double>> rows;
-    int lines = 0;
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> times; // per line, one per run
     for (int r = 0; r < runs; ++r) {
         int fds[2];
         if (pipe(fds) != 0) std::exit(2);
@@ -244,46 +250,36 @@ void profile(const char* self, int runs) {
             _exit(127);
         }
         close(fds[1]);
-        double row[TIMED_CAPACITY + 2];
-        ssize_t got = read(fds[0], row, sizeof row);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(got));
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "profile run failed\n");
             std::exit(1);
         }
-        lines = int(got / ssize_t(sizeof(double)));
-        rows.emplace_back(row, row + lines);
+        size_t at = 0;
+        for (size_t l = 0; at < text.size(); ++l) {
+            size_t tab = text.find('\t', at), end = text.find('\n', at);
+            if (tab == std::string::npos || end == std::string::npos) break;
+            if (l == names.size()) {
+                names.push_back(text.substr(at, tab - at));
+                times.emplace_back();
+            }
+            times[l].push_back(std::atof(text.c_str() + tab + 1));
+            at = end + 1;
+        }
     }
-    // The names, in the order the child installed them.
-    const char* names[] = {"SDL_Init (video, events, controllers)",
-                           "SDL_CreateWindow",
-                           "SDL_CreateRenderer",
-                           "SDL_ShowWindow",
-                           "SDL_SetWindowFullscreen",
-                           "SDL_SetWindowSize",
-                           "SDL_RenderPresent",
-                           "SDL_RenderSetVSync",
-                           "TTF_Init",
-                           "TTF_OpenFont (5 fonts)",
-                           "IMG_Load (3 sheets, PNG decoding)",
-                           "SDL_CreateTextureFromSurface",
-                           "SDL_CreateTexture (canvases)",
-                           "SDL_InitSubSystem (audio)",
-                           "Mix_OpenAudio",
-                           "Mix_LoadWAV_RW (26 effects)",
-                           "Mix_LoadMUS",
-                           "the game's own work (files, records, layout, first frame)",
-                           "start-up to the first frame, in all"};
     std::printf("video %s, renderer %s, median of %d runs, each a fresh process\n",
                 std::getenv("SDL_VIDEODRIVER"), std::getenv("SDL_RENDER_DRIVER"), runs);
     std::printf("| inside | ms |\n|---|---|\n");
-    for (int l = 0; l < lines && l < int(std::size(names)); ++l) {
-        std::vector<double> v;
-        for (const auto& row : rows) v.push_back(row[size_t(l)]);
+    for (size_t l = 0; l < names.size(); ++l) {
+        std::vector<double>& v = times[l];
         std::sort(v.begin(), v.end());
-        std::printf("| %s | %.1f |\n", names[l], v[v.size() / 2]);
+        std::printf("| %s | %.1f |\n", names[l].c_str(), v[v.size() / 2]);
     }
 }
 
