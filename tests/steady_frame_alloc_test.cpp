@@ -17,8 +17,9 @@ struct SceneCase {
     // SDL's software blitter allocates by itself here, and the test prints it, copy by copy: a
     // scrolling list's own canvas makes it rebuild the sheets' blit maps as drawing moves
     // between the list and the game canvas, and makes a scratch surface for every stretched
-    // copy cut by the list's edge; the dust's plain copies rebuild the main sheet's map now and
-    // then.
+    // copy cut by the list's edge; while dust is used the lit bar icon is drawn in the
+    // rainbow's colour, and every switch between tinted and plain copies of the main sheet
+    // rebuilds its map (two a frame, none while the rainbow passes white).
     bool sdl_may_allocate;
     Tool tool; // in hand in the mouth, with the left button held
 };
