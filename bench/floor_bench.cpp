@@ -3,6 +3,9 @@
 //
 //   floor_bench scenes [REPETITIONS]   every scene against a bare replay of its own draw list
 //   floor_bench scaling                the growth table
+//   floor_bench idle SECONDS [VSYNC]   the event-driven floor of an idle title (bench/idle_cpu.sh)
+//   floor_bench presents VSYNC [sdl]   drawn frames a second, unpaced, with vsync as the game sets
+//                                      it (or with SDL_RenderSetVSync alone: "sdl")
 //
 // "scenes" records one steady frame of each scene as the SDL calls it makes (targets, clears,
 // colours, scales, tints, blend modes, copies, the present), then alternates: a run of the real
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,8 +164,15 @@ void bring_up() {
     refresh_town();
 }
 
+// The bedroom's picture follows its scene time (the light, the hands sliding down, and at 10 s
+// the way to the mouth): held at one moment, with the light on and the hands half-way, every
+// frame the game draws is the picture the bare loop replays.
+constexpr f64 INTRO_FROZEN_TIME = 7.5;
+
 void keep_visit_alive() {
     game.mouth.fear = game.mouth.lucidity = game.mouth.pain = 0;
+    // The next frame's update adds its step before drawing.
+    if (game.state.scene == SCENE_INTRO) game.scene_time = INTRO_FROZEN_TIME - game.dt;
 }
 
 void enter(Scene scene) {
@@ -369,6 +380,88 @@ void scaling() {
     make_windowed(r);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The idle floor
+// ---------------------------------------------------------------------------------------------
+
+// What an idle title needs at the least: a loop that sleeps in SDL's event wait until an event
+// comes or the title's picture next changes, and then replays that picture's recorded calls.
+// The pictures and the moments they change are the game's own, recorded from its title over a
+// whole swing of the hand; bench/idle_cpu.sh sets this beside the game's title and compares the
+// CPU time the two take.
+void idle_floor(f64 seconds, bool vsync) {
+    SDL_Renderer* renderer = game.render.renderer;
+    real.SDL_RenderSetVSync(renderer, vsync ? 1 : 0);
+    enter(SCENE_TITLE);
+    struct Picture {
+        f64 at;
+        std::vector<Call> calls;
+    };
+    std::vector<Picture> pictures;
+    f64 t = 0;
+    // Twice the hand's forth-and-back swing (six pictures of 0.8 s), frames stepped, not timed.
+    for (int i = 0; i < 60 * 10; ++i) {
+        calls.clear();
+        recording = true;
+        run_frame();
+        recording = false;
+        t += game.dt;
+        if (!calls.empty()) pictures.push_back(Picture{t, calls});
+    }
+    if (pictures.size() < 2) {
+        std::fprintf(stderr, "the title's picture never changed\n");
+        std::exit(1);
+    }
+    std::vector<f64> intervals;
+    for (size_t i = 1; i < pictures.size(); ++i)
+        intervals.push_back(pictures[i].at - pictures[i - 1].at);
+    std::printf("idle floor: %zu pictures, a change every %.3f s (median), vsync %s\n",
+                pictures.size(), median(intervals), vsync ? "on" : "off");
+    std::fflush(stdout);
+    const f64 frequency = f64(SDL_GetPerformanceFrequency());
+    auto now = [&] { return f64(SDL_GetPerformanceCounter()) / frequency; };
+    f64 start = now(), next = start + intervals[0];
+    size_t k = 0;
+    bool running = true;
+    while (running && now() - start < seconds) {
+        f64 remaining = next - now();
+        if (remaining > 0) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, int(std::ceil(remaining * 1000.0)))) {
+                running = event.type != SDL_QUIT;
+                continue;
+            }
+            if (now() < next) continue;
+        }
+        k = (k + 1) % pictures.size();
+        replay(renderer, pictures[k].calls);
+        next += intervals[k % intervals.size()];
+    }
+}
+
+// How many frames a second reach the screen when nothing but presenting can wait: shows
+// whether "vsync off" really is off.
+void presents(bool vsync, bool sdl_alone) {
+    if (sdl_alone)
+        real.SDL_RenderSetVSync(game.render.renderer, vsync ? 1 : 0);
+    else
+        set_render_vsync(game.render, vsync);
+    enter(SCENE_TITLE);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(game.render.renderer, &info);
+    f64 start = now_ms();
+    int frames = 0;
+    while (now_ms() - start < 3000.0) {
+        redraw_next_frame(game.render);
+        run_frame();
+        ++frames;
+    }
+    std::printf("renderer %s, video %s, vsync %s (%s): %.0f presents a second\n", info.name,
+                SDL_GetCurrentVideoDriver(), vsync ? "on" : "off",
+                sdl_alone ? "SDL_RenderSetVSync alone" : "as the game sets it",
+                frames / ((now_ms() - start) / 1000.0));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -376,6 +469,10 @@ int main(int argc, char** argv) {
     bring_up();
     if (what == "scaling")
         scaling();
+    else if (what == "presents")
+        presents(argc > 2 && std::atoi(argv[2]) != 0, argc > 3 && std::strcmp(argv[3], "sdl") == 0);
+    else if (what == "idle")
+        idle_floor(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 && std::atoi(argv[3]) != 0);
     else
         scenes(argc > 2 ? std::atoi(argv[2]) : 15);
     return 0;

@@ -44,11 +44,14 @@ constexpr AnimationInfo SPARK{
     0,  5,  0,   6,  1, 0.0f, 0.6f, ANIMATION_PLAYING | ANIMATION_ANIMATED | ANIMATION_LOOPING,
     16, 16, 819, 733};
 
-void fill_particles(RenderContext& context) {
+// Drifting particles leave the canvas within seconds of benchmark time and are then only
+// clipped away; the drawing benchmark keeps them where they are, so every copy is drawn.
+void fill_particles(RenderContext& context, bool drifting = true) {
     clear_particles(context);
     for (int i = 0; i < PARTICLE_CAPACITY; ++i) {
         Vec2f position{f32(i % 480), f32((i / 480) * 60 % 272)};
         Vec2f velocity{f32(i % 7) - 3.0f, -20.0f - f32(i % 5)};
+        if (!drifting) velocity = Vec2f{0.0f, 0.0f};
         add_particle(context, &SPARK, position, velocity);
     }
 }
@@ -56,7 +59,7 @@ void fill_particles(RenderContext& context) {
 void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
     Bench& b = bench();
     select_canvas(b);
-    fill_particles(b.context);
+    fill_particles(b.context, false);
     for (auto _ : state) {
         update_particles(b.context, 1.0 / 60.0);
         draw_particles(b.context);

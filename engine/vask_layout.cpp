@@ -672,10 +672,12 @@ void draw_sprite_element(LayoutContext& g, const Element& e) {
     Sprite* s = e.sprite;
     if (!s) return;
     RenderContext& render = *g.render;
+    note_sprite_drawn(render, s);
     // Only the position comes from the layout: the picture keeps its frame's own size.
     s->dst.x = e.x;
     s->dst.y = e.y;
     if (e.rainbow) {
+        note_rainbow_drawn(render);
         u8 r = 255, gr = 255, b = 255;
         sdl.SDL_GetTextureColorMod(render.sheet_main, &r, &gr, &b);
         Color c = RAINBOW_COLORS[render.rainbow_index % RAINBOW_COLOR_COUNT];

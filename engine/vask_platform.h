@@ -105,6 +105,10 @@ void platform_ignore_write_signals();
 // ignored.
 void platform_treat_hangup_as_quit();
 
+// Sleeps about this many microseconds, far finer than a whole millisecond where the system
+// allows it.
+void platform_sleep_microseconds(unsigned microseconds);
+
 // Console colours of the error report on standard output. `platform_console_colour_begin` is
 // true when standard output is a terminal that takes colours (not a file, a pipe or no console
 // at all); only then are the other two called. Restoring brings back the colours in effect

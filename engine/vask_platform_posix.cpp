@@ -11,7 +11,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace vask {
 
@@ -217,6 +221,17 @@ std::string platform_player_folder(PlayerFolder kind) {
     root += "gumshade/";
     make_folders(root);
     return root;
+}
+
+void platform_sleep_microseconds(unsigned microseconds) {
+#ifdef __linux__
+    // Linux lets a sleep end up to 50 us late by default to batch wake-ups; the frame loop
+    // sleeps to within tens of microseconds of its deadline, so its thread asks for 1 us.
+    static bool slack_set = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
+    (void)slack_set;
+#endif
+    timespec wait{time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000L};
+    nanosleep(&wait, nullptr);
 }
 
 } // namespace vask

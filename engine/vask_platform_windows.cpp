@@ -199,5 +199,20 @@ std::string platform_player_folder(PlayerFolder kind) {
     return root;
 }
 
+void platform_sleep_microseconds(unsigned microseconds) {
+    // Windows 10 (1803 on) has a high-resolution timer; elsewhere Sleep would take at least a
+    // millisecond, so the wait is left to the caller's spin instead.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+    static HANDLE timer = CreateWaitableTimerExW(
+        nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    if (!timer) return;
+    LARGE_INTEGER due{};
+    due.QuadPart = -LONGLONG(microseconds) * 10; // relative, in 100 ns units
+    if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
+        WaitForSingleObject(timer, INFINITE);
+}
+
 } // namespace vask
 #endif

@@ -187,9 +187,17 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     if (!context.sheet_main)
         log_error("Couldn't create texture for", resolved, ":", sdl.SDL_GetError());
     context.sheet_main_height = surface->h;
-    // Without the twins, stretched and flipped sprites take SDL's own path; same picture.
-    context.sheet_main_stretch = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
-    context.sheet_stretch_of = context.sheet_main;
+    // Without the twins, stretched and flipped sprites take SDL's own path; same picture. Only
+    // SDL's software renderer gains by them (no scratch surface per flipped copy, no blit map
+    // rebuilt between plain and stretched copies, so no allocation in a frame); a GPU renderer
+    // draws every kind of copy alike and would only hold two more copies of the sheet.
+    SDL_RendererInfo info{};
+    bool software = sdl.SDL_GetRendererInfo(context.renderer, &info) == 0 && info.name &&
+                    std::strcmp(info.name, "software") == 0;
+    if (!software) {
+        sdl.SDL_FreeSurface(surface);
+        return;
+    }
     std::string row(size_t(surface->pitch), '\0');
     auto* pixels = static_cast<char*>(surface->pixels);
     for (int top = 0, bottom = surface->h - 1; top < bottom; ++top, --bottom) {
@@ -201,7 +209,20 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     }
     context.sheet_main_vflip = sdl.SDL_CreateTextureFromSurface(context.renderer, surface);
     context.sheet_vflip_of = context.sheet_main;
+    // The decoded picture goes before the stretch twin is made: that one is copied from the
+    // sheet itself, pixel for pixel, so start-up never holds four copies of the sheet at once.
     sdl.SDL_FreeSurface(surface);
+    context.sheet_main_stretch = sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT,
+                                                       SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!context.sheet_main_stretch) return;
+    SDL_Texture* target = sdl.SDL_GetRenderTarget(context.renderer);
+    sdl.SDL_SetRenderTarget(context.renderer, context.sheet_main_stretch);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_NONE);
+    sdl.SDL_RenderCopy(context.renderer, context.sheet_main, nullptr, nullptr);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_BLEND);
+    sdl.SDL_SetRenderTarget(context.renderer, target);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main_stretch, SDL_BLENDMODE_BLEND);
+    context.sheet_stretch_of = context.sheet_main;
 }
 
 // How far right and down the fixed rectangles of the controls sheet reach: the key captions end
@@ -292,6 +313,11 @@ static bool video_driver_requested(std::string_view driver) {
 }
 
 void init_vaskrender(RenderContext& context, const char* title) {
+    open_vaskrender_window(context, title);
+    load_vaskrender_assets(context);
+}
+
+void open_vaskrender_window(RenderContext& context, const char* title) {
     // Audio is left to the sound module: a driver that cannot start must not stop the game.
     if (sdl.SDL_Init(0xFFFF & ~SDL_INIT_AUDIO) != 0)
         log_error("Couldn't initialize SDL:", sdl.SDL_GetError());
@@ -332,7 +358,9 @@ void init_vaskrender(RenderContext& context, const char* title) {
                                         context.canvas_width, context.canvas_height);
     context.letterbox_x = offset.x;
     context.letterbox_y = offset.y;
+}
 
+void load_vaskrender_assets(RenderContext& context) {
     context.font_size = 16;
     for (const char* path : FONT_PATHS) load_font(context, path);
     sdl.SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
@@ -493,6 +521,28 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y, bool stee
 // Window control
 // ---------------------------------------------------------------------------------------------
 
+// SDL's software renderer draws into the window's surface, and where the video driver has a
+// GPU (X11 with OpenGL) SDL shows that surface through a renderer of its own, made once for
+// the window with the vertical sync the first software renderer asked for. Switching the
+// software renderer's vsync leaves that one as it was: "vsync off" still presented at the
+// display's rate. SDL keeps it under this name, its renderer first (SDL 2's window texture
+// data), so its vsync follows the player's choice too; a driver without one has nothing else
+// that waits.
+constexpr const char* SDL_WINDOW_TEXTURE_DATA = "_SDL_WindowTextureData";
+
+void set_render_vsync(RenderContext& context, bool on) {
+    sdl.SDL_RenderSetVSync(context.renderer, on ? 1 : 0);
+    SDL_RendererInfo info{};
+    if (sdl.SDL_GetRendererInfo(context.renderer, &info) != 0 || !info.name ||
+        std::strcmp(info.name, "software") != 0)
+        return;
+    auto* data =
+        static_cast<SDL_Renderer**>(sdl.SDL_GetWindowData(context.window, SDL_WINDOW_TEXTURE_DATA));
+    SDL_RendererInfo shown{};
+    if (data && *data && *data != context.renderer && sdl.SDL_GetRendererInfo(*data, &shown) == 0)
+        sdl.SDL_RenderSetVSync(*data, on ? 1 : 0);
+}
+
 void show_window(RenderContext& context) {
     sdl.SDL_ShowWindow(context.window);
 }
@@ -573,9 +623,23 @@ void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f
                          nullptr, flip);
 }
 
+void note_sprite_drawn(RenderContext& context, const Sprite* sprite) {
+    const AnimationInfo& a = sprite->animation;
+    constexpr u8 running = ANIMATION_PLAYING | ANIMATION_ANIMATED;
+    if ((a.flags & running) != running || a.count == 0) return;
+    f32 left = std::max(a.duration / f32(a.count) - a.timer, 0.0f);
+    context.next_change = std::min(context.next_change, left);
+}
+
+void note_rainbow_drawn(RenderContext& context) {
+    f32 left = std::max(RAINBOW_STEP_SECONDS - context.rainbow_timer, 0.0f);
+    context.next_change = std::min(context.next_change, left);
+}
+
 static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64 angle,
                          SDL_RendererFlip flip) {
     if (!sprite) return;
+    note_sprite_drawn(context, sprite);
     sprite->dst.x = x - i32(sprite->src.w * 0.5);
     sprite->dst.y = y - i32(sprite->src.h * 0.5);
     copy_from_sheet(context, sprite->src, sprite->dst, angle, flip);
@@ -584,6 +648,7 @@ static void draw_centred(RenderContext& context, Sprite* sprite, i32 x, i32 y, f
 static void draw_stretched(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h,
                            SDL_RendererFlip flip) {
     if (!sprite) return;
+    note_sprite_drawn(context, sprite);
     sprite->dst = Rect{x, y, w, h};
     copy_from_sheet(context, sprite->src, sprite->dst, 0.0, flip);
 }

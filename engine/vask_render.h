@@ -168,6 +168,7 @@ struct RenderContext {
     i64 screen_width, screen_height; // desktop size read at creation
     i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, desktop pixels
     bool redraw; // the window may have lost its picture: the next frame is drawn whatever it is
+    f32 next_change; // seconds until a sprite drawn this frame shows its next picture (or +inf)
 
     // Sprite sheets
     SDL_Texture* sheet_main;
@@ -212,6 +213,10 @@ struct RenderContext {
 // SDL_Init, TTF_Init, window, renderer, desktop scale, fonts, blend mode, sheets, animation
 // definitions, in that order; each failure is fatal with its message.
 void init_vaskrender(RenderContext& context, const char* title);
+// The two halves of init_vaskrender: SDL, TTF, the hidden window, the renderer and the
+// desktop's scale and letterbox; then the fonts, blend mode, sheets and animation definitions.
+void open_vaskrender_window(RenderContext& context, const char* title);
+void load_vaskrender_assets(RenderContext& context);
 
 // Fonts, TTF_Quit, the text cache, the sheets, the canvases, renderer, window.
 void quit_vaskrender(RenderContext& context);
@@ -245,6 +250,9 @@ void redraw_next_frame(RenderContext& context);
 // is over it, unless the pointer is steered by keys or a pad (`steered`), which moves it
 // wherever the mouse rests.
 void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y, bool steered = false);
+
+// Vertical sync on or off, in every renderer that presents the game's frames (see the .cpp).
+void set_render_vsync(RenderContext& context, bool on);
 
 void set_window_size(RenderContext& context, i64 width, i64 height);
 // Shows the window made hidden at start-up, once its size and mode are set.
@@ -283,6 +291,11 @@ void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f
 // Stretched into {x, y, w, h} (top-left corner given).
 void draw_resized_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
 void draw_resized_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
+// A drawn sprite's animation brings its next picture this many seconds from now: the frame's
+// earliest is kept in next_change (reset by begin_frame_calls), so an idle screen can sleep
+// until then. The rainbow's next step counts the same way for what is drawn in its colour.
+void note_sprite_drawn(RenderContext& context, const Sprite* sprite);
+void note_rainbow_drawn(RenderContext& context);
 // Tints every later draw from the main sheet; (255, 255, 255) restores.
 void set_sprite_color(RenderContext& context, u8 r, u8 g, u8 b);
 

@@ -13,6 +13,7 @@
 // hands what is held to SDL at once and lets the rest of the frame through directly.
 #include "vask_render.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace vask {
@@ -381,6 +382,7 @@ void begin_frame_calls(RenderContext& context) {
     sdl.SDL_CreateTextureFromSurface = held_create_texture_from_surface;
     sdl.SDL_DestroyTexture = held_destroy_texture;
 
+    context.next_change = INFINITY;
     recorder.renderer = context.renderer;
     recorder.mode = MODE_HOLDING;
     recorder.must_draw = false;

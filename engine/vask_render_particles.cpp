@@ -36,6 +36,7 @@ void link_free_list(RenderContext& context) {
 
 void draw_ninepatch(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h) {
     if (!sprite) return;
+    note_sprite_drawn(context, sprite);
     const Rect& s = sprite->src;
     i32 f = s.w / 2 - 1; // corner width
     i32 t = s.h / 2 - 1; // corner height

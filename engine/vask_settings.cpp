@@ -191,7 +191,7 @@ void apply_scale_choice(Settings& settings, MousePosition m) {
 }
 
 void set_vsync(Settings& settings, i64 value) {
-    sdl.SDL_RenderSetVSync(settings.render->renderer, value != 0 ? 1 : 0);
+    set_render_vsync(*settings.render, value != 0);
     // Some renderers rebuild their window buffers for it.
     redraw_next_frame(*settings.render);
 }
@@ -294,6 +294,18 @@ bool load_settings_file(Settings& settings, const std::string& path) {
     return false;
 }
 
+WindowChoice window_choice_from_file(const RenderContext& render) {
+    Settings settings{};
+    build_settings_defaults(settings, 0, render.fullscreen_scale);
+    std::string text, reason;
+    if (read_whole_file(settings_file_path(), text, reason)) load_settings_text(settings, text);
+    // The same rule as apply_scale_choice: a scale the desktop cannot fit falls back to 1.
+    i64 full = render.fullscreen_scale;
+    i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
+    i64 scale = full < 1 || choice >= full ? 1 : choice < 0 ? full : choice + 1;
+    return WindowChoice{value_of(settings, SETTING_FULLSCREEN) != 0, scale};
+}
+
 bool write_settings_to(Settings& settings, const std::string& path) {
     settings.file_path = path;
     if (!settings.unreadable_file.empty() && settings.unreadable_file == path) {
@@ -317,6 +329,7 @@ bool write_settings(Settings& settings) {
 void build_settings_defaults(Settings& settings, i64 refresh_rate, i64 fullscreen_scale) {
     fill_defaults(settings);
     settings.default_fps_index = DEFAULT_FPS_FALLBACK;
+    settings.display_rate_known = refresh_rate > 0;
     for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
         if (REFRESH_RATES[i] == refresh_rate) settings.default_fps_index = i;
     }
@@ -430,6 +443,9 @@ void apply_target_fps(Settings& settings) {
     settings.kept[SETTING_TARGET_FPS] = {};
     // A rate other than the display's cannot be kept by vertical sync.
     if (value_of(settings, SETTING_TARGET_FPS) == settings.default_fps_index) return;
+    // Vertical sync keeps to the display's own rate; a display that reports none leaves the loop
+    // pacing to the chosen rate with vsync on as well, so neither overrules the other there.
+    if (!settings.display_rate_known) return;
     value_of(settings, SETTING_VSYNC) = 0;
     set_vsync(settings, 0);
 }
@@ -437,7 +453,8 @@ void apply_target_fps(Settings& settings) {
 void apply_vsync(Settings& settings) {
     i64 vsync = value_of(settings, SETTING_VSYNC);
     set_vsync(settings, vsync);
-    if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    if (vsync == 1 && settings.display_rate_known)
+        value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
 }
 
 void apply_deadzone(Settings& settings) {
@@ -488,7 +505,8 @@ void apply_all(Settings& settings) {
     }
     i64 vsync = value_of(settings, SETTING_VSYNC);
     set_vsync(settings, vsync);
-    if (vsync == 1) value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    if (vsync == 1 && settings.display_rate_known)
+        value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
     apply_deadzone(settings);
     apply_button_style(settings);
     apply_calmer_sleepers(settings);

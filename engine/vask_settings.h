@@ -98,6 +98,7 @@ struct Settings {
     Setting entries[SETTING_COUNT];
     ControlCache control_cache;     // bind lines, in file order
     i64 default_fps_index;          // the display's rate in REFRESH_RATES, 1 when it has none
+    bool display_rate_known;        // the display reports a refresh rate vertical sync keeps to
     ActionBinding* rebind_target;   // the action waiting for a new key or button, or null
     std::string rebind_action;      // its name
     bool reset_controls_pending;    // the controls page asked for the default bindings
@@ -123,6 +124,15 @@ bool write_settings(Settings& settings);
 // Reads the file at path into the record (no apply). A file that cannot be read, is not a
 // regular file or is too large is reported and remembered, and no write replaces it.
 bool load_settings_file(Settings& settings, const std::string& path);
+
+// The window's mode and scale as the settings file will set them (the defaults when it cannot
+// be read), read ahead of the settings themselves so the window can appear at once, already
+// as it will stay. Reports nothing: the settings' own reading does.
+struct WindowChoice {
+    bool fullscreen;
+    i64 scale; // windowed magnification, 1 up to the desktop's fullscreen scale
+};
+WindowChoice window_choice_from_file(const RenderContext& render);
 
 // The same, to a path of the caller's choosing (write_settings passes settings_file_path()).
 bool write_settings_to(Settings& settings, const std::string& path);

@@ -72,6 +72,7 @@ int bind_sdl() {
         {platform_library_files.ttf, ttf, int(std::size(ttf))},
         {platform_library_files.mixer, mixer, int(std::size(mixer))},
     };
+    sdl.delay_microseconds = platform_sleep_microseconds;
     return bind_libraries(libraries, int(std::size(libraries)));
 }
 

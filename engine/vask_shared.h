@@ -91,6 +91,11 @@ using f64 = double;
     X(SDL_InitSubSystem)                                                                           \
     X(SDL_GetPerformanceCounter)                                                                   \
     X(SDL_GetPerformanceFrequency)                                                                 \
+    /* An idle screen waits for the next event instead of waking every frame. */                   \
+    X(SDL_WaitEventTimeout)                                                                        \
+    /* Whether the renderer is SDL's software one, which cannot switch vertical sync. */           \
+    X(SDL_GetRendererInfo)                                                                         \
+    X(SDL_GetWindowData)                                                                           \
     /* Which video driver SDL settled on: one that shows nothing is reported, not run blind. */    \
     X(SDL_GetCurrentVideoDriver)                                                                   \
     /* A WAV whose samples are cut short is refused instead of played as silence. */               \
@@ -147,6 +152,10 @@ struct SdlTable {
     VASK_TTF_ENTRIES(VASK_SDL_MEMBER)
     VASK_MIXER_ENTRIES(VASK_SDL_MEMBER)
 #undef VASK_SDL_MEMBER
+    // Not SDL's: SDL 2 sleeps in whole milliseconds only. The frame loop sleeps the last
+    // fraction of a millisecond with the platform's own sleep, kept here beside SDL_Delay so
+    // that whatever stands in for the clock can stand in for both sleeps.
+    void (*delay_microseconds)(unsigned microseconds);
 };
 
 // Every SDL call of the program goes through this table.

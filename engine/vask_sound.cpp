@@ -501,4 +501,12 @@ void quit_vasksound(SoundRegistry& sound) {
     sound.audio_open = false;
 }
 
+bool sounds_changing(const SoundRegistry& sound) {
+    if (sound.loop_count > 0 || sound.music_stopping) return true;
+    if (sound.queued_music.length > 0)
+        // A change asked for at music volume 0 waits silently until the volume is raised.
+        return sound.music_fade > 0 || (sound.audio_open && sound.music_volume_gate > 0);
+    return sound.music_fade < 1;
+}
+
 } // namespace vask

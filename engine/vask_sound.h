@@ -148,6 +148,10 @@ void resume_sounds(SoundRegistry& sound);
 // Keeps an effect looping seamlessly while it is held every frame or two: it fades in when it
 // starts and, once not held for LOOP_LINGER_SECONDS, fades out (update_sounds sees to that).
 void hold_loop(SoundRegistry& sound, std::string_view path);
+
+// True while the music fades (in, out or to another track) or a held loop plays: update_sounds
+// then has work every frame, so the frame loop does not sleep through it.
+bool sounds_changing(const SoundRegistry& sound);
 bool holding(const SoundRegistry& sound, std::string_view path);
 
 // Whether an effect (or family key) counts as playing.

@@ -88,6 +88,10 @@ struct PullState {
 };
 void reset_pull(PullState& pull);
 
+// The fine sleep's lateness the frame loop assumes until it has seen its own: the worst the
+// platforms do, a millisecond and a little more.
+inline constexpr f64 FINE_SLEEP_LATE_START = 0.0011;
+
 struct Game {
     SDL_Event event;           // what SDL_PollEvent fills
     SceneState state;          // current scene and the fade between scenes
@@ -102,6 +106,9 @@ struct Game {
     f64 dt;                        // this frame's time step, seconds
     f64 frame_start;               // clock at the top of the frame
     bool frame_presented;          // this frame was drawn and presented (it did not repeat)
+    bool input_came;               // an event arrived in this frame's poll
+    i64 quiet_frames;              // frames in a row neither drawn nor reached by input
+    f64 fine_sleep_late = FINE_SLEEP_LATE_START; // how late the platform's fine sleep wakes
     i64 refresh_rate;              // the display's reported rate in Hz, 0 when it reports none
     std::string settings_at_start; // the settings file's text as start-up left it
     // Changes the frame's input made, settled once after it (settle_settings_changes): a
@@ -196,7 +203,9 @@ inline constexpr f64 MAX_FRAME_STEP = 0.1;
 f64 frame_target_seconds();
 // Waits out the rest of the frame and sets the next time step: the frame's measured length,
 // at most MAX_FRAME_STEP. Without vertical sync no frame ends more than a quarter of a
-// millisecond before its target.
+// millisecond before its target. A still screen whose last frame repeated the one shown, with
+// no input, instead waits for an event or its next picture (the step then may be up to a
+// second longer).
 void pace_frame();
 
 // Elapsed wall-clock time in seconds from SDL's performance counter (so tests substitute the

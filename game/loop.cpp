@@ -35,7 +35,9 @@ static bool is_fullscreen_shortcut(const SDL_KeyboardEvent& key) {
 
 void process_events() {
     game.pressed_this_frame = false;
+    game.input_came = false;
     while (sdl.SDL_PollEvent(&game.event)) {
+        game.input_came = true;
         switch (game.event.type) {
         case SDL_QUIT: game.running = false; break;
         // Whatever happened to the window (shown, exposed, resized, restored, moved to another
@@ -199,23 +201,40 @@ void run_frame() {
     draw_frame();
 }
 
-// Sleeping hands the core back but only in whole milliseconds, and wakes a little late; only
-// this last stretch before the deadline is spent spinning on the clock.
-constexpr f64 SPIN_WINDOW = 0.0011;
+// SDL_Delay sleeps in whole milliseconds and wakes up to about a millisecond late, so it sleeps
+// only while more than this remains; the platform's finer sleep takes the loop from there to
+// the last stretch, which alone is spent spinning on the clock.
+constexpr f64 COARSE_SLEEP_MARGIN = 0.0011;
+constexpr f64 SPIN_WINDOW = 0.00005;
 // A frame may end this much before its target: a frame rate a hair above the target is not
-// seen, the spinning it saves is a share of a core on an idle title, and with vertical sync it
-// covers a display a little faster than the whole rate it reports.
+// seen, and with vertical sync it covers a display a little faster than the whole rate it
+// reports.
 constexpr f64 EARLY_END = 0.00025;
 
+// The fine sleep's lateness is learnt, not assumed: `game.fine_sleep_late` starts at the worst
+// the platforms do, rises at once to any lateness a fine sleep shows and is forgotten by this
+// much a frame, so the loop sleeps as near its deadline as this machine's sleep allows and no
+// nearer (a sleep that wakes half a millisecond late is given half a millisecond of spin).
+constexpr f64 FINE_SLEEP_FORGET = 0.0000005;
+// A sleep shorter than this buys nothing over spinning.
+constexpr f64 FINE_SLEEP_SHORTEST = 0.00001;
+
 static void wait_until(f64 deadline) {
+    game.fine_sleep_late = std::max(0.0, game.fine_sleep_late - FINE_SLEEP_FORGET);
     for (;;) {
-        f64 remaining = deadline - clock_seconds();
+        f64 now = clock_seconds();
+        f64 remaining = deadline - now;
         if (remaining <= SPIN_WINDOW) break;
-        u32 ms = u32((remaining - SPIN_WINDOW) * 1000.0);
-        // Less than a whole millisecond beyond the spin: a whole one, woken late, would end
-        // the frame after its target.
-        if (ms == 0) break;
-        sdl.SDL_Delay(ms);
+        // Whole milliseconds only while a whole one, woken late, still ends inside the margin.
+        if (remaining >= COARSE_SLEEP_MARGIN + 0.001) {
+            sdl.SDL_Delay(u32((remaining - COARSE_SLEEP_MARGIN) * 1000.0));
+            continue;
+        }
+        f64 ask = remaining - SPIN_WINDOW - game.fine_sleep_late;
+        if (ask < FINE_SLEEP_SHORTEST) break;
+        sdl.delay_microseconds(u32(ask * 1e6));
+        f64 late = clock_seconds() - now - ask;
+        game.fine_sleep_late = std::clamp(late, game.fine_sleep_late, COARSE_SLEEP_MARGIN);
     }
     while (clock_seconds() < deadline) {
     }
@@ -228,16 +247,85 @@ f64 frame_target_seconds() {
     return 1.0 / f64(rate);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Idle screens
+// ---------------------------------------------------------------------------------------------
+
+// Frames in a row that repeat the picture on screen, with no input, before the loop stops
+// waking every frame: one is enough, since any event ends the wait at once.
+constexpr i64 QUIET_FRAMES_BEFORE_IDLE = 1;
+// The longest an idle screen sleeps without looking at the clock's work again; the time step
+// after such a sleep may be this long (MAX_FRAME_STEP still bounds a stall on top of it).
+constexpr f64 IDLE_WAIT_LIMIT = 1.0;
+// Woken this much after a drawn sprite's next picture is due, so its animation has surely
+// turned by the frame that wakes.
+constexpr f64 IDLE_WAKE_MARGIN = 0.001;
+
+// Something held (a button, a key, a stick) keeps a screen busy without any event: menus
+// repeat a held direction, a held slider moves.
+static bool input_held() {
+    const Controls& c = game.controls;
+    if (c.mouse_left != BUTTON_UP || c.mouse_right != BUTTON_UP || c.mouse_middle != BUTTON_UP)
+        return true;
+    for (const ActionBinding& action : c.actions)
+        if (action.state != BUTTON_UP) return true;
+    return c.left_stick[0] != 0 || c.left_stick[1] != 0 || c.right_stick[0] != 0 ||
+           c.right_stick[1] != 0 || c.left_trigger != 0 || c.right_trigger != 0;
+}
+
+// A screen whose picture changes only with input and with its sprites' animations: nothing of
+// it moves by the clock alone (the town's sleeping signs bob, the bedroom and the mouth run on
+// their scene time), no fade, no particle, no music fade or held sound.
+static bool screen_is_still() {
+    switch (game.state.scene) {
+    case SCENE_TITLE:
+    case SCENE_FAILURE:
+    case SCENE_COLLECTION:
+    case SCENE_GAMEOVER: break;
+    case SCENE_SETTINGS:
+        if (game.settings_pages.phase != PHASE_IDLE) return false;
+        break;
+    default: return false;
+    }
+    return game.state.phase == PHASE_IDLE && game.render.particle_count == 0 &&
+           !sounds_changing(game.sound) && !input_held();
+}
+
+// Sleeps until an event arrives (the next frame takes it at once) or `deadline`. SDL's own
+// wait sleeps in the system until something happens, in whole milliseconds; it leaves the
+// event in the queue.
+static void wait_for_event_until(f64 deadline) {
+    for (;;) {
+        f64 remaining = deadline - clock_seconds();
+        if (remaining <= COARSE_SLEEP_MARGIN) break;
+        int ms = int((remaining - COARSE_SLEEP_MARGIN) * 1000.0);
+        if (sdl.SDL_WaitEventTimeout(nullptr, ms < 1 ? 1 : ms)) return;
+    }
+    wait_until(deadline);
+}
+
 void pace_frame() {
+    bool vsync = game.settings.entries[SETTING_VSYNC].value != 0;
+    f64 target = frame_target_seconds();
+    game.quiet_frames = game.frame_presented || game.input_came ? 0 : game.quiet_frames + 1;
+    if (game.quiet_frames >= QUIET_FRAMES_BEFORE_IDLE && screen_is_still()) {
+        // The picture on screen stays what it is until an event or a sprite's next picture:
+        // sleep until then instead of waking every frame to find the same frame again.
+        f64 until_change = f64(game.render.next_change) + IDLE_WAKE_MARGIN;
+        f64 wait = std::clamp(until_change, target, IDLE_WAIT_LIMIT);
+        wait_for_event_until(game.frame_start + wait);
+        f64 elapsed = clock_seconds() - game.frame_start;
+        game.dt = std::min(elapsed, IDLE_WAIT_LIMIT + MAX_FRAME_STEP);
+        return;
+    }
     // With vertical sync, where presenting really waited for the display the frame is already
     // this long and nothing more is waited; where it returned at once (a virtual display, some
     // drivers, a hidden window) the loop still keeps to the display's rate instead of running
     // flat out.
     // A frame that was not presented did not wait for the display either: with vertical sync it
     // lasts the whole refresh, so the next presented frame meets the display where it left it.
-    bool vsync = game.settings.entries[SETTING_VSYNC].value != 0;
     f64 early = vsync && !game.frame_presented ? 0.0 : EARLY_END;
-    wait_until(game.frame_start + frame_target_seconds() - early);
+    wait_until(game.frame_start + target - early);
     // The step is the time that really passed, so game time follows the wall clock at any
     // rate; a stall (a suspended machine, a dragged window) is taken as one short step.
     game.dt = std::min(clock_seconds() - game.frame_start, MAX_FRAME_STEP);

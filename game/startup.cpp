@@ -10,10 +10,28 @@ using namespace vask;
 
 Game game;
 
+// The window appears as soon as SDL has one, at the size and in the mode the settings file
+// will give it and cleared to the background, so the player sees the game start while the
+// sheets and sounds load (decoding the main sheet alone takes longer than opening the window).
+// The settings later set what is already set, and nothing moves.
+static void show_window_at_start() {
+    RenderContext& render = game.render;
+    WindowChoice choice = window_choice_from_file(render);
+    if (choice.fullscreen) make_fullscreen(render);
+    if (!render.fullscreen)
+        set_window_size(render, CANVAS_WIDTH * choice.scale, CANVAS_HEIGHT * choice.scale);
+    show_window(render);
+    set_color(render, BACKGROUND_COLOR);
+    clear(render);
+    sdl.SDL_RenderPresent(render.renderer);
+}
+
 void bring_up_game() {
-    // SDL, TTF, window, renderer, desktop scale, fonts, blend mode, sheets, animation
-    // definitions.
-    init_vaskrender(game.render, "Gumshade");
+    // SDL, TTF, window, renderer, desktop scale; the window shown; fonts, blend mode, sheets,
+    // animation definitions.
+    open_vaskrender_window(game.render, "Gumshade");
+    show_window_at_start();
+    load_vaskrender_assets(game.render);
     // Every sprite, particle and transition the game draws must be in the animations file.
     require_animations(game.render, SPRITE_NAMES, SPRITE_NAME_COUNT);
     require_animations(game.render, PARTICLE_NAMES, PARTICLE_NAME_COUNT);
@@ -54,9 +72,6 @@ void bring_up_game() {
     if (game.render.fullscreen) scale = game.render.fullscreen_scale;
     game.input.scale = scale;
     set_window_size(game.render, CANVAS_WIDTH * scale, CANVAS_HEIGHT * scale);
-    // The window was made hidden at the canvas size: it appears once, at the size and in the
-    // mode the settings chose, instead of jumping from one size to the next.
-    show_window(game.render);
 
     set_default_bindings(game.default_controls);
     game.controls = game.default_controls;

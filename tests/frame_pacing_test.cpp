@@ -40,6 +40,22 @@ void delay(Uint32 ms) {
     now_us = wake;
 }
 
+// The platform's finer sleep, as late in the same way: the loop must learn how late it wakes.
+void fine_delay(unsigned us) {
+    u64 wake = now_us + us;
+    switch (sleep_kind) {
+    case SLEEP_EXACT: break;
+    case SLEEP_LATE_70_US: wake += 70; break;
+    case SLEEP_LATE_HALF_MS: wake += 500; break;
+    case SLEEP_TICKS: wake = (wake / 1000 + 1) * 1000; break;
+    case SLEEP_JITTER:
+        jitter = jitter * 6364136223846793005ull + 1442695040888963407ull;
+        wake += (jitter >> 33) % 1000;
+        break;
+    }
+    now_us = wake;
+}
+
 struct PaceCase {
     const char* name;
     i64 fps_index;  // in REFRESH_RATES, without vertical sync
@@ -65,6 +81,8 @@ TEST_P(FramePacing, FramesEndInsideTheWindowWhateverTheSleep) {
     sdl.SDL_GetPerformanceCounter = counter;
     sdl.SDL_GetPerformanceFrequency = frequency;
     sdl.SDL_Delay = delay;
+    sdl.delay_microseconds = fine_delay;
+    const f64 saved_late = game.fine_sleep_late;
     game.settings.entries[SETTING_VSYNC].value = c.vsync;
     game.settings.entries[SETTING_TARGET_FPS].value = c.fps_index;
     game.refresh_rate = c.refresh_hz;
@@ -84,6 +102,9 @@ TEST_P(FramePacing, FramesEndInsideTheWindowWhateverTheSleep) {
         SCOPED_TRACE(s.name);
         sleep_kind = s.kind;
         now_us = 7000000;
+        // Each kind of sleep is another machine: the loop starts from what it knows at start-up.
+        game.fine_sleep_late = FINE_SLEEP_LATE_START;
+        game.quiet_frames = 0;
         int outside = 0;
         f64 earliest = 1e9, latest = -1e9;
         for (int frame = 0; frame < 300; ++frame) {
@@ -106,6 +127,7 @@ TEST_P(FramePacing, FramesEndInsideTheWindowWhateverTheSleep) {
     game.settings.entries[SETTING_TARGET_FPS].value = saved_fps;
     game.refresh_rate = saved_refresh;
     game.frame_presented = saved_presented;
+    game.fine_sleep_late = saved_late;
 }
 
 INSTANTIATE_TEST_SUITE_P(

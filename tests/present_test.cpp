@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 using namespace vask;
@@ -357,6 +358,78 @@ TEST(Cursor, DrawnWithItsHotSpotOnlyWhileTheMouseIsOverTheWindow) {
     }
     SDL_DestroyTexture(coded);
     set_canvas(context, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vertical sync
+// ---------------------------------------------------------------------------------------------
+
+// SDL's software renderer draws into the window's surface, which SDL may show through a renderer
+// of its own (OpenGL under X11), kept with the window. The player's vsync choice must reach
+// that one as well, or "vsync off" still presents at the display's rate.
+struct VsyncCall {
+    SDL_Renderer* renderer;
+    int vsync;
+    bool operator==(const VsyncCall&) const = default;
+};
+std::vector<VsyncCall> vsync_calls;
+int record_vsync(SDL_Renderer* renderer, int vsync) {
+    vsync_calls.push_back({renderer, vsync});
+    return 0;
+}
+SDL_Renderer* presenting = nullptr; // stands in for the renderer SDL shows the window through
+void* window_texture_data(SDL_Window*, const char* name) {
+    static SDL_Renderer* data[2];
+    data[0] = presenting;
+    return presenting && std::string_view(name) == "_SDL_WindowTextureData" ? data : nullptr;
+}
+const char* renderer_name = "software";
+int named_renderer(SDL_Renderer*, SDL_RendererInfo* info) {
+    *info = SDL_RendererInfo{};
+    info->name = renderer_name;
+    return 0;
+}
+
+TEST(Vsync, ReachesTheRendererThatShowsTheSoftwareRenderersPicture) {
+    RenderContext& render = shared_render();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* window_renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(window_renderer, nullptr);
+    ScopedSwap<decltype(sdl.SDL_RenderSetVSync)> vsync_swap{sdl.SDL_RenderSetVSync, record_vsync};
+    ScopedSwap<decltype(sdl.SDL_GetWindowData)> data_swap{sdl.SDL_GetWindowData,
+                                                          window_texture_data};
+    ScopedSwap<decltype(sdl.SDL_GetRendererInfo)> info_swap{sdl.SDL_GetRendererInfo,
+                                                            named_renderer};
+    struct Case {
+        const char* renderer; // the game's renderer, by SDL's name
+        bool window_renderer; // SDL shows the window through a renderer of its own
+        bool on;
+        int expected_calls; // the game's renderer, then SDL's window renderer
+    };
+    const Case cases[] = {
+        {"software", true, false, 2},
+        {"software", true, true, 2},
+        // The dummy driver and X11 without OpenGL show the surface directly: nothing else waits.
+        {"software", false, false, 1},
+        // A GPU renderer presents by itself and switches its own vsync.
+        {"opengl", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.renderer << (c.window_renderer ? " shown through " : " shown directly")
+                     << ", vsync " << c.on);
+        renderer_name = c.renderer;
+        presenting = c.window_renderer ? window_renderer : nullptr;
+        vsync_calls.clear();
+        set_render_vsync(render, c.on);
+        std::vector<VsyncCall> expected{{render.renderer, c.on ? 1 : 0}};
+        if (c.expected_calls == 2) expected.push_back({window_renderer, c.on ? 1 : 0});
+        EXPECT_EQ(vsync_calls, expected);
+    }
+    presenting = nullptr;
+    renderer_name = "software";
+    SDL_DestroyRenderer(window_renderer);
+    SDL_FreeSurface(surface);
 }
 
 } // namespace

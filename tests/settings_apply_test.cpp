@@ -257,6 +257,22 @@ TEST_F(ApplyOnWindow, AScaleFromALargerDisplayIsShownNearestAndKept) {
     EXPECT_NE(settings_text(settings).find("window_scale 1\n"), std::string::npos);
 }
 
+// A display that reports no rate (0 Hz): vertical sync has no rate of its own to keep, so the
+// loop paces to the chosen rate with vsync on and neither setting overrules the other.
+TEST_F(ApplyOnWindow, UnknownDisplayRateKeepsTheChosenRateWithVsync) {
+    build_settings_defaults(settings, 0, render.fullscreen_scale);
+    value(SETTING_VSYNC) = 1;
+    value(SETTING_TARGET_FPS) = 3; // 144 FPS
+    apply_target_fps(settings);
+    EXPECT_EQ(value(SETTING_VSYNC), 1);
+    apply_vsync(settings);
+    EXPECT_EQ(value(SETTING_TARGET_FPS), 3);
+    EXPECT_EQ(vsync_calls.back(), 1);
+    apply_all(settings);
+    EXPECT_EQ(value(SETTING_TARGET_FPS), 3);
+    EXPECT_EQ(value(SETTING_VSYNC), 1);
+}
+
 TEST_F(ApplyOnWindow, VolumesInMixerUnits) {
     sound.audio_open = true; // the mixer entry is swapped for a recorder
     const std::pair<i64, i32> cases[] = {{60, 76}, {100, 128}, {150, 128}, {0, 0},

@@ -203,6 +203,9 @@ static void fake_delay(Uint32 ms) {
     fake_micros += u64(ms) * 1000 + 80; // a sleep wakes a little late
     ++delays;
 }
+static void fake_fine_delay(unsigned us) {
+    fake_micros += us + 20;
+}
 
 struct PacingCase {
     const char* name;
@@ -221,9 +224,12 @@ TEST_P(PacingTest, SetsTheNextTimeStep) {
     auto old_counter = sdl.SDL_GetPerformanceCounter;
     auto old_frequency = sdl.SDL_GetPerformanceFrequency;
     auto old_delay = sdl.SDL_Delay;
+    auto old_fine_delay = sdl.delay_microseconds;
     sdl.SDL_GetPerformanceCounter = fake_counter;
     sdl.SDL_GetPerformanceFrequency = fake_frequency;
     sdl.SDL_Delay = fake_delay;
+    sdl.delay_microseconds = fake_fine_delay;
+    game.frame_presented = true; // a drawn frame is paced; only a repeated one may idle
     game.settings.entries[SETTING_VSYNC].value = c.vsync;
     game.settings.entries[SETTING_TARGET_FPS].value = c.fps_index;
     game.refresh_rate = c.refresh_rate;
@@ -235,6 +241,7 @@ TEST_P(PacingTest, SetsTheNextTimeStep) {
     sdl.SDL_GetPerformanceCounter = old_counter;
     sdl.SDL_GetPerformanceFrequency = old_frequency;
     sdl.SDL_Delay = old_delay;
+    sdl.delay_microseconds = old_fine_delay;
     EXPECT_GE(game.dt, c.min_dt);
     EXPECT_LE(game.dt, c.max_dt);
     EXPECT_GE(delays, c.min_delays);
