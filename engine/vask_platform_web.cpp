@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -167,6 +168,29 @@ int platform_open_for_reading(const char* path) {
     return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
+int platform_open_for_appending(const char* path, std::string& reason, bool& created) {
+    // The page's file system holds no links, pipes or devices the player made; the log is still
+    // opened as on the desktop, a regular file made with the mode a log has.
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+size_t platform_path_limit() {
+    return 0;
+}
+
 bool platform_folder_writable(const std::string& folder) {
     // The packed assets are made read-only by the page, so the settings go to the player's
     // folder, the one kept in the browser's storage.
@@ -209,6 +233,43 @@ bool platform_console_colour_begin() {
 void platform_console_colour(ConsoleColour) {}
 
 void platform_console_colour_restore() {}
+
+// A page gets no hang-up, broken pipe or file-size signal.
+void platform_ignore_write_signals() {}
+
+void platform_treat_hangup_as_quit() {}
+
+void platform_sleep_microseconds(unsigned) {
+    // The browser's turn comes once a frame (platform_give_turn); a finer sleep would hand the
+    // page back to it in the middle of the wait, so the loop's short spin does the rest.
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player's own folder
+// ---------------------------------------------------------------------------------------------
+
+// The page's home (/home/web_user): the same rule as on Linux, so the settings land in the
+// folder the page keeps in the browser's storage.
+std::string platform_player_folder(PlayerFolder kind) {
+    const char* variable = kind == PlayerFolder::settings ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME";
+    const char* home_default = kind == PlayerFolder::settings ? ".config" : ".local/state";
+    std::string root;
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/') {
+        root = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        root = std::string(home) + "/" + home_default;
+    } else {
+        return "";
+    }
+    if (root.back() != '/') root += '/';
+    root += "gumshade/";
+    for (size_t i = 1; i <= root.size(); ++i) {
+        if (i < root.size() && root[i] != '/') continue;
+        if (!platform_make_folder(root.substr(0, i))) break;
+    }
+    return root;
+}
 
 } // namespace vask
 #endif

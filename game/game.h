@@ -103,11 +103,11 @@ struct Game {
     Controls controls; // live bindings and this frame's action states
     Settings settings;
     LayoutContext* layout;
-    f64 dt;                        // this frame's time step, seconds
-    f64 frame_start;               // clock at the top of the frame
-    bool frame_presented;          // this frame was drawn and presented (it did not repeat)
-    bool input_came;               // an event arrived in this frame's poll
-    i64 quiet_frames;              // frames in a row neither drawn nor reached by input
+    f64 dt;               // this frame's time step, seconds
+    f64 frame_start;      // clock at the top of the frame
+    bool frame_presented; // this frame was drawn and presented (it did not repeat)
+    bool input_came;      // an event arrived in this frame's poll
+    i64 quiet_frames;     // frames in a row neither drawn nor reached by input
     f64 fine_sleep_late = FINE_SLEEP_LATE_START; // how late the platform's fine sleep wakes
     i64 refresh_rate;              // the display's reported rate in Hz, 0 when it reports none
     std::string settings_at_start; // the settings file's text as start-up left it

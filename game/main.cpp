@@ -5,11 +5,16 @@
 
 #include "vask_platform.h"
 
+#include <cstdlib>
+
 using namespace vask;
 
 int main() {
     platform_ignore_write_signals();
     if (int code = bind_sdl(); code != 0) return code;
     about();
-    return run_guarded(start_game);
+    // Ended through exit, not by returning: in a page, once the game has given the browser its
+    // turn, main's own return value no longer reaches the page, which tells Quit from a fatal
+    // report by the status.
+    std::exit(run_guarded(start_game));
 }
