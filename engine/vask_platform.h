@@ -50,6 +50,11 @@ bool platform_show_system_box(const char* text);
 // and delivers input only then); on a desktop it returns at once.
 void platform_give_turn();
 
+// The status `main` returns, handed on: in a page, main's own return value is lost once the
+// game has slept (the browser's turn resumes it later), so the page would take every end for
+// Quit; the desktop halves return it unchanged.
+int platform_exit_status(int status);
+
 // Puts the file at `from` in place of `to`, replacing `to` if it exists, in one step: a reader
 // sees either the old file or the new one. On failure `reason` gets the system's explanation.
 bool platform_replace_file(const char* from, const char* to, std::string& reason);

@@ -48,6 +48,10 @@ bool platform_show_system_box(const char*) {
     return false;
 }
 
+int platform_exit_status(int status) {
+    return status;
+}
+
 void platform_give_turn() {}
 
 bool platform_replace_file(const char* from, const char* to, std::string& reason) {

@@ -141,6 +141,14 @@ EM_ASYNC_JS(void, wait_for_browser_frame, (), {
     });
 });
 
+int platform_exit_status(int status) {
+    // Once main has been resumed from a sleep, the runtime ends the page with EXITSTATUS rather
+    // than main's return value; std::exit instead would throw its unwinding out of the
+    // browser's promise, an uncaught error on the page's console.
+    EM_ASM({ EXITSTATUS = $0; }, status);
+    return status;
+}
+
 void platform_give_turn() {
     // The page counts the frames it is handed (its first-frame time and the benchmark).
     EM_ASM({

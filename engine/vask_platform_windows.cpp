@@ -57,6 +57,10 @@ static std::string last_error_text() {
     return n > 0 ? std::string(buffer, n) : "error " + std::to_string(error);
 }
 
+int platform_exit_status(int status) {
+    return status;
+}
+
 void platform_give_turn() {}
 
 bool platform_replace_file(const char* from, const char* to, std::string& reason) {

@@ -5,16 +5,11 @@
 
 #include "vask_platform.h"
 
-#include <cstdlib>
-
 using namespace vask;
 
 int main() {
     platform_ignore_write_signals();
     if (int code = bind_sdl(); code != 0) return code;
     about();
-    // Ended through exit, not by returning: in a page, once the game has given the browser its
-    // turn, main's own return value no longer reaches the page, which tells Quit from a fatal
-    // report by the status.
-    std::exit(run_guarded(start_game));
+    return platform_exit_status(run_guarded(start_game));
 }
