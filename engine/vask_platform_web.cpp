@@ -142,10 +142,26 @@ EM_ASYNC_JS(void, wait_for_browser_frame, (), {
 });
 
 int platform_exit_status(int status) {
-    // Once main has been resumed from a sleep, the runtime ends the page with EXITSTATUS rather
-    // than main's return value; std::exit instead would throw its unwinding out of the
-    // browser's promise, an uncaught error on the page's console.
-    EM_ASM({ EXITSTATUS = $0; }, status);
+    // Once main has been resumed from a sleep its return value is lost, and where the last
+    // wait was the browser's turn (a promise) nothing ends the runtime at all: the page would
+    // keep its last frame. So the status is given to the runtime, and the page is ended from a
+    // timer of its own unless the runtime has ended it first. std::exit from here would throw
+    // its unwinding out of the browser's promise, an uncaught error on the page's console.
+    EM_ASM(
+        {
+            EXITSTATUS = $0;
+            setTimeout(
+                function() {
+                    if (ABORT) return;
+                    try {
+                        exit($0);
+                    } catch (e) {
+                        if (!(e instanceof ExitStatus)) throw e;
+                    }
+                },
+                0);
+        },
+        status);
     return status;
 }
 
