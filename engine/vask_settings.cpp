@@ -295,7 +295,10 @@ bool load_settings_file(Settings& settings, const std::string& path) {
 }
 
 WindowChoice window_choice_from_file(const RenderContext& render) {
-    Settings settings{};
+    // Assigned rather than brace-initialised where declared: clang 14 (the fuzzing build)
+    // crashes on the latter here.
+    Settings settings;
+    settings = Settings{};
     build_settings_defaults(settings, 0, render.fullscreen_scale);
     std::string text, reason;
     if (read_whole_file(settings_file_path(), text, reason)) load_settings_text(settings, text);
