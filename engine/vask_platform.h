@@ -130,5 +130,9 @@ void platform_console_colour_restore();
 // created when missing; "" when the system names no such place.
 enum class PlayerFolder { settings, reports };
 std::string platform_player_folder(PlayerFolder kind);
+// The XDG rule of the Linux and browser halves (the browser's home is emscripten's): the folder
+// named by $XDG_CONFIG_HOME or $XDG_STATE_HOME when absolute, else ~/.config or ~/.local/state,
+// with "gumshade/" added and made as needed; "" when neither gives a place.
+std::string xdg_player_folder(PlayerFolder kind);
 
 } // namespace vask

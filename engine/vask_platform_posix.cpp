@@ -199,32 +199,8 @@ void platform_console_colour_restore() {
 // The player's own folders
 // ---------------------------------------------------------------------------------------------
 
-// mkdir -p: every missing folder along the path, each for the player alone.
-static bool make_folders(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        if (!platform_make_folder(path.substr(0, i))) return false;
-    }
-    return true;
-}
-
 std::string platform_player_folder(PlayerFolder kind) {
-    const char* variable = kind == PlayerFolder::settings ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME";
-    const char* home_default = kind == PlayerFolder::settings ? ".config" : ".local/state";
-    std::string root;
-    const char* xdg = std::getenv(variable);
-    // XDG folders must be absolute: a relative value is ignored, as desktops do.
-    if (xdg && xdg[0] == '/') {
-        root = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        root = std::string(home) + "/" + home_default;
-    } else {
-        return "";
-    }
-    if (root.back() != '/') root += '/';
-    root += "gumshade/";
-    make_folders(root);
-    return root;
+    return xdg_player_folder(kind);
 }
 
 void platform_sleep_microseconds(unsigned microseconds) {

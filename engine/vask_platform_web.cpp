@@ -272,27 +272,10 @@ void platform_sleep_microseconds(unsigned) {
 // The player's own folder
 // ---------------------------------------------------------------------------------------------
 
-// The page's home (/home/web_user): the same rule as on Linux, so the settings land in the
-// folder the page keeps in the browser's storage.
+// The page's home is /home/web_user, so the settings land in the folder the page keeps in
+// the browser's storage.
 std::string platform_player_folder(PlayerFolder kind) {
-    const char* variable = kind == PlayerFolder::settings ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME";
-    const char* home_default = kind == PlayerFolder::settings ? ".config" : ".local/state";
-    std::string root;
-    const char* xdg = std::getenv(variable);
-    if (xdg && xdg[0] == '/') {
-        root = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        root = std::string(home) + "/" + home_default;
-    } else {
-        return "";
-    }
-    if (root.back() != '/') root += '/';
-    root += "gumshade/";
-    for (size_t i = 1; i <= root.size(); ++i) {
-        if (i < root.size() && root[i] != '/') continue;
-        if (!platform_make_folder(root.substr(0, i))) break;
-    }
-    return root;
+    return xdg_player_folder(kind);
 }
 
 } // namespace vask

@@ -136,6 +136,30 @@ bool folder_writable(const std::string& folder) {
     return platform_folder_writable(folder);
 }
 
+std::string xdg_player_folder(PlayerFolder kind) {
+    const char* variable = kind == PlayerFolder::settings ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME";
+    const char* home_default = kind == PlayerFolder::settings ? ".config" : ".local/state";
+    std::string root;
+    const char* xdg = std::getenv(variable);
+    // XDG folders must be absolute: a relative value is ignored, as desktops do.
+    if (xdg && xdg[0] == '/') {
+        root = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        root = std::string(home) + "/" + home_default;
+    } else {
+        return "";
+    }
+    if (root.back() != '/') root += '/';
+    root += "gumshade/";
+    // mkdir -p, each folder for the player alone; one that cannot be made is explained when its
+    // file is written (file_error_reason).
+    for (size_t i = 1; i <= root.size(); ++i) {
+        if (i < root.size() && root[i] != '/') continue;
+        if (!platform_make_folder(root.substr(0, i))) break;
+    }
+    return root;
+}
+
 static std::string folder_of(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";

@@ -24,36 +24,28 @@ enum SleepKind { SLEEP_EXACT, SLEEP_LATE_70_US, SLEEP_LATE_HALF_MS, SLEEP_TICKS,
 SleepKind sleep_kind;
 u64 jitter = 12345;
 
-void delay(Uint32 ms) {
-    u64 wake = now_us + u64(ms) * 1000;
+// When a sleep asked to end at `due` really ends, for the kind of sleep under test.
+u64 woken(u64 due) {
     switch (sleep_kind) {
-    case SLEEP_EXACT: break;
-    case SLEEP_LATE_70_US: wake += 70; break;
-    case SLEEP_LATE_HALF_MS: wake += 500; break;
+    case SLEEP_EXACT: return due;
+    case SLEEP_LATE_70_US: return due + 70;
+    case SLEEP_LATE_HALF_MS: return due + 500;
     // A timer that fires on whole milliseconds of its own: up to a millisecond late.
-    case SLEEP_TICKS: wake = (wake / 1000 + 1) * 1000; break;
+    case SLEEP_TICKS: return (due / 1000 + 1) * 1000;
     case SLEEP_JITTER:
         jitter = jitter * 6364136223846793005ull + 1442695040888963407ull;
-        wake += (jitter >> 33) % 1000;
-        break;
+        return due + (jitter >> 33) % 1000;
     }
-    now_us = wake;
+    return due;
+}
+
+void delay(Uint32 ms) {
+    now_us = woken(now_us + u64(ms) * 1000);
 }
 
 // The platform's finer sleep, as late in the same way: the loop must learn how late it wakes.
 void fine_delay(unsigned us) {
-    u64 wake = now_us + us;
-    switch (sleep_kind) {
-    case SLEEP_EXACT: break;
-    case SLEEP_LATE_70_US: wake += 70; break;
-    case SLEEP_LATE_HALF_MS: wake += 500; break;
-    case SLEEP_TICKS: wake = (wake / 1000 + 1) * 1000; break;
-    case SLEEP_JITTER:
-        jitter = jitter * 6364136223846793005ull + 1442695040888963407ull;
-        wake += (jitter >> 33) % 1000;
-        break;
-    }
-    now_us = wake;
+    now_us = woken(now_us + us);
 }
 
 struct PaceCase {
