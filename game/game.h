@@ -201,6 +201,10 @@ inline constexpr f64 MAX_FRAME_STEP = 0.1;
 // The length a frame is paced to: the display's refresh with vertical sync on (when the display
 // reports one), otherwise the target frame rate.
 f64 frame_target_seconds();
+// A frame may end this much before its target: a frame rate a hair above the target is not
+// seen, and with vertical sync it covers a display a little faster than the whole rate it
+// reports. What counts frames by their measured length (the pliers' cost) reads it too.
+inline constexpr f64 EARLY_END = 0.00025;
 // Waits out the rest of the frame and sets the next time step: the frame's measured length,
 // at most MAX_FRAME_STEP. Without vertical sync no frame ends more than a quarter of a
 // millisecond before its target. A still screen whose last frame repeated the one shown, with
@@ -281,6 +285,11 @@ inline bool is_special_trait(u8 trait) {
     return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
 }
 void mouth_update(f64 dt);
+// How many moving frames at 60 FPS one frame's pull is worth: the pixels dragged, but no more
+// than the sixtieths of a second the drag took (`time_since_last_move`, at most the longer of
+// the frame and a sixtieth). A drag that falls short of a sixtieth by no more than the loop's
+// early margin is a whole one.
+f64 pull_cost_weight(i32 drag, f64 time_since_last_move, f64 dt);
 // The mouth's drawing up to its particles and, while paused, the pause menu over them.
 void mouth_draw();
 struct FrameCursor {

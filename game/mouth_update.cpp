@@ -201,17 +201,6 @@ void extract(Tooth& t) {
     game.tool = TOOL_NONE;
 }
 
-// Pulling hurts by the hand's movement, not by the frames that sample it: each pixel dragged
-// costs what one moving frame at 60 FPS costs, but no more than one such frame's worth for each
-// sixtieth of a second the drag took. At 60 FPS that is exactly one cost per moving frame; at
-// any other rate the same drag costs the same.
-constexpr f64 PULL_COST_FRAME = 1.0 / 60.0;
-
-f64 pull_cost_weight(i32 drag, f64 time_since_last_move, f64 dt) {
-    f64 span = std::min(time_since_last_move, std::max(dt, PULL_COST_FRAME));
-    return std::min(f64(std::abs(drag)), span / PULL_COST_FRAME);
-}
-
 void use_pliers(const FrameInput& in, f64 dt) {
     Mouth& m = game.mouth;
     if (!in.held) {
@@ -364,6 +353,20 @@ void rise(f64 dt) {
 }
 
 } // namespace
+
+// Pulling hurts by the hand's movement, not by the frames that sample it: each pixel dragged
+// costs what one moving frame at 60 FPS costs, but no more than one such frame's worth for each
+// sixtieth of a second the drag took. At 60 FPS that is exactly one cost per moving frame; at
+// any other rate the same drag costs the same.
+constexpr f64 PULL_COST_FRAME = 1.0 / 60.0;
+
+f64 pull_cost_weight(i32 drag, f64 time_since_last_move, f64 dt) {
+    f64 span = std::min(time_since_last_move, std::max(dt, PULL_COST_FRAME));
+    // The loop ends a frame up to EARLY_END before its target, so a steady 60 FPS measures a
+    // hair under a sixtieth: that is one whole frame, not 98.5 % of one.
+    if (span < PULL_COST_FRAME && span >= PULL_COST_FRAME - EARLY_END) span = PULL_COST_FRAME;
+    return std::min(f64(std::abs(drag)), span / PULL_COST_FRAME);
+}
 
 void finish_rise() {
     if (game.pull.rising_tooth) collect(*game.pull.rising_tooth);
