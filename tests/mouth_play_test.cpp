@@ -124,6 +124,18 @@ class MouthPlay : public ::testing::Test {
         ASSERT_LT(mouth().top_lip_pos.y + 144, 70) << "the upper teeth are still covered";
     }
 
+    // A visit with one upper tooth set as given, the top lip open over it, and the pliers
+    // pressed on it: where they grip.
+    Vec2i grip_with_pliers(int socket, u8 kind, f64 hold) {
+        visit_sleeper();
+        set_tooth(socket, kind, hold);
+        open_top_lip();
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(socket);
+        press(grip);
+        return grip;
+    }
+
     // What one hand movement on a tooth that does not give (full strain) cost, replayed at a
     // frame rate with frames `frame_seconds` long: the pointer goes up and down over 16 pixels
     // at `speed` pixels per second for 6 s, sampled on the whole-pixel grid a mouse reports;
@@ -133,12 +145,7 @@ class MouthPlay : public ::testing::Test {
         int moving_frames;
     };
     DragCost replay_drag(int speed, int fps, f64 frame_seconds) {
-        visit_sleeper();
-        set_tooth(2, TOOTH_ADULT, 50);
-        open_top_lip();
-        pick(TOOL_PLIERS);
-        Vec2i grip = at_tooth(2);
-        press(grip);
+        Vec2i grip = grip_with_pliers(2, TOOTH_ADULT, 50);
         // Limits out of reach: the whole drag is measured, not a failure half-way.
         mouth().pain_limit = mouth().lucidity_limit = mouth().fear_limit = 1e12;
         DragCost cost{mouth().pain, mouth().lucidity, 0};
@@ -346,12 +353,7 @@ TEST_F(MouthPlay, ThePliersMoveAToothByItsHoldAndHurtByTheStrain) {
     const Case cases[] = {{50, 0}, {25, 0}, {24, 0.04}, {10, 0.6}, {0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hold " << c.hold);
-        visit_sleeper();
-        set_tooth(2, TOOTH_DECAYED, c.hold);
-        open_top_lip();
-        pick(TOOL_PLIERS);
-        Vec2i grip = at_tooth(2);
-        press(grip);
+        Vec2i grip = grip_with_pliers(2, TOOTH_DECAYED, c.hold);
         ASSERT_EQ(game.pull.grabbed_tooth, &tooth(2));
         f64 pain = mouth().pain, lucidity = mouth().lucidity;
         for (int i = 1; i <= 4; ++i) frame_at({grip.x, grip.y + 3 * i}, true);
@@ -369,12 +371,7 @@ TEST_F(MouthPlay, ThePliersMoveAToothByItsHoldAndHurtByTheStrain) {
 }
 
 TEST_F(MouthPlay, AStiffToothGivesOnlyOnceDrilledBelow25) {
-    visit_sleeper();
-    set_tooth(2, TOOTH_ADULT, 25.5);
-    open_top_lip();
-    pick(TOOL_PLIERS);
-    Vec2i grip = at_tooth(2);
-    press(grip);
+    Vec2i grip = grip_with_pliers(2, TOOTH_ADULT, 25.5);
     for (int i = 1; i <= 5; ++i) frame_at({grip.x, grip.y + 3 * i}, true);
     EXPECT_EQ(tooth(2).pos.y, tooth(2).root.y);
     release();
@@ -458,12 +455,7 @@ TEST(PullCostWeight, OnlyAFrameWithinTheEarlyMarginOfASixtiethCountsWhole) {
 TEST_F(MouthPlay, SidewaysDragsCostNothingAndALongStillnessStopsThePullSound) {
     for (f64 hold : {50.0, 0.0}) {
         SCOPED_TRACE(testing::Message() << "hold " << hold);
-        visit_sleeper();
-        set_tooth(3, TOOTH_ADULT, hold);
-        open_top_lip();
-        pick(TOOL_PLIERS);
-        Vec2i grip = at_tooth(3);
-        press(grip);
+        Vec2i grip = grip_with_pliers(3, TOOTH_ADULT, hold);
         f64 pain = mouth().pain, lucidity = mouth().lucidity;
         for (int dx : {3, 6, 9, 4, -2, -8}) frame_at({grip.x + dx, grip.y}, true);
         EXPECT_EQ(tooth(3).pos.y, tooth(3).root.y);
@@ -485,12 +477,7 @@ TEST_F(MouthPlay, SidewaysDragsCostNothingAndALongStillnessStopsThePullSound) {
 }
 
 TEST_F(MouthPlay, AToothPastThirtyTwoPixelsComesOutRisesAndIsCollected) {
-    visit_sleeper();
-    set_tooth(2, TOOTH_ADULT, 0);
-    open_top_lip();
-    pick(TOOL_PLIERS);
-    Vec2i grip = at_tooth(2);
-    press(grip);
+    Vec2i grip = grip_with_pliers(2, TOOTH_ADULT, 0);
     Vec2f root = tooth(2).root;
     int frames = 0;
     // The distance tested is the one before the frame's move: out on the first frame that
