@@ -5,6 +5,7 @@
 // which game.layout points to. The record is a static global, so it starts zeroed.
 #pragma once
 
+#include "mouth_geometry.h"
 #include "scenes.h"
 #include "vask_controls.h"
 #include "vask_layout.h"
@@ -19,7 +20,6 @@
 using namespace vask;
 
 inline constexpr int HOUSE_COUNT = 18;
-inline constexpr int SOCKET_COUNT = 12;
 inline constexpr Color BACKGROUND_COLOR{14, 12, 12, 255};
 
 // ---------------------------------------------------------------------------------------------
@@ -44,17 +44,6 @@ struct Tooth {
     bool missing;   // the socket is empty
     bool upper;     // sockets 0..5
 };
-
-// The lips: where each one's top edge stops, closed and pulled open, the size of the picture
-// that catches the pointer, and the spring that carries a lip between its stops. A lip springs
-// at LIP_FAST pixels a second from the stop it leaves and slows to LIP_SLOW at the stop it heads
-// for, in proportion to the way left over its whole travel.
-inline constexpr f32 TOP_LIP_OPEN = -102, TOP_LIP_CLOSED = 0;
-inline constexpr f32 BOTTOM_LIP_CLOSED = 144, BOTTOM_LIP_OPEN = 220;
-inline constexpr i32 LIP_WIDTH = 480, TOP_LIP_HEIGHT = 144, BOTTOM_LIP_HEIGHT = 128;
-inline constexpr f64 LIP_FAST = 100, LIP_SLOW = 1;
-inline constexpr f64 TOP_LIP_TRAVEL = TOP_LIP_CLOSED - TOP_LIP_OPEN;
-inline constexpr f64 BOTTOM_LIP_TRAVEL = BOTTOM_LIP_OPEN - BOTTOM_LIP_CLOSED;
 
 // The patient of the current visit.
 struct Mouth {
