@@ -238,5 +238,5 @@ void setup_mouth(House& house) {
     mouth.top_lip_pos = Vec2f{0, TOP_LIP_CLOSED};
     mouth.bottom_lip_pos = Vec2f{0, BOTTOM_LIP_CLOSED};
     // A missing socket gets its kind's picture too; it is simply never drawn.
-    for (Tooth& t : mouth.teeth) t.sprite = spr(TOOTH_SPRITES[t.kind]);
+    for (Tooth& t : mouth.teeth) t.sprite = spr(TOOTH_KINDS[t.kind].sprite);
 }

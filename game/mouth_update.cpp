@@ -318,7 +318,7 @@ void calm_the_rise(const f64 (&before)[BAR_COUNT]) {
 }
 
 void collect(Tooth& t) {
-    game.pull.pull_message.assign(TOOTH_LABELS[t.kind]);
+    game.pull.pull_message.assign(TOOTH_KINDS[t.kind].label);
     game.pull.pull_message.append(" tooth");
     game.pull.pull_message_kind = t.kind;
     game.pull.pull_message_timer = PULL_MESSAGE_SECONDS;

@@ -112,7 +112,7 @@ class MouthPlay : public ::testing::Test {
         t.kind = kind;
         t.hold = hold;
         t.missing = false;
-        t.sprite = spr(TOOTH_SPRITES[kind]);
+        t.sprite = spr(TOOTH_KINDS[kind].sprite);
     }
 
     // Hooks the top lip and waits until it has risen clear of the upper teeth.

@@ -149,7 +149,7 @@ TEST_F(MouthSetup, TeethOfEveryAgeFollowTheirRollsFromFixedStates) {
                 ASSERT_EQ(int(t.kind), expected[s].kind) << "socket " << s;
                 ASSERT_EQ(t.hold, expected[s].hold) << "socket " << s;
                 ASSERT_EQ(t.missing, expected[s].missing) << "socket " << s;
-                ASSERT_EQ(t.sprite, spr(TOOTH_SPRITES[t.kind])) << "socket " << s;
+                ASSERT_EQ(t.sprite, spr(TOOTH_KINDS[t.kind].sprite)) << "socket " << s;
                 treasures += t.kind >= TOOTH_SPARKLING && t.kind <= TOOTH_GOLD ? 1 : 0;
                 twins += t.kind == TOOTH_GEMINI ? 1 : 0;
                 missing += t.missing ? 1 : 0;
@@ -295,7 +295,7 @@ TEST_F(MouthSetup, SpecialOccupantsReplaceLimitsAndTeethAfterTheUsualRolls) {
                     EXPECT_EQ(t.hold, 100.0);
                 }
             }
-            EXPECT_EQ(t.sprite, spr(TOOTH_SPRITES[t.kind]));
+            EXPECT_EQ(t.sprite, spr(TOOTH_KINDS[t.kind].sprite));
         }
     }
 }
