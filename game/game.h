@@ -274,6 +274,10 @@ inline bool is_special_trait(u8 trait) {
     return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
 }
 void mouth_update(f64 dt);
+// What the pointer is over in the mouth, by the boxes of mouth_geometry.h: either lip, and the
+// tooth a press of the pliers takes (the later socket where two boxes overlap), or null.
+bool over_a_lip(Vec2i p);
+Tooth* tooth_under(Vec2i p);
 // How many moving frames at 60 FPS one frame's pull is worth: the pixels dragged, but no more
 // than the sixtieths of a second the drag took (`time_since_last_move`, at most the longer of
 // the frame and a sixtieth). A drag that falls short of a sixtieth by no more than the loop's

@@ -16,23 +16,13 @@ void draw_at_own_size(Sprite* s, i32 x, i32 y) {
     draw_resized_sprite(game.render, s, x, y, s->src.w, s->src.h);
 }
 
-bool lip_over(const Mouth& m, Vec2i p) {
-    return in_top_lip_box(m.top_lip_pos, p) || in_bottom_lip_box(m.bottom_lip_pos, p);
-}
-
 // The tooth the pliers would take: the one they hold, else the last socket whose box is under
 // the pointer (as a press chooses), when no lip is in the way.
 const Tooth* tooth_under_pliers() {
     if (game.tool != TOOL_PLIERS || game.pull.rising_tooth || game.paused) return nullptr;
     if (game.pull.grabbed_tooth) return game.pull.grabbed_tooth;
-    const Mouth& m = game.mouth;
     Vec2i p = mouse_position();
-    if (lip_over(m, p)) return nullptr;
-    const Tooth* under = nullptr;
-    for (const Tooth& t : m.teeth) {
-        if (!t.missing && in_tooth_box(t.pos, p)) under = &t;
-    }
-    return under;
+    return over_a_lip(p) ? nullptr : tooth_under(p);
 }
 
 void draw_teeth() {

@@ -136,7 +136,7 @@ void use_drill(const FrameInput& in, f64 dt) {
         if (in.released) stop_sfx(game.sound, DRILL_SOUND);
         return;
     }
-    if (in.element_pressed || in_top_lip(in.mouse) || in_bottom_lip(in.mouse)) return;
+    if (in.element_pressed || over_a_lip(in.mouse)) return;
     // Every tooth under the bit, so a point on a shared border drills both neighbours.
     for (Tooth& t : m.teeth) {
         if (t.missing || !in_tooth_box(t.pos, in.mouse)) continue;
@@ -192,7 +192,7 @@ void use_pliers(const FrameInput& in, f64 dt) {
         return;
     }
     m.pull_time += dt;
-    if (in.element_pressed || in_top_lip(in.mouse) || in_bottom_lip(in.mouse)) return;
+    if (in.element_pressed || over_a_lip(in.mouse)) return;
     if (!game.pull.grabbed_tooth || game.pull.rising_tooth) return;
     Tooth& t = *game.pull.grabbed_tooth;
     f64 dx = f64(t.root.x) - f64(t.pos.x);
@@ -337,6 +337,18 @@ void rise(f64 dt) {
 
 } // namespace
 
+bool over_a_lip(Vec2i p) {
+    return in_top_lip(p) || in_bottom_lip(p);
+}
+
+Tooth* tooth_under(Vec2i p) {
+    // Overlapping boxes: the later socket wins.
+    Tooth* under = nullptr;
+    for (Tooth& t : game.mouth.teeth)
+        if (!t.missing && in_tooth_box(t.pos, p)) under = &t;
+    return under;
+}
+
 // Pulling hurts by the hand's movement, not by the frames that sample it: each pixel dragged
 // costs what one moving frame at 60 FPS costs, but no more than one such frame's worth for each
 // sixtieth of a second the drag took. At 60 FPS that is exactly one cost per moving frame; at
@@ -386,10 +398,7 @@ void latch_held_button() {
         if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) return;
     }
     if (game.tool == TOOL_PLIERS) {
-        bool on_tooth = false;
-        for (const Tooth& t : game.mouth.teeth)
-            on_tooth = on_tooth || (!t.missing && in_tooth_box(t.pos, p));
-        if (!on_tooth || in_top_lip(p) || in_bottom_lip(p) || game.pull.rising_tooth) return;
+        if (!tooth_under(p) || over_a_lip(p) || game.pull.rising_tooth) return;
     }
     game.hold_latched = true;
 }
@@ -458,9 +467,7 @@ void mouth_update(f64 dt) {
     if (in.pressed) {
         m.last_mouse = in.mouse;
         if (game.tool == TOOL_PLIERS && !m.press_on_ui) {
-            // Overlapping boxes: the later socket wins.
-            for (Tooth& t : m.teeth)
-                if (!t.missing && in_tooth_box(t.pos, in.mouse)) game.pull.grabbed_tooth = &t;
+            if (Tooth* t = tooth_under(in.mouse)) game.pull.grabbed_tooth = t;
         }
     }
     if (in.released) game.pull.grabbed_tooth = nullptr;
