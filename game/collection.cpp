@@ -62,7 +62,7 @@ void collection_update(f64 dt) {
 
     // Unfound kinds are tagged "???_" and their number, which names no kind.
     for (int kind = 0; kind < TOOTH_KIND_COUNT; ++kind) {
-        if (tag_hovered(LAYN, TOOTH_LABELS[kind])) {
+        if (tag_hovered(LAYN, TOOTH_KINDS[kind].label)) {
             game.has_hovered_trophy = true;
             game.hovered_trophy = u8(kind);
         }
@@ -80,8 +80,8 @@ static SpriteName lit_frame(SpriteName normal) {
 
 void draw_tooth_trophy(u8 kind) {
     bool found = game.collected[kind] > 0;
-    std::string_view label = found ? TOOTH_LABELS[kind] : "???";
-    Sprite* picture = spr(found ? TOOTH_SPRITES[kind] : SILHOUETTE_SPRITES[kind]);
+    std::string_view label = found ? TOOTH_KINDS[kind].label : "???";
+    Sprite* picture = spr(found ? TOOTH_KINDS[kind].sprite : TOOTH_KINDS[kind].silhouette);
     // Each unfound tile needs a tag of its own: the focus moves between distinct tags and
     // lights every element that carries the active one.
     char unfound[8];
@@ -132,7 +132,7 @@ static void draw_trophy_tooltip(u8 kind) {
 
     text();
     color(Color{248, 197, 58, 255});
-    content(TOOTH_DESCRIPTIONS[kind]);
+    content(TOOTH_KINDS[kind].description);
     close();
 
     // Built in place: the tooltip is redrawn every frame and must not allocate.

@@ -5,6 +5,7 @@
 // which game.layout points to. The record is a static global, so it starts zeroed.
 #pragma once
 
+#include "mouth_geometry.h"
 #include "scenes.h"
 #include "vask_controls.h"
 #include "vask_layout.h"
@@ -19,7 +20,6 @@
 using namespace vask;
 
 inline constexpr int HOUSE_COUNT = 18;
-inline constexpr int SOCKET_COUNT = 12;
 inline constexpr Color BACKGROUND_COLOR{14, 12, 12, 255};
 
 // ---------------------------------------------------------------------------------------------
@@ -44,17 +44,6 @@ struct Tooth {
     bool missing;   // the socket is empty
     bool upper;     // sockets 0..5
 };
-
-// The lips: where each one's top edge stops, closed and pulled open, the size of the picture
-// that catches the pointer, and the spring that carries a lip between its stops. A lip springs
-// at LIP_FAST pixels a second from the stop it leaves and slows to LIP_SLOW at the stop it heads
-// for, in proportion to the way left over its whole travel.
-inline constexpr f32 TOP_LIP_OPEN = -102, TOP_LIP_CLOSED = 0;
-inline constexpr f32 BOTTOM_LIP_CLOSED = 144, BOTTOM_LIP_OPEN = 220;
-inline constexpr i32 LIP_WIDTH = 480, TOP_LIP_HEIGHT = 144, BOTTOM_LIP_HEIGHT = 128;
-inline constexpr f64 LIP_FAST = 100, LIP_SLOW = 1;
-inline constexpr f64 TOP_LIP_TRAVEL = TOP_LIP_CLOSED - TOP_LIP_OPEN;
-inline constexpr f64 BOTTOM_LIP_TRAVEL = BOTTOM_LIP_OPEN - BOTTOM_LIP_CLOSED;
 
 // The patient of the current visit.
 struct Mouth {
@@ -201,6 +190,10 @@ inline constexpr f64 MAX_FRAME_STEP = 0.1;
 // The length a frame is paced to: the display's refresh with vertical sync on (when the display
 // reports one), otherwise the target frame rate.
 f64 frame_target_seconds();
+// A frame may end this much before its target: a frame rate a hair above the target is not
+// seen, and with vertical sync it covers a display a little faster than the whole rate it
+// reports. What counts frames by their measured length (the pliers' cost) reads it too.
+inline constexpr f64 EARLY_END = 0.00025;
 // Waits out the rest of the frame and sets the next time step: the frame's measured length,
 // at most MAX_FRAME_STEP. Without vertical sync no frame ends more than a quarter of a
 // millisecond before its target. A still screen whose last frame repeated the one shown, with
@@ -281,6 +274,15 @@ inline bool is_special_trait(u8 trait) {
     return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
 }
 void mouth_update(f64 dt);
+// What the pointer is over in the mouth, by the boxes of mouth_geometry.h: either lip, and the
+// tooth a press of the pliers takes (the later socket where two boxes overlap), or null.
+bool over_a_lip(Vec2i p);
+Tooth* tooth_under(Vec2i p);
+// How many moving frames at 60 FPS one frame's pull is worth: the pixels dragged, but no more
+// than the sixtieths of a second the drag took (`time_since_last_move`, at most the longer of
+// the frame and a sixtieth). A drag that falls short of a sixtieth by no more than the loop's
+// early margin is a whole one.
+f64 pull_cost_weight(i32 drag, f64 time_since_last_move, f64 dt);
 // The mouth's drawing up to its particles and, while paused, the pause menu over them.
 void mouth_draw();
 struct FrameCursor {

@@ -206,10 +206,6 @@ void run_frame() {
 // the last stretch, which alone is spent spinning on the clock.
 constexpr f64 COARSE_SLEEP_MARGIN = 0.0011;
 constexpr f64 SPIN_WINDOW = 0.00005;
-// A frame may end this much before its target: a frame rate a hair above the target is not
-// seen, and with vertical sync it covers a display a little faster than the whole rate it
-// reports.
-constexpr f64 EARLY_END = 0.00025;
 
 // The fine sleep's lateness is learnt, not assumed: `game.fine_sleep_late` starts at the worst
 // the platforms do, rises at once to any lateness a fine sleep shows and is forgotten by this

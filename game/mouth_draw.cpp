@@ -16,28 +16,13 @@ void draw_at_own_size(Sprite* s, i32 x, i32 y) {
     draw_resized_sprite(game.render, s, x, y, s->src.w, s->src.h);
 }
 
-bool lip_over(const Mouth& m, Vec2i p) {
-    return (p.x >= 0 && p.x <= LIP_WIDTH && p.y >= i32(m.top_lip_pos.y) &&
-            p.y <= i32(m.top_lip_pos.y) + TOP_LIP_HEIGHT) ||
-           (p.x >= 0 && p.x <= LIP_WIDTH && p.y >= i32(m.bottom_lip_pos.y) &&
-            p.y <= i32(m.bottom_lip_pos.y) + BOTTOM_LIP_HEIGHT);
-}
-
 // The tooth the pliers would take: the one they hold, else the last socket whose box is under
 // the pointer (as a press chooses), when no lip is in the way.
 const Tooth* tooth_under_pliers() {
     if (game.tool != TOOL_PLIERS || game.pull.rising_tooth || game.paused) return nullptr;
     if (game.pull.grabbed_tooth) return game.pull.grabbed_tooth;
-    const Mouth& m = game.mouth;
     Vec2i p = mouse_position();
-    if (lip_over(m, p)) return nullptr;
-    const Tooth* under = nullptr;
-    for (const Tooth& t : m.teeth) {
-        if (t.missing) continue;
-        i32 left = i32(t.pos.x - 16), top = i32(t.pos.y - 24);
-        if (p.x >= left && p.x <= left + 32 && p.y >= top && p.y <= top + 48) under = &t;
-    }
-    return under;
+    return over_a_lip(p) ? nullptr : tooth_under(p);
 }
 
 void draw_teeth() {
@@ -298,9 +283,7 @@ void draw_tool_keys() {
 
 ToothLook tooth_look(const Tooth& tooth, bool under_pliers, f64 time) {
     if (!under_pliers) return {0, 0};
-    // Below this hold a tooth follows the pliers fully; above the full-resistance hold not at all.
-    constexpr f64 FULL_RESISTANCE_HOLD = 25;
-    f64 loose = std::clamp(1 - tooth.hold / FULL_RESISTANCE_HOLD, 0.0, 1.0);
+    f64 loose = looseness(tooth.hold);
     constexpr f64 WOBBLE_HZ = 5;
     f64 swing = std::sin(time * 2 * 3.14159265358979 * WOBBLE_HZ);
     return {i32(std::lround(2 * loose * swing)), u8(std::lround(105 * (1 - loose)))};

@@ -9,16 +9,6 @@ using namespace vask;
 
 namespace {
 
-struct Socket {
-    f32 x, y;
-};
-
-// Upper jaw left to right, then the lower jaw: the resting positions of the teeth.
-constexpr Socket SOCKETS[SOCKET_COUNT] = {
-    {158, 99},  {190, 97},  {223, 95},  {257, 95},  {290, 97},  {322, 99},
-    {158, 172}, {190, 174}, {223, 176}, {257, 176}, {290, 174}, {322, 172},
-};
-
 constexpr f64 LIMIT_STEP = 20;
 
 // What an age gives every tooth, then its rolls in order: each roll is its own draw of
@@ -100,7 +90,7 @@ void roll_tooth(Tooth& tooth, int socket, u8 age) {
         tooth.hold = 150;
     }
     tooth.angle = 0;
-    tooth.upper = socket < 6;
+    tooth.upper = socket < UPPER_SOCKETS;
 }
 
 // The further traits, each moving one bar's limit by LIMIT_STEP up (+1) or down (-1); the
@@ -205,7 +195,7 @@ void setup_mouth(House& house) {
 
     for (int s = 0; s < SOCKET_COUNT; ++s) roll_tooth(mouth.teeth[s], s, house.traits[0]);
     for (int s = 0; s < SOCKET_COUNT; ++s) {
-        mouth.teeth[s].root = Vec2f{SOCKETS[s].x, SOCKETS[s].y};
+        mouth.teeth[s].root = TOOTH_SOCKETS[s];
         mouth.teeth[s].pos = mouth.teeth[s].root;
     }
 
@@ -248,5 +238,5 @@ void setup_mouth(House& house) {
     mouth.top_lip_pos = Vec2f{0, TOP_LIP_CLOSED};
     mouth.bottom_lip_pos = Vec2f{0, BOTTOM_LIP_CLOSED};
     // A missing socket gets its kind's picture too; it is simply never drawn.
-    for (Tooth& t : mouth.teeth) t.sprite = spr(TOOTH_SPRITES[t.kind]);
+    for (Tooth& t : mouth.teeth) t.sprite = spr(TOOTH_KINDS[t.kind].sprite);
 }

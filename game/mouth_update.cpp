@@ -20,37 +20,20 @@ constexpr std::string_view PULL_SOUND = "assets/audio/pull.wav";
 constexpr f64 NEEDLE_DOSE = 33;
 constexpr f64 HOOK_NUMBNESS = 25;
 constexpr f64 NUMBNESS_MAX = 100;
-constexpr f64 FULL_RESISTANCE_HOLD = 25;
-constexpr f64 LOOSE_DISTANCE = 20;
-constexpr f64 OUT_DISTANCE = 32;
 constexpr f64 BLEEDING_HOLD = 15;
 constexpr f64 PULL_MESSAGE_SECONDS = 5;
 constexpr f32 COLLECT_HEIGHT = -48;
 
-// The gums show above y = 100 when the top lip is open and below y = 169 when the bottom is.
-constexpr i32 TOP_GUMS_BOTTOM = 100;
-constexpr i32 BOTTOM_GUMS_TOP = 169;
-
-bool in_box(Vec2i p, i32 left, i32 top, i32 w, i32 h) {
-    return p.x >= left && p.x <= left + w && p.y >= top && p.y <= top + h;
-}
-
 bool in_top_lip(Vec2i p) {
-    const Vec2f& lip = game.mouth.top_lip_pos;
-    return in_box(p, i32(lip.x), i32(lip.y), LIP_WIDTH, TOP_LIP_HEIGHT);
+    return in_top_lip_box(game.mouth.top_lip_pos, p);
 }
 
 bool in_bottom_lip(Vec2i p) {
-    const Vec2f& lip = game.mouth.bottom_lip_pos;
-    return in_box(p, i32(lip.x), i32(lip.y), LIP_WIDTH, BOTTOM_LIP_HEIGHT);
-}
-
-bool in_tooth_box(const Tooth& t, Vec2i p) {
-    return in_box(p, i32(t.pos.x - 16), i32(t.pos.y - 24), 32, 48);
+    return in_bottom_lip_box(game.mouth.bottom_lip_pos, p);
 }
 
 bool lip_hooked_over(int socket) {
-    return socket < 6 ? game.mouth.top_hooked : game.mouth.bottom_hooked;
+    return socket < UPPER_SOCKETS ? game.mouth.top_hooked : game.mouth.bottom_hooked;
 }
 
 // Two reals in [-1, 1), scaled to length 1 unless both came out 0.
@@ -153,10 +136,10 @@ void use_drill(const FrameInput& in, f64 dt) {
         if (in.released) stop_sfx(game.sound, DRILL_SOUND);
         return;
     }
-    if (in.element_pressed || in_top_lip(in.mouse) || in_bottom_lip(in.mouse)) return;
+    if (in.element_pressed || over_a_lip(in.mouse)) return;
     // Every tooth under the bit, so a point on a shared border drills both neighbours.
     for (Tooth& t : m.teeth) {
-        if (t.missing || !in_tooth_box(t, in.mouse)) continue;
+        if (t.missing || !in_tooth_box(t.pos, in.mouse)) continue;
         t.hold -= random_real(1, 5) * dt;
         if (random_chance(5)) {
             Vec2f d = random_direction();
@@ -201,17 +184,6 @@ void extract(Tooth& t) {
     game.tool = TOOL_NONE;
 }
 
-// Pulling hurts by the hand's movement, not by the frames that sample it: each pixel dragged
-// costs what one moving frame at 60 FPS costs, but no more than one such frame's worth for each
-// sixtieth of a second the drag took. At 60 FPS that is exactly one cost per moving frame; at
-// any other rate the same drag costs the same.
-constexpr f64 PULL_COST_FRAME = 1.0 / 60.0;
-
-f64 pull_cost_weight(i32 drag, f64 time_since_last_move, f64 dt) {
-    f64 span = std::min(time_since_last_move, std::max(dt, PULL_COST_FRAME));
-    return std::min(f64(std::abs(drag)), span / PULL_COST_FRAME);
-}
-
 void use_pliers(const FrameInput& in, f64 dt) {
     Mouth& m = game.mouth;
     if (!in.held) {
@@ -220,14 +192,14 @@ void use_pliers(const FrameInput& in, f64 dt) {
         return;
     }
     m.pull_time += dt;
-    if (in.element_pressed || in_top_lip(in.mouse) || in_bottom_lip(in.mouse)) return;
+    if (in.element_pressed || over_a_lip(in.mouse)) return;
     if (!game.pull.grabbed_tooth || game.pull.rising_tooth) return;
     Tooth& t = *game.pull.grabbed_tooth;
     f64 dx = f64(t.root.x) - f64(t.pos.x);
     f64 dy = f64(t.root.y) - f64(t.pos.y);
     f64 distance = std::sqrt(dx * dx + dy * dy);
     // A firm tooth holds back the drag until it is partly out; the strain is what hurts.
-    f64 k = std::min(std::max(1 - t.hold / FULL_RESISTANCE_HOLD, 0.0), 1.0);
+    f64 k = looseness(t.hold);
     f64 follow = distance > LOOSE_DISTANCE ? 1 : k;
     f64 strain = distance > LOOSE_DISTANCE ? 0 : 1 - k;
     i32 drag = in.mouse.y - m.last_mouse.y;
@@ -235,8 +207,8 @@ void use_pliers(const FrameInput& in, f64 dt) {
     if (drag != 0) {
         f64 weight = pull_cost_weight(drag, m.pull_time, dt);
         m.pull_time = 0;
-        m.pain += random_real(1, 2) * std::max(strain, 0.12) * weight;
-        m.lucidity += random_real(2, 3) * std::max(strain, 0.14) * weight;
+        m.pain += random_real(1, 2) * std::max(strain, LEAST_PULL_PAIN_STRAIN) * weight;
+        m.lucidity += random_real(2, 3) * std::max(strain, LEAST_PULL_LUCIDITY_STRAIN) * weight;
         // A still frame leaves the loop running: it fades only after a longer pause.
         if (sound_on()) hold_loop(game.sound, PULL_SOUND);
     }
@@ -346,7 +318,7 @@ void calm_the_rise(const f64 (&before)[BAR_COUNT]) {
 }
 
 void collect(Tooth& t) {
-    game.pull.pull_message.assign(TOOTH_LABELS[t.kind]);
+    game.pull.pull_message.assign(TOOTH_KINDS[t.kind].label);
     game.pull.pull_message.append(" tooth");
     game.pull.pull_message_kind = t.kind;
     game.pull.pull_message_timer = PULL_MESSAGE_SECONDS;
@@ -364,6 +336,32 @@ void rise(f64 dt) {
 }
 
 } // namespace
+
+bool over_a_lip(Vec2i p) {
+    return in_top_lip(p) || in_bottom_lip(p);
+}
+
+Tooth* tooth_under(Vec2i p) {
+    // Overlapping boxes: the later socket wins.
+    Tooth* under = nullptr;
+    for (Tooth& t : game.mouth.teeth)
+        if (!t.missing && in_tooth_box(t.pos, p)) under = &t;
+    return under;
+}
+
+// Pulling hurts by the hand's movement, not by the frames that sample it: each pixel dragged
+// costs what one moving frame at 60 FPS costs, but no more than one such frame's worth for each
+// sixtieth of a second the drag took. At 60 FPS that is exactly one cost per moving frame; at
+// any other rate the same drag costs the same.
+constexpr f64 PULL_COST_FRAME = 1.0 / 60.0;
+
+f64 pull_cost_weight(i32 drag, f64 time_since_last_move, f64 dt) {
+    f64 span = std::min(time_since_last_move, std::max(dt, PULL_COST_FRAME));
+    // The loop ends a frame up to EARLY_END before its target, so a steady 60 FPS measures a
+    // hair under a sixtieth: that is one whole frame, not 98.5 % of one.
+    if (span < PULL_COST_FRAME && span >= PULL_COST_FRAME - EARLY_END) span = PULL_COST_FRAME;
+    return std::min(f64(std::abs(drag)), span / PULL_COST_FRAME);
+}
 
 void finish_rise() {
     if (game.pull.rising_tooth) collect(*game.pull.rising_tooth);
@@ -400,10 +398,7 @@ void latch_held_button() {
         if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) return;
     }
     if (game.tool == TOOL_PLIERS) {
-        bool on_tooth = false;
-        for (const Tooth& t : game.mouth.teeth)
-            on_tooth = on_tooth || (!t.missing && in_tooth_box(t, p));
-        if (!on_tooth || in_top_lip(p) || in_bottom_lip(p) || game.pull.rising_tooth) return;
+        if (!tooth_under(p) || over_a_lip(p) || game.pull.rising_tooth) return;
     }
     game.hold_latched = true;
 }
@@ -472,9 +467,7 @@ void mouth_update(f64 dt) {
     if (in.pressed) {
         m.last_mouse = in.mouse;
         if (game.tool == TOOL_PLIERS && !m.press_on_ui) {
-            // Overlapping boxes: the later socket wins.
-            for (Tooth& t : m.teeth)
-                if (!t.missing && in_tooth_box(t, in.mouse)) game.pull.grabbed_tooth = &t;
+            if (Tooth* t = tooth_under(in.mouse)) game.pull.grabbed_tooth = t;
         }
     }
     if (in.released) game.pull.grabbed_tooth = nullptr;

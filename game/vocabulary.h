@@ -4,176 +4,194 @@
 
 #include "vask_render.h"
 
-// The named sprites, in the order start-up creates them (one sprite each from the game's pool).
-
 using namespace vask;
+
+// The named sprites, in the order start-up creates them (one sprite each from the game's pool):
+// X(enumerator, its animation's name in the animation file). The enumeration and SPRITE_NAMES
+// are both made from this one list, so a name can never drift from its enumerator.
+#define SPRITE_NAME_LIST(X)                                                                        \
+    X(SPR_BEDROOM_LIGHT, "bedroom_light")                                                          \
+    X(SPR_BEDROOM, "bedroom")                                                                      \
+    X(SPR_FACE_OUTLINE, "face_outline")                                                            \
+    X(SPR_GUMS_MASK, "gums_mask")                                                                  \
+    X(SPR_GUMS, "gums")                                                                            \
+    X(SPR_TITLE_HAND, "title_hand")                                                                \
+    X(SPR_TOP_LIP_HOOKED, "top_lip_hooked")                                                        \
+    X(SPR_TOP_LIP, "top_lip")                                                                      \
+    X(SPR_BOTTOM_LIP_HOOKED, "bottom_lip_hooked")                                                  \
+    X(SPR_BOTTOM_LIP, "bottom_lip")                                                                \
+    X(SPR_MASK_CIRCLE, "mask_circle")                                                              \
+    X(SPR_MASK_DIAMOND, "mask_diamond")                                                            \
+    X(SPR_CLOSED_SIGN, "closed_sign")                                                              \
+    X(SPR_HANDS, "hands")                                                                          \
+    X(SPR_GORE, "gore")                                                                            \
+    X(SPR_HOUSE_A, "house_a")                                                                      \
+    X(SPR_HOUSE_B, "house_b")                                                                      \
+    X(SPR_HOUSE_C, "house_c")                                                                      \
+    X(SPR_HOUSE_D, "house_d")                                                                      \
+    X(SPR_HOUSE_E, "house_e")                                                                      \
+    X(SPR_HOUSE_ELDRITCH, "house_eldritch")                                                        \
+    X(SPR_HOUSE_F, "house_f")                                                                      \
+    X(SPR_HOUSE_VAMPIRE, "house_vampire")                                                          \
+    X(SPR_HOUSE_WATCHER, "house_watcher")                                                          \
+    X(SPR_TOOTH_ADULT, "tooth_adult")                                                              \
+    X(SPR_TOOTH_AGED, "tooth_aged")                                                                \
+    X(SPR_TOOTH_BABY, "tooth_baby")                                                                \
+    X(SPR_TOOTH_CRACKED, "tooth_cracked")                                                          \
+    X(SPR_TOOTH_CROWNED, "tooth_crowned")                                                          \
+    X(SPR_TOOTH_DECAYED, "tooth_decayed")                                                          \
+    X(SPR_TOOTH_DIRTY, "tooth_dirty")                                                              \
+    X(SPR_TOOTH_GEMINI, "tooth_gemini")                                                            \
+    X(SPR_TOOTH_GLASS, "tooth_glass")                                                              \
+    X(SPR_TOOTH_GOLD, "tooth_gold")                                                                \
+    X(SPR_TOOTH_KEY, "tooth_key")                                                                  \
+    X(SPR_TOOTH_SHARP, "tooth_sharp")                                                              \
+    X(SPR_TOOTH_SILHOUETTE, "tooth_silhouette")                                                    \
+    X(SPR_TOOTH_SILVER, "tooth_silver")                                                            \
+    X(SPR_TOOTH_SPARKLING, "tooth_sparkling")                                                      \
+    X(SPR_TOOTH_WATCHER, "tooth_watcher")                                                          \
+    X(SPR_TOOTH_WOODEN, "tooth_wooden")                                                            \
+    X(SPR_CURSOR_DRILL, "cursor_drill")                                                            \
+    X(SPR_CURSOR_DUST, "cursor_dust")                                                              \
+    X(SPR_CURSOR_HOOK, "cursor_hook")                                                              \
+    X(SPR_CURSOR_NEEDLE, "cursor_needle")                                                          \
+    X(SPR_CURSOR_PLIERS, "cursor_pliers")                                                          \
+    X(SPR_CURSOR, "cursor")                                                                        \
+    X(SPR_TOOLS_DRILL, "tools_drill")                                                              \
+    X(SPR_TOOLS_DUST, "tools_dust")                                                                \
+    X(SPR_TOOLS_HOOK, "tools_hook")                                                                \
+    X(SPR_TOOLS_NEEDLE, "tools_needle")                                                            \
+    X(SPR_TOOLS_PLIERS_LOCKED, "tools_pliers_locked")                                              \
+    X(SPR_TOOLS_PLIERS, "tools_pliers")                                                            \
+    X(SPR_SLEEPING, "sleeping")                                                                    \
+    X(SPR_GUEST, "guest")                                                                          \
+    X(SPR_FRAME_FANCIER_HOVER, "frame_fancier_hover")                                              \
+    X(SPR_FRAME_FANCIER_NORMAL, "frame_fancier_normal")                                            \
+    X(SPR_FRAME_FANCIER_SELECTED, "frame_fancier_selected")                                        \
+    X(SPR_FRAME_FANCIEST_HOVER, "frame_fanciest_hover")                                            \
+    X(SPR_FRAME_FANCIEST_NORMAL, "frame_fanciest_normal")                                          \
+    X(SPR_FRAME_FANCIEST_SELECTED, "frame_fanciest_selected")                                      \
+    X(SPR_FRAME_SIMPLE_HOVER, "frame_simple_hover")                                                \
+    X(SPR_FRAME_SIMPLE_NORMAL, "frame_simple_normal")                                              \
+    X(SPR_FRAME_SIMPLE_SELECTED, "frame_simple_selected")                                          \
+    X(SPR_ICON_FEAR_WHITE, "icon_fear_white")                                                      \
+    X(SPR_ICON_FEAR, "icon_fear")                                                                  \
+    X(SPR_ICON_LUCIDITY_WHITE, "icon_lucidity_white")                                              \
+    X(SPR_ICON_LUCIDITY, "icon_lucidity")                                                          \
+    X(SPR_ICON_PAIN_WHITE, "icon_pain_white")                                                      \
+    X(SPR_ICON_PAIN, "icon_pain")                                                                  \
+    X(SPR_MEDIUM_BUTTON_HOVERED, "medium_button_hovered")                                          \
+    X(SPR_MEDIUM_BUTTON_NORMAL, "medium_button_normal")                                            \
+    X(SPR_MEDIUM_BUTTON_PRESSED, "medium_button_pressed")                                          \
+    X(SPR_MEDIUM_FRAME_BLACK, "medium_frame_black")                                                \
+    X(SPR_MEDIUM_FRAME_DARKGREY, "medium_frame_darkgrey")                                          \
+    X(SPR_MEDIUM_FRAME_GREY_OUTLINED, "medium_frame_grey_outlined")                                \
+    X(SPR_MEDIUM_FRAME_GREY, "medium_frame_grey")                                                  \
+    X(SPR_MEDIUM_OUTLINE_GREY, "medium_outline_grey")                                              \
+    X(SPR_SMALL_BUTTON_HOVERED, "small_button_hovered")                                            \
+    X(SPR_SMALL_BUTTON_NORMAL, "small_button_normal")                                              \
+    X(SPR_SMALL_BUTTON_PRESSED, "small_button_pressed")                                            \
+    X(SPR_SMALL_FRAME_BLACK, "small_frame_black")                                                  \
+    X(SPR_SMALL_FRAME_DARKGREY, "small_frame_darkgrey")                                            \
+    X(SPR_SMALL_FRAME_GREY, "small_frame_grey")                                                    \
+    X(SPR_TITLE, "title")                                                                          \
+    X(SPR_FADE_DITHER_IN, "fade_dither_in")                                                        \
+    X(SPR_FADE_DITHER_OUT, "fade_dither_out")                                                      \
+    X(SPR_FADE_NOISE_IN, "fade_noise_in")                                                          \
+    X(SPR_FADE_NOISE_OUT, "fade_noise_out")                                                        \
+    X(SPR_FADE_CROSS_IN, "fade_cross_in")                                                          \
+    X(SPR_FADE_CROSS_OUT, "fade_cross_out")                                                        \
+    X(SPR_FADE_DIAGONAL_IN, "fade_diagonal_in")                                                    \
+    X(SPR_FADE_DIAGONAL_OUT, "fade_diagonal_out")                                                  \
+    X(SPR_FADE_TURN_IN, "fade_turn_in")                                                            \
+    X(SPR_FADE_TURN_OUT, "fade_turn_out")                                                          \
+    X(SPR_FADE_HORIZONTAL_IN, "fade_horizontal_in")                                                \
+    X(SPR_FADE_HORIZONTAL_OUT, "fade_horizontal_out")                                              \
+    X(SPR_FADE_CIRCULAR_IN, "fade_circular_in")                                                    \
+    X(SPR_FADE_CIRCULAR_OUT, "fade_circular_out")                                                  \
+    X(SPR_UI_BACK, "ui_back")                                                                      \
+    X(SPR_UI_SETTINGS, "ui_settings")                                                              \
+    X(SPR_HOUSE_CLOSED, "house_closed")                                                            \
+    X(SPR_UI_TOOTH, "ui_tooth")                                                                    \
+    X(SPR_FRAME_FEAR, "frame_fear")                                                                \
+    X(SPR_FRAME_LUCIDITY, "frame_lucidity")                                                        \
+    X(SPR_FRAME_PAIN, "frame_pain")                                                                \
+    X(SPR_GET_STAR, "get_star")                                                                    \
+    X(SPR_GET_TOOTH, "get_tooth")                                                                  \
+    X(SPR_TRAIT_ANCIENT, "trait_ancient")                                                          \
+    X(SPR_TRAIT_ELDRITCH, "trait_eldritch")                                                        \
+    X(SPR_TRAIT_FEAR, "trait_fear")                                                                \
+    X(SPR_TRAIT_LUCIDITY, "trait_lucidity")                                                        \
+    X(SPR_TRAIT_PAIN, "trait_pain")                                                                \
+    X(SPR_TRAIT_PERSON, "trait_person")                                                            \
+    X(SPR_TRAIT_VAMPIRE, "trait_vampire")                                                          \
+    X(SPR_FILL_FEAR, "fill_fear")                                                                  \
+    X(SPR_FILL_LUCIDITY, "fill_lucidity")                                                          \
+    X(SPR_FILL_PAIN, "fill_pain")                                                                  \
+    X(SPR_HOUSE_GLOW, "house_glow")                                                                \
+    X(SPR_TOWN_NIGHT, "town_night")                                                                \
+    X(SPR_GAMEOVER, "gameover")                                                                    \
+    X(SPR_SILHOUETTE_CRACKED, "silhouette_cracked")                                                \
+    X(SPR_SILHOUETTE_DIRTY, "silhouette_dirty")                                                    \
+    X(SPR_SILHOUETTE_DECAYED, "silhouette_decayed")                                                \
+    X(SPR_SILHOUETTE_WOODEN, "silhouette_wooden")                                                  \
+    X(SPR_SILHOUETTE_ADULT, "silhouette_adult")                                                    \
+    X(SPR_SILHOUETTE_BABY, "silhouette_baby")                                                      \
+    X(SPR_SILHOUETTE_CROWNED, "silhouette_crowned")                                                \
+    X(SPR_SILHOUETTE_AGED, "silhouette_aged")                                                      \
+    X(SPR_SILHOUETTE_SPARKLING, "silhouette_sparkling")                                            \
+    X(SPR_SILHOUETTE_GLASS, "silhouette_glass")                                                    \
+    X(SPR_SILHOUETTE_SILVER, "silhouette_silver")                                                  \
+    X(SPR_SILHOUETTE_GOLD, "silhouette_gold")                                                      \
+    X(SPR_SILHOUETTE_SHARP, "silhouette_sharp")                                                    \
+    X(SPR_SILHOUETTE_GEMINI, "silhouette_gemini")                                                  \
+    X(SPR_SILHOUETTE_WATCHER, "silhouette_watcher")                                                \
+    X(SPR_SILHOUETTE_KEY, "silhouette_key")                                                        \
+    X(SPR_TOOTH_GLOW_FAINT, "tooth_glow_faint")                                                    \
+    X(SPR_TOOTH_GLOW_FIRM, "tooth_glow_firm")                                                      \
+    X(SPR_FAILURE_WOKEN, "failure_woken")                                                          \
+    X(SPR_FAILURE_HURT, "failure_hurt")                                                            \
+    X(SPR_FAILURE_FRIGHTENED, "failure_frightened")
+
+// The list's expansion ends in a comma the formatter cannot see.
+// clang-format off
 enum SpriteName : u16 {
-    SPR_BEDROOM_LIGHT,
-    SPR_BEDROOM,
-    SPR_FACE_OUTLINE,
-    SPR_GUMS_MASK,
-    SPR_GUMS,
-    SPR_TITLE_HAND,
-    SPR_TOP_LIP_HOOKED,
-    SPR_TOP_LIP,
-    SPR_BOTTOM_LIP_HOOKED,
-    SPR_BOTTOM_LIP,
-    SPR_MASK_CIRCLE,
-    SPR_MASK_DIAMOND,
-    SPR_CLOSED_SIGN,
-    SPR_HANDS,
-    SPR_GORE,
-    SPR_HOUSE_A,
-    SPR_HOUSE_B,
-    SPR_HOUSE_C,
-    SPR_HOUSE_D,
-    SPR_HOUSE_E,
-    SPR_HOUSE_ELDRITCH,
-    SPR_HOUSE_F,
-    SPR_HOUSE_VAMPIRE,
-    SPR_HOUSE_WATCHER,
-    SPR_TOOTH_ADULT,
-    SPR_TOOTH_AGED,
-    SPR_TOOTH_BABY,
-    SPR_TOOTH_CRACKED,
-    SPR_TOOTH_CROWNED,
-    SPR_TOOTH_DECAYED,
-    SPR_TOOTH_DIRTY,
-    SPR_TOOTH_GEMINI,
-    SPR_TOOTH_GLASS,
-    SPR_TOOTH_GOLD,
-    SPR_TOOTH_KEY,
-    SPR_TOOTH_SHARP,
-    SPR_TOOTH_SILHOUETTE,
-    SPR_TOOTH_SILVER,
-    SPR_TOOTH_SPARKLING,
-    SPR_TOOTH_WATCHER,
-    SPR_TOOTH_WOODEN,
-    SPR_CURSOR_DRILL,
-    SPR_CURSOR_DUST,
-    SPR_CURSOR_HOOK,
-    SPR_CURSOR_NEEDLE,
-    SPR_CURSOR_PLIERS,
-    SPR_CURSOR,
-    SPR_TOOLS_DRILL,
-    SPR_TOOLS_DUST,
-    SPR_TOOLS_HOOK,
-    SPR_TOOLS_NEEDLE,
-    SPR_TOOLS_PLIERS_LOCKED,
-    SPR_TOOLS_PLIERS,
-    SPR_SLEEPING,
-    SPR_GUEST,
-    SPR_FRAME_FANCIER_HOVER,
-    SPR_FRAME_FANCIER_NORMAL,
-    SPR_FRAME_FANCIER_SELECTED,
-    SPR_FRAME_FANCIEST_HOVER,
-    SPR_FRAME_FANCIEST_NORMAL,
-    SPR_FRAME_FANCIEST_SELECTED,
-    SPR_FRAME_SIMPLE_HOVER,
-    SPR_FRAME_SIMPLE_NORMAL,
-    SPR_FRAME_SIMPLE_SELECTED,
-    SPR_ICON_FEAR_WHITE,
-    SPR_ICON_FEAR,
-    SPR_ICON_LUCIDITY_WHITE,
-    SPR_ICON_LUCIDITY,
-    SPR_ICON_PAIN_WHITE,
-    SPR_ICON_PAIN,
-    SPR_MEDIUM_BUTTON_HOVERED,
-    SPR_MEDIUM_BUTTON_NORMAL,
-    SPR_MEDIUM_BUTTON_PRESSED,
-    SPR_MEDIUM_FRAME_BLACK,
-    SPR_MEDIUM_FRAME_DARKGREY,
-    SPR_MEDIUM_FRAME_GREY_OUTLINED,
-    SPR_MEDIUM_FRAME_GREY,
-    SPR_MEDIUM_OUTLINE_GREY,
-    SPR_SMALL_BUTTON_HOVERED,
-    SPR_SMALL_BUTTON_NORMAL,
-    SPR_SMALL_BUTTON_PRESSED,
-    SPR_SMALL_FRAME_BLACK,
-    SPR_SMALL_FRAME_DARKGREY,
-    SPR_SMALL_FRAME_GREY,
-    SPR_TITLE,
-    SPR_FADE_DITHER_IN,
-    SPR_FADE_DITHER_OUT,
-    SPR_FADE_NOISE_IN,
-    SPR_FADE_NOISE_OUT,
-    SPR_FADE_CROSS_IN,
-    SPR_FADE_CROSS_OUT,
-    SPR_FADE_DIAGONAL_IN,
-    SPR_FADE_DIAGONAL_OUT,
-    SPR_FADE_TURN_IN,
-    SPR_FADE_TURN_OUT,
-    SPR_FADE_HORIZONTAL_IN,
-    SPR_FADE_HORIZONTAL_OUT,
-    SPR_FADE_CIRCULAR_IN,
-    SPR_FADE_CIRCULAR_OUT,
-    SPR_UI_BACK,
-    SPR_UI_SETTINGS,
-    SPR_HOUSE_CLOSED,
-    SPR_UI_TOOTH,
-    SPR_FRAME_FEAR,
-    SPR_FRAME_LUCIDITY,
-    SPR_FRAME_PAIN,
-    SPR_GET_STAR,
-    SPR_GET_TOOTH,
-    SPR_TRAIT_ANCIENT,
-    SPR_TRAIT_ELDRITCH,
-    SPR_TRAIT_FEAR,
-    SPR_TRAIT_LUCIDITY,
-    SPR_TRAIT_PAIN,
-    SPR_TRAIT_PERSON,
-    SPR_TRAIT_VAMPIRE,
-    SPR_FILL_FEAR,
-    SPR_FILL_LUCIDITY,
-    SPR_FILL_PAIN,
-    SPR_HOUSE_GLOW,
-    SPR_TOWN_NIGHT,
-    SPR_GAMEOVER,
-    SPR_SILHOUETTE_CRACKED,
-    SPR_SILHOUETTE_DIRTY,
-    SPR_SILHOUETTE_DECAYED,
-    SPR_SILHOUETTE_WOODEN,
-    SPR_SILHOUETTE_ADULT,
-    SPR_SILHOUETTE_BABY,
-    SPR_SILHOUETTE_CROWNED,
-    SPR_SILHOUETTE_AGED,
-    SPR_SILHOUETTE_SPARKLING,
-    SPR_SILHOUETTE_GLASS,
-    SPR_SILHOUETTE_SILVER,
-    SPR_SILHOUETTE_GOLD,
-    SPR_SILHOUETTE_SHARP,
-    SPR_SILHOUETTE_GEMINI,
-    SPR_SILHOUETTE_WATCHER,
-    SPR_SILHOUETTE_KEY,
-    SPR_TOOTH_GLOW_FAINT,
-    SPR_TOOTH_GLOW_FIRM,
-    SPR_FAILURE_WOKEN,
-    SPR_FAILURE_HURT,
-    SPR_FAILURE_FRIGHTENED,
+#define X(name, string) name,
+    SPRITE_NAME_LIST(X)
+#undef X
     SPRITE_NAME_COUNT,
 };
+// clang-format on
 
-// Particle animations, fetched after the sprites.
+// Particle animations, fetched after the sprites; listed as the sprites are.
+#define PARTICLE_NAME_LIST(X)                                                                      \
+    X(PART_PLAYER_HIT, "player_hit")                                                               \
+    X(PART_BLOOD_SPLATTER, "blood_splatter")                                                       \
+    X(PART_ANA_A, "ana_a")                                                                         \
+    X(PART_ANA_B, "ana_b")                                                                         \
+    X(PART_BLOOD_SPECK_B, "blood_speck_b")                                                         \
+    X(PART_ANA_C, "ana_c")                                                                         \
+    X(PART_ANA_D, "ana_d")                                                                         \
+    X(PART_BLOOD_SPECK_A, "blood_speck_a")                                                         \
+    X(PART_TOOTH_CHIP, "tooth_chip")                                                               \
+    X(PART_GLITTER_A, "glitter_a")                                                                 \
+    X(PART_GLITTER_B, "glitter_b")                                                                 \
+    X(PART_GLITTER_C, "glitter_c")                                                                 \
+    X(PART_GLITTER_D, "glitter_d")                                                                 \
+    X(PART_GLITTER_E, "glitter_e")                                                                 \
+    X(PART_GLITTER_F, "glitter_f")                                                                 \
+    X(PART_GLITTER_G, "glitter_g")                                                                 \
+    X(PART_GLITTER_H, "glitter_h")
+
+// The list's expansion ends in a comma the formatter cannot see.
+// clang-format off
 enum ParticleName : u8 {
-    PART_PLAYER_HIT,
-    PART_BLOOD_SPLATTER,
-    PART_ANA_A,
-    PART_ANA_B,
-    PART_BLOOD_SPECK_B,
-    PART_ANA_C,
-    PART_ANA_D,
-    PART_BLOOD_SPECK_A,
-    PART_TOOTH_CHIP,
-    PART_GLITTER_A,
-    PART_GLITTER_B,
-    PART_GLITTER_C,
-    PART_GLITTER_D,
-    PART_GLITTER_E,
-    PART_GLITTER_F,
-    PART_GLITTER_G,
-    PART_GLITTER_H,
+#define X(name, string) name,
+    PARTICLE_NAME_LIST(X)
+#undef X
     PARTICLE_NAME_COUNT,
 };
+// clang-format on
 
 extern const char* const SPRITE_NAMES[SPRITE_NAME_COUNT];
 extern const char* const PARTICLE_NAMES[PARTICLE_NAME_COUNT];
@@ -234,13 +252,15 @@ enum ToothKind : u8 {
     TOOTH_KIND_COUNT = 16,
 };
 
-extern const char* const TOOTH_LABELS[TOOTH_KIND_COUNT];
-// An unfound kind's own outline, shown in the collection in place of the tooth.
-extern const SpriteName SILHOUETTE_SPRITES[TOOTH_KIND_COUNT];
-extern const char* const TOOTH_DESCRIPTIONS[TOOTH_KIND_COUNT];
-
-// The sprite of each kind ("tooth_" + label).
-extern const SpriteName TOOTH_SPRITES[TOOTH_KIND_COUNT];
+struct ToothKindInfo {
+    ToothKind kind;          // its own index: the table is checked against it when compiled
+    const char* label;       // "cracked": the message, the collection's tag
+    SpriteName sprite;       // "tooth_" + label
+    SpriteName silhouette;   // an unfound kind's own outline, shown in the collection instead
+    const char* description; // the collection's text
+};
+// Indexed by ToothKind.
+extern const ToothKindInfo TOOTH_KINDS[TOOTH_KIND_COUNT];
 
 enum Rarity : u8 {
     RARITY_WORTHLESS = 0,

@@ -179,7 +179,7 @@ TEST_P(CollectionTooltip, ShowsRarityDescriptionAndCount) {
 
     // The two valuable rows lie below the first screen of the page.
     if (c.kind > 7) scroll_to_bottom();
-    rest_on(TOOTH_LABELS[c.kind]);
+    rest_on(TOOTH_KINDS[c.kind].label);
     ASSERT_TRUE(game.has_hovered_trophy);
     EXPECT_EQ(game.hovered_trophy, c.kind);
 
@@ -198,7 +198,7 @@ TEST_P(CollectionTooltip, ShowsRarityDescriptionAndCount) {
     EXPECT_EQ(rarity->text_color.g, c.rarity_color.g);
     EXPECT_EQ(rarity->text_color.b, c.rarity_color.b);
     EXPECT_EQ(rarity->text_color.a, 255) << "the rarity is written opaque";
-    EXPECT_EQ(description->text, TOOTH_DESCRIPTIONS[c.kind]);
+    EXPECT_EQ(description->text, TOOTH_KINDS[c.kind].description);
     EXPECT_EQ(description->text_color.r, 248);
     EXPECT_EQ(description->text_color.g, 197);
     EXPECT_EQ(description->text_color.b, 58);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         TooltipCase{TOOTH_SPARKLING, 3, "Rare tooth", {27, 153, 139, 255}, "Collected 3"},
         TooltipCase{TOOTH_GOLD, 1, "Rare tooth", {27, 153, 139, 255}, "Collected 1"},
         TooltipCase{TOOTH_KEY, 12, "Unearthly tooth", {144, 82, 188, 255}, "Collected 12"}),
-    [](const auto& info) { return std::string(TOOTH_LABELS[info.param.kind]); });
+    [](const auto& info) { return std::string(TOOTH_KINDS[info.param.kind].label); });
 
 // Scrolled to its end, the page leaves 64 pixels below the last row of tiles, so the row clears
 // the back button's corner and reads as the end of the page.
@@ -225,7 +225,7 @@ TEST(Collection, TheLastRowEnds64PixelsAboveTheBottomWhenScrolledDown) {
     set_collection({{TOOTH_KEY, 1}});
     enter_collection();
     scroll_to_bottom();
-    const InteractiveRecord* key = record_of(TOOTH_LABELS[TOOTH_KEY]); // the last tile
+    const InteractiveRecord* key = record_of(TOOTH_KINDS[TOOTH_KEY].label); // the last tile
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->y + key->height, CANVAS_HEIGHT - 64);
     i32 lowest = 0;
@@ -277,19 +277,19 @@ TEST(CollectionKeys, ArrowsWalkTheTilesAndEscapeGoesBack) {
     tap(SDL_SCANCODE_DOWN); // the element nearest the top-left corner: the back button
     EXPECT_EQ(LAYN.active_tag, "go_back_to_town");
     tap(SDL_SCANCODE_DOWN);
-    ASSERT_EQ(LAYN.active_tag, TOOTH_LABELS[0]);
+    ASSERT_EQ(LAYN.active_tag, TOOTH_KINDS[0].label);
     EXPECT_TRUE(game.has_hovered_trophy);
     EXPECT_EQ(game.hovered_trophy, 0);
     // The tooltip is the last tree: beside the tile, not at the resting mouse.
     const Element& tip = LAYN.elements[0];
     ASSERT_TRUE(tip.floating);
-    const InteractiveRecord* tile = record_of(TOOTH_LABELS[0]);
+    const InteractiveRecord* tile = record_of(TOOTH_KINDS[0].label);
     ASSERT_NE(tile, nullptr);
     EXPECT_GE(tip.x, tile->x + tile->width - 1);
     EXPECT_LE(tip.y, tile->y + 20);
 
     tap(SDL_SCANCODE_RIGHT);
-    EXPECT_EQ(LAYN.active_tag, TOOTH_LABELS[1]);
+    EXPECT_EQ(LAYN.active_tag, TOOTH_KINDS[1].label);
     EXPECT_EQ(game.hovered_trophy, 1);
     tap(SDL_SCANCODE_RIGHT);
     EXPECT_EQ(LAYN.active_tag, "???_2") << "an unfound kind can be focused";

@@ -193,7 +193,7 @@ TEST_F(FirstVisit, AToothPulledBeforeLeavingIsCollectedOnceHoweverTheVisitEnds) 
         Tooth& t = tooth(2);
         t.kind = TOOTH_SILVER;
         t.hold = 0;
-        t.sprite = spr(TOOTH_SPRITES[TOOTH_SILVER]);
+        t.sprite = spr(TOOTH_KINDS[TOOTH_SILVER].sprite);
         // Hook the top lip, then pull the tooth down past its 32 pixels.
         hand_click(layout_centre(TOOLS[TOOL_HOOK].tag));
         hand_click(ON_TOP_LIP);

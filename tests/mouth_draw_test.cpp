@@ -275,7 +275,7 @@ TEST_F(MouthDraw, ThePullMessageNamesTheRarityInItsColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
         EXPECT_STREQ(rarity_word(c.kind), c.word);
-        game.pull.pull_message = std::string(TOOTH_LABELS[c.kind]) + " tooth";
+        game.pull.pull_message = std::string(TOOTH_KINDS[c.kind].label) + " tooth";
         game.pull.pull_message_kind = c.kind;
         game.pull.pull_message_timer = 1;
         redraw();

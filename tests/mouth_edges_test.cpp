@@ -90,7 +90,7 @@ TEST_F(MouthEdges, ThePliersShowTheToothWhoseBoxHoldsThePointerTheLaterSocketOnA
         t.missing = false;
         t.kind = TOOTH_ADULT;
         t.hold = 50;
-        t.sprite = spr(TOOTH_SPRITES[TOOTH_ADULT]);
+        t.sprite = spr(TOOTH_KINDS[TOOTH_ADULT].sprite);
     }
     game.tool = TOOL_PLIERS;
     redraw_with_pointer(REST);

@@ -161,7 +161,7 @@ class MouthPad : public ::testing::Test {
         t.kind = kind;
         t.hold = hold;
         t.missing = false;
-        t.sprite = spr(TOOTH_SPRITES[kind]);
+        t.sprite = spr(TOOTH_KINDS[kind].sprite);
     }
 
     // Picks the hook by number, steers onto the top lip, hooks it by accept, waits for it.

@@ -112,7 +112,7 @@ class MouthPlay : public ::testing::Test {
         t.kind = kind;
         t.hold = hold;
         t.missing = false;
-        t.sprite = spr(TOOTH_SPRITES[kind]);
+        t.sprite = spr(TOOTH_KINDS[kind].sprite);
     }
 
     // Hooks the top lip and waits until it has risen clear of the upper teeth.
@@ -122,6 +122,49 @@ class MouthPlay : public ::testing::Test {
         ASSERT_TRUE(mouth().top_hooked);
         for (int i = 0; i < 110; ++i) frame_at(REST, false);
         ASSERT_LT(mouth().top_lip_pos.y + 144, 70) << "the upper teeth are still covered";
+    }
+
+    // A visit with one upper tooth set as given, the top lip open over it, and the pliers
+    // pressed on it: where they grip.
+    Vec2i grip_with_pliers(int socket, u8 kind, f64 hold) {
+        visit_sleeper();
+        set_tooth(socket, kind, hold);
+        open_top_lip();
+        pick(TOOL_PLIERS);
+        Vec2i grip = at_tooth(socket);
+        press(grip);
+        return grip;
+    }
+
+    // What one hand movement on a tooth that does not give (full strain) cost, replayed at a
+    // frame rate with frames `frame_seconds` long: the pointer goes up and down over 16 pixels
+    // at `speed` pixels per second for 6 s, sampled on the whole-pixel grid a mouse reports;
+    // and how many frames saw the pointer move.
+    struct DragCost {
+        f64 pain, lucidity;
+        int moving_frames;
+    };
+    DragCost replay_drag(int speed, int fps, f64 frame_seconds) {
+        Vec2i grip = grip_with_pliers(2, TOOTH_ADULT, 50);
+        // Limits out of reach: the whole drag is measured, not a failure half-way.
+        mouth().pain_limit = mouth().lucidity_limit = mouth().fear_limit = 1e12;
+        DragCost cost{mouth().pain, mouth().lucidity, 0};
+        const int span = 16, seconds = 6;
+        int last_y = grip.y;
+        for (int k = 1; k <= seconds * fps; ++k) {
+            int travelled = speed * k / fps % (2 * span);
+            int y = grip.y + (travelled < span ? travelled : 2 * span - travelled);
+            cost.moving_frames += y != last_y;
+            last_y = y;
+            script.mouse = {grip.x, y};
+            script.left = true;
+            step(frame_seconds);
+        }
+        EXPECT_EQ(tooth(2).pos.y, tooth(2).root.y) << "the tooth must not give";
+        cost.pain = mouth().pain - cost.pain;
+        cost.lucidity = mouth().lucidity - cost.lucidity;
+        release();
+        return cost;
     }
 };
 
@@ -310,12 +353,7 @@ TEST_F(MouthPlay, ThePliersMoveAToothByItsHoldAndHurtByTheStrain) {
     const Case cases[] = {{50, 0}, {25, 0}, {24, 0.04}, {10, 0.6}, {0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hold " << c.hold);
-        visit_sleeper();
-        set_tooth(2, TOOTH_DECAYED, c.hold);
-        open_top_lip();
-        pick(TOOL_PLIERS);
-        Vec2i grip = at_tooth(2);
-        press(grip);
+        Vec2i grip = grip_with_pliers(2, TOOTH_DECAYED, c.hold);
         ASSERT_EQ(game.pull.grabbed_tooth, &tooth(2));
         f64 pain = mouth().pain, lucidity = mouth().lucidity;
         for (int i = 1; i <= 4; ++i) frame_at({grip.x, grip.y + 3 * i}, true);
@@ -333,12 +371,7 @@ TEST_F(MouthPlay, ThePliersMoveAToothByItsHoldAndHurtByTheStrain) {
 }
 
 TEST_F(MouthPlay, AStiffToothGivesOnlyOnceDrilledBelow25) {
-    visit_sleeper();
-    set_tooth(2, TOOTH_ADULT, 25.5);
-    open_top_lip();
-    pick(TOOL_PLIERS);
-    Vec2i grip = at_tooth(2);
-    press(grip);
+    Vec2i grip = grip_with_pliers(2, TOOTH_ADULT, 25.5);
     for (int i = 1; i <= 5; ++i) frame_at({grip.x, grip.y + 3 * i}, true);
     EXPECT_EQ(tooth(2).pos.y, tooth(2).root.y);
     release();
@@ -358,45 +391,10 @@ TEST_F(MouthPlay, AStiffToothGivesOnlyOnceDrilledBelow25) {
     release();
 }
 
-// What one hand movement on a tooth that does not give (full strain) cost, replayed at a frame
-// rate: the pointer goes up and down over 16 pixels at `speed` pixels per second for 6 s,
-// sampled on the whole-pixel grid a mouse reports; and how many frames saw the pointer move.
-struct DragCost {
-    f64 pain, lucidity;
-    int moving_frames;
-};
-
 TEST_F(MouthPlay, TheSameDragCostsTheSameAtEveryFrameRate) {
-    auto replay = [&](int speed, int fps) {
-        visit_sleeper();
-        set_tooth(2, TOOTH_ADULT, 50);
-        open_top_lip();
-        pick(TOOL_PLIERS);
-        Vec2i grip = at_tooth(2);
-        press(grip);
-        // Limits out of reach: the whole drag is measured, not a failure half-way.
-        mouth().pain_limit = mouth().lucidity_limit = mouth().fear_limit = 1e12;
-        DragCost cost{mouth().pain, mouth().lucidity, 0};
-        const int span = 16, seconds = 6;
-        int last_y = grip.y;
-        for (int k = 1; k <= seconds * fps; ++k) {
-            int travelled = speed * k / fps % (2 * span);
-            int y = grip.y + (travelled < span ? travelled : 2 * span - travelled);
-            cost.moving_frames += y != last_y;
-            last_y = y;
-            script.mouse = {grip.x, y};
-            script.left = true;
-            step(1.0 / fps);
-        }
-        EXPECT_EQ(tooth(2).pos.y, tooth(2).root.y) << "the tooth must not give";
-        cost.pain = mouth().pain - cost.pain;
-        cost.lucidity = mouth().lucidity - cost.lucidity;
-        release();
-        return cost;
-    };
     for (int speed : {30, 240}) {
         SCOPED_TRACE(testing::Message() << speed << " pixels per second");
-        DragCost at60 = replay(speed, 60);
+        DragCost at60 = replay_drag(speed, 60, DT);
         // At 60 FPS each moving frame costs what it always has: Pain uniform in [1, 2) and
         // Lucidity in [2, 3) at full strain, 1.5 and 2.5 on average.
         ASSERT_GE(at60.moving_frames, 180);
@@ -404,22 +402,60 @@ TEST_F(MouthPlay, TheSameDragCostsTheSameAtEveryFrameRate) {
         EXPECT_NEAR(at60.lucidity / at60.moving_frames, 2.5, 2.5 * 0.05);
         for (int fps : {30, 144, 360}) {
             SCOPED_TRACE(testing::Message() << fps << " FPS");
-            DragCost other = replay(speed, fps);
+            DragCost other = replay_drag(speed, fps, 1.0 / fps);
             EXPECT_NEAR(other.pain / at60.pain, 1.0, 0.05);
             EXPECT_NEAR(other.lucidity / at60.lucidity, 1.0, 0.05);
         }
     }
 }
 
+// The loop ends frames up to EARLY_END before their target: a drag at 60 FPS paced that way is
+// still one whole frame's cost a moving frame, to the last bit of the same draws.
+TEST_F(MouthPlay, ADragAt60FpsCostsWholeFramesThoughFramesEndEarly) {
+    for (int speed : {30, 240}) {
+        SCOPED_TRACE(testing::Message() << speed << " pixels per second");
+        DragCost whole = replay_drag(speed, 60, DT);
+        DragCost early = replay_drag(speed, 60, DT - EARLY_END);
+        EXPECT_EQ(early.moving_frames, whole.moving_frames);
+        EXPECT_EQ(early.pain, whole.pain);
+        EXPECT_EQ(early.lucidity, whole.lucidity);
+    }
+}
+
+// One frame's pull weighed in sixtieths of a second: only a sixtieth short by no more than the
+// loop's early margin is rounded up to a whole one; every other span weighs what it measured.
+TEST(PullCostWeight, OnlyAFrameWithinTheEarlyMarginOfASixtiethCountsWhole) {
+    constexpr f64 SIXTIETH = 1.0 / 60.0;
+    struct Case {
+        const char* name;
+        i32 drag;
+        f64 since_last_move, dt;
+        f64 weight;
+    };
+    const Case cases[] = {
+        {"60 FPS on time", 3, SIXTIETH, SIXTIETH, 1},
+        {"60 FPS ending early", 3, SIXTIETH - EARLY_END, SIXTIETH - EARLY_END, 1},
+        {"60 FPS ending early, dragged up", -3, SIXTIETH - EARLY_END, SIXTIETH - EARLY_END, 1},
+        {"short of a sixtieth past the margin", 3, SIXTIETH - 2 * EARLY_END,
+         SIXTIETH - 2 * EARLY_END, (SIXTIETH - 2 * EARLY_END) * 60},
+        {"30 FPS ending early", 3, 1.0 / 30 - EARLY_END, 1.0 / 30 - EARLY_END,
+         (1.0 / 30 - EARLY_END) * 60},
+        {"144 FPS ending early", 3, 1.0 / 144 - EARLY_END, 1.0 / 144 - EARLY_END,
+         (1.0 / 144 - EARLY_END) * 60},
+        {"one pixel at 30 FPS", 1, 1.0 / 30, 1.0 / 30, 1},
+        {"no drag", 0, SIXTIETH, SIXTIETH, 0},
+        {"a still frame before the move", 3, 2 * (SIXTIETH - EARLY_END), SIXTIETH - EARLY_END, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(pull_cost_weight(c.drag, c.since_last_move, c.dt), c.weight, 1e-12);
+    }
+}
+
 TEST_F(MouthPlay, SidewaysDragsCostNothingAndALongStillnessStopsThePullSound) {
     for (f64 hold : {50.0, 0.0}) {
         SCOPED_TRACE(testing::Message() << "hold " << hold);
-        visit_sleeper();
-        set_tooth(3, TOOTH_ADULT, hold);
-        open_top_lip();
-        pick(TOOL_PLIERS);
-        Vec2i grip = at_tooth(3);
-        press(grip);
+        Vec2i grip = grip_with_pliers(3, TOOTH_ADULT, hold);
         f64 pain = mouth().pain, lucidity = mouth().lucidity;
         for (int dx : {3, 6, 9, 4, -2, -8}) frame_at({grip.x + dx, grip.y}, true);
         EXPECT_EQ(tooth(3).pos.y, tooth(3).root.y);
@@ -441,12 +477,7 @@ TEST_F(MouthPlay, SidewaysDragsCostNothingAndALongStillnessStopsThePullSound) {
 }
 
 TEST_F(MouthPlay, AToothPastThirtyTwoPixelsComesOutRisesAndIsCollected) {
-    visit_sleeper();
-    set_tooth(2, TOOTH_ADULT, 0);
-    open_top_lip();
-    pick(TOOL_PLIERS);
-    Vec2i grip = at_tooth(2);
-    press(grip);
+    Vec2i grip = grip_with_pliers(2, TOOTH_ADULT, 0);
     Vec2f root = tooth(2).root;
     int frames = 0;
     // The distance tested is the one before the frame's move: out on the first frame that

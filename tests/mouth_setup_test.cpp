@@ -2,6 +2,8 @@
 // model of the rolls, the bar limits of trait pairs, and the three special occupants.
 #include "game_support.h"
 
+#include <fstream>
+#include <regex>
 #include <vector>
 
 using namespace vask;
@@ -89,10 +91,23 @@ ModelTooth model_tooth(const AgePlan& plan) {
     return t;
 }
 
-const Vec2f SOCKET_POSITIONS[SOCKET_COUNT] = {
-    {158, 99},  {190, 97},  {223, 95},  {257, 95},  {290, 97},  {322, 99},
-    {158, 172}, {190, 174}, {223, 176}, {257, 176}, {290, 174}, {322, 172},
-};
+// The sockets the art generator draws the gums round (tools/gen/face.py: the lists UPPER and
+// LOWER of (x, y) pairs, upper jaw first), so the teeth sit where the picture has room for them.
+std::vector<Vec2f> art_sockets() {
+    std::ifstream file(SOURCE_DIR "/tools/gen/face.py");
+    std::vector<Vec2f> sockets;
+    const std::regex pair(R"(\((\d+),\s*(\d+)\))");
+    std::string line;
+    for (const char* jaw : {"UPPER = [", "LOWER = ["}) {
+        file.clear();
+        file.seekg(0);
+        while (std::getline(file, line) && line.rfind(jaw, 0) != 0) {
+        }
+        for (std::sregex_iterator m(line.begin(), line.end(), pair), end; m != end; ++m)
+            sockets.push_back(Vec2f{std::stof((*m)[1]), std::stof((*m)[2])});
+    }
+    return sockets;
+}
 
 House occupant(u8 age, u8 first, u8 second) {
     House h{};
@@ -134,7 +149,7 @@ TEST_F(MouthSetup, TeethOfEveryAgeFollowTheirRollsFromFixedStates) {
                 ASSERT_EQ(int(t.kind), expected[s].kind) << "socket " << s;
                 ASSERT_EQ(t.hold, expected[s].hold) << "socket " << s;
                 ASSERT_EQ(t.missing, expected[s].missing) << "socket " << s;
-                ASSERT_EQ(t.sprite, spr(TOOTH_SPRITES[t.kind])) << "socket " << s;
+                ASSERT_EQ(t.sprite, spr(TOOTH_KINDS[t.kind].sprite)) << "socket " << s;
                 treasures += t.kind >= TOOTH_SPARKLING && t.kind <= TOOTH_GOLD ? 1 : 0;
                 twins += t.kind == TOOTH_GEMINI ? 1 : 0;
                 missing += t.missing ? 1 : 0;
@@ -161,10 +176,12 @@ TEST_F(MouthSetup, SocketsLipsToolAndBarsStartFresh) {
     setup_mouth(house);
 
     const Mouth& m = game.mouth;
+    const std::vector<Vec2f> sockets = art_sockets();
+    ASSERT_EQ(sockets.size(), size_t(SOCKET_COUNT)) << "the art's sockets were not read";
     for (int s = 0; s < SOCKET_COUNT; ++s) {
         const Tooth& t = m.teeth[s];
-        EXPECT_EQ(t.root.x, SOCKET_POSITIONS[s].x) << s;
-        EXPECT_EQ(t.root.y, SOCKET_POSITIONS[s].y) << s;
+        EXPECT_EQ(t.root.x, sockets[s].x) << s;
+        EXPECT_EQ(t.root.y, sockets[s].y) << s;
         EXPECT_EQ(t.pos.x, t.root.x) << s;
         EXPECT_EQ(t.pos.y, t.root.y) << s;
         EXPECT_EQ(t.upper, s < 6) << s;
@@ -278,7 +295,7 @@ TEST_F(MouthSetup, SpecialOccupantsReplaceLimitsAndTeethAfterTheUsualRolls) {
                     EXPECT_EQ(t.hold, 100.0);
                 }
             }
-            EXPECT_EQ(t.sprite, spr(TOOTH_SPRITES[t.kind]));
+            EXPECT_EQ(t.sprite, spr(TOOTH_KINDS[t.kind].sprite));
         }
     }
 }

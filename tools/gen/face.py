@@ -8,6 +8,8 @@ from .pixel import P, Canvas, BAYER4, clusters, coords, grow, plateaus, shrink, 
 from .glyphs import text_mask, stamp
 
 W, H = 480, 272
+# The game puts its teeth on the same points (TOOTH_SOCKETS in game/mouth_geometry.h); a test
+# reads these two lines against them.
 UPPER = [(158, 99), (190, 97), (223, 95), (257, 95), (290, 97), (322, 99)]
 LOWER = [(158, 172), (190, 174), (223, 176), (257, 176), (290, 174), (322, 172)]
 GUM = ["gum0", "blood", "gum1", "gum2"]
