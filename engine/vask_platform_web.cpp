@@ -4,8 +4,12 @@
 #ifdef __EMSCRIPTEN__
 #include "vask_platform.h"
 
-#include "vask_shared.h"
+#include "vask_sdl_entries.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <emscripten.h>
 
 #include <cerrno>

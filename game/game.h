@@ -6,12 +6,17 @@
 #pragma once
 
 #include "scenes.h"
+#include "sound_names.h"
 #include "vask_controls.h"
+#include "vask_files.h"
 #include "vask_layout.h"
+#include "vask_random.h"
 #include "vask_render.h"
+#include "vask_sdl.h"
 #include "vask_settings.h"
 #include "vask_shared.h"
 #include "vask_sound.h"
+#include "vask_text.h"
 #include "vocabulary.h"
 
 #include <string>

@@ -38,15 +38,9 @@ void bring_up_game() {
     require_animations(game.render, FADE_ANIMATION_NAMES, FADE_ANIMATION_COUNT);
 
     // The audio device; without it the game runs silently and the sound names stay empty.
-    init_vasksound(game.sound);
-    if (game.sound.audio_open) {
-        for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
-            game.sound_names[i] = SOUND_PATHS[i];
-            preload_sfx(game.sound, game.sound_names[i]);
-        }
-        for (int i = SOUND_EFFECT_COUNT; i < SOUND_NAME_COUNT; ++i)
-            game.sound_names[i] = SOUND_PATHS[i];
-    }
+    init_vasksound(game.sound, GAME_SOUNDS);
+    if (game.sound.audio_open)
+        for (int i = 0; i < SOUND_NAME_COUNT; ++i) game.sound_names[i] = SOUND_PATHS[i];
 
     init_vaskcontrols(game.input);
     init_state(game.state, game.render);
@@ -86,7 +80,7 @@ void bring_up_game() {
     for (int i = 0; i < PARTICLE_NAME_COUNT; ++i)
         game.animations[i] = get_animation_info(game.render, PARTICLE_NAMES[i]);
 
-    provide_assets_to_settings(game.settings, game.sprites, &game.sound_names);
+    provide_assets_to_settings(game.settings, game.sprites);
 
     // A second pass over the effects: every one is already registered, so nothing reloads;
     // with the device closed the names are empty and the registry answers none.
