@@ -46,9 +46,10 @@ struct LinkedLibrary {
 };
 
 #define VASK_LINKED_ENTRY(name) {#name, reinterpret_cast<void*>(&::name)},
-static const LinkedEntry linked_sdl2[] = {VASK_SDL2_ENTRIES(VASK_LINKED_ENTRY)
-                                              VASK_SDL2_JOYSTICK_ENTRIES(VASK_LINKED_ENTRY)
-                                                  VASK_SDL2_CONTROLLER_ENTRIES(VASK_LINKED_ENTRY)};
+static const LinkedEntry linked_sdl2[] = {
+    VASK_SDL2_ENTRIES(VASK_LINKED_ENTRY) VASK_SDL2_FRAME_ENTRIES(VASK_LINKED_ENTRY)
+        VASK_SDL2_JOYSTICK_ENTRIES(VASK_LINKED_ENTRY)
+            VASK_SDL2_CONTROLLER_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_image[] = {VASK_IMAGE_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_ttf[] = {VASK_TTF_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_mixer[] = {VASK_MIXER_ENTRIES(VASK_LINKED_ENTRY)};

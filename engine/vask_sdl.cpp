@@ -46,6 +46,7 @@ int bind_libraries(const BindLibrary* libraries, int count) {
 int bind_sdl() {
 #define VASK_BIND_ENTRY(name) {#name, reinterpret_cast<void**>(&sdl.name)},
     static const BindEntry sdl2[] = {VASK_SDL2_ENTRIES(VASK_BIND_ENTRY)};
+    static const BindEntry frame[] = {VASK_SDL2_FRAME_ENTRIES(VASK_BIND_ENTRY)};
     static const BindEntry joystick[] = {VASK_SDL2_JOYSTICK_ENTRIES(VASK_BIND_ENTRY)};
     static const BindEntry controller[] = {VASK_SDL2_CONTROLLER_ENTRIES(VASK_BIND_ENTRY)};
     static const BindEntry image[] = {VASK_IMAGE_ENTRIES(VASK_BIND_ENTRY)};
@@ -54,6 +55,7 @@ int bind_sdl() {
 #undef VASK_BIND_ENTRY
     static const BindLibrary libraries[] = {
         {platform_library_files.sdl2, sdl2, int(std::size(sdl2))},
+        {platform_library_files.sdl2, frame, int(std::size(frame))},
         {platform_library_files.sdl2, joystick, int(std::size(joystick))},
         {platform_library_files.sdl2, controller, int(std::size(controller))},
         {platform_library_files.image, image, int(std::size(image))},

@@ -19,6 +19,7 @@ namespace vask {
 struct SdlTable {
 #define VASK_SDL_MEMBER(name) decltype(&::name) name;
     VASK_SDL2_ENTRIES(VASK_SDL_MEMBER)
+    VASK_SDL2_FRAME_ENTRIES(VASK_SDL_MEMBER)
     VASK_SDL2_JOYSTICK_ENTRIES(VASK_SDL_MEMBER)
     VASK_SDL2_CONTROLLER_ENTRIES(VASK_SDL_MEMBER)
     VASK_IMAGE_ENTRIES(VASK_SDL_MEMBER)
@@ -52,7 +53,7 @@ struct BindLibrary {
 // program's exit code for it; 0 when everything was bound. Libraries stay loaded for the run.
 int bind_libraries(const BindLibrary* libraries, int count);
 
-// Binds the game's own table: SDL2 (three groups), SDL2_image, SDL2_ttf, SDL2_mixer, under the
+// Binds the game's own table: SDL2 (four groups), SDL2_image, SDL2_ttf, SDL2_mixer, under the
 // platform's file names (libSDL2-2.0.so.0 ... on Linux, SDL2.dll ... on Windows).
 int bind_sdl();
 

@@ -1,5 +1,5 @@
 // vask_sdl_entries: the SDL, SDL_image, SDL_ttf and SDL_mixer entry points the game uses, one
-// X-macro list per library (SDL2's in three groups), in binding order.
+// X-macro list per library (SDL2's in four groups), in binding order.
 //
 // The lists stand apart from the table so that every user of them reads the same names: the
 // binder and the table (vask_sdl), and the browser's half, which links these functions instead
@@ -12,11 +12,7 @@
     X(SDL_GetBasePath)                                                                             \
     X(SDL_CreateWindow)                                                                            \
     X(SDL_CreateRenderer)                                                                          \
-    X(SDL_SetRenderTarget)                                                                         \
     X(SDL_GetDesktopDisplayMode)                                                                   \
-    X(SDL_CreateTexture)                                                                           \
-    X(SDL_SetRenderDrawBlendMode)                                                                  \
-    X(SDL_CreateTextureFromSurface)                                                                \
     X(SDL_FreeSurface)                                                                             \
     X(SDL_RWFromFile)                                                                              \
     X(SDL_SetWindowFullscreen)                                                                     \
@@ -29,22 +25,10 @@
     X(SDL_PollEvent)                                                                               \
     X(SDL_GetMouseState)                                                                           \
     X(SDL_GetKeyboardState)                                                                        \
-    X(SDL_RenderClear)                                                                             \
-    X(SDL_DestroyTexture)                                                                          \
-    X(SDL_SetRenderDrawColor)                                                                      \
-    X(SDL_RenderDrawLine)                                                                          \
-    X(SDL_RenderSetScale)                                                                          \
-    X(SDL_RenderCopyEx)                                                                            \
-    X(SDL_SetTextureColorMod)                                                                      \
-    X(SDL_RenderCopy)                                                                              \
-    X(SDL_GetRenderTarget)                                                                         \
-    X(SDL_GetTextureColorMod)                                                                      \
     X(SDL_GetKeyFromScancode)                                                                      \
     X(SDL_GetWindowPosition)                                                                       \
     X(SDL_GetWindowSize)                                                                           \
     X(SDL_GetGlobalMouseState)                                                                     \
-    X(SDL_GetRenderDrawColor)                                                                      \
-    X(SDL_SetTextureBlendMode)                                                                     \
     X(SDL_RenderPresent)                                                                           \
     X(SDL_Delay)                                                                                   \
     X(SDL_DestroyRenderer)                                                                         \
@@ -68,6 +52,32 @@
     X(SDL_GetCurrentVideoDriver)                                                                   \
     /* A WAV whose samples are cut short is refused instead of played as silence. */               \
     X(SDL_SetHintWithPriority)
+
+// SDL2's drawing entries: every call that draws, sets what later drawing does or asks about it,
+// and every call that makes or destroys a texture. The frame recorder (vask_render_frame.cpp)
+// stands in for each of them between a frame's begin and end with its held twin, named
+// `held_` + the entry's name, and a listed entry without one fails to compile there. A drawing
+// call bound through any other list would reach SDL ahead of the calls held before it.
+#define VASK_SDL2_FRAME_ENTRIES(X)                                                                 \
+    X(SDL_SetRenderTarget)                                                                         \
+    X(SDL_GetRenderTarget)                                                                         \
+    X(SDL_RenderClear)                                                                             \
+    X(SDL_SetRenderDrawColor)                                                                      \
+    X(SDL_GetRenderDrawColor)                                                                      \
+    X(SDL_SetRenderDrawBlendMode)                                                                  \
+    X(SDL_GetRenderDrawBlendMode)                                                                  \
+    X(SDL_RenderSetScale)                                                                          \
+    X(SDL_RenderGetScale)                                                                          \
+    X(SDL_SetTextureColorMod)                                                                      \
+    X(SDL_GetTextureColorMod)                                                                      \
+    X(SDL_SetTextureBlendMode)                                                                     \
+    X(SDL_GetTextureBlendMode)                                                                     \
+    X(SDL_RenderCopy)                                                                              \
+    X(SDL_RenderCopyEx)                                                                            \
+    X(SDL_RenderDrawLine)                                                                          \
+    X(SDL_CreateTexture)                                                                           \
+    X(SDL_CreateTextureFromSurface)                                                                \
+    X(SDL_DestroyTexture)
 
 #define VASK_SDL2_JOYSTICK_ENTRIES(X) X(SDL_NumJoysticks)
 
