@@ -94,8 +94,11 @@ bool append_to_log(const std::string& path, std::string_view line, std::string& 
     return true;
 }
 
+int fatal_guards = 0;
+
 void report_error(const std::string& callsite, std::initializer_list<std::string_view> parts) {
     report_problem(callsite, parts);
+    if (fatal_guards > 0) throw FatalError{};
     std::exit(-1);
 }
 

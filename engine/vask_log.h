@@ -2,8 +2,9 @@
 //
 // A report is "Error: <file>:<line> - <part> <part> ... " on standard output (with "Error: " in
 // red on a terminal) and the same line appended to errors.txt beside the executable; then the
-// program ends with exit code -1. `log_error` is a macro so that each use carries the call
-// site where it is written.
+// program ends with exit code -1, through the guard around the game's run when there is one
+// (a FatalError thrown to it), at once otherwise. `log_error` is a macro so that each use
+// carries the call site where it is written.
 //
 // It sits above the files module (the report finds and appends to its own file through it) and
 // below every module that reports.
@@ -23,9 +24,14 @@ std::string get_callsite(const char* file, int line);
 // The message of a report: each part followed by one space.
 std::string join_error_parts(std::initializer_list<std::string_view> parts);
 
-// Writes the report and exits with -1.
+// Writes the report, then throws FatalError while a guard waits for it (fatal_guards > 0) and
+// exits with -1 otherwise (a tool or a test calling the engine directly, with nothing to unwind
+// to).
 [[noreturn]] void report_error(const std::string& callsite,
                                std::initializer_list<std::string_view> parts);
+
+// How many guards around a run catch FatalError now (run_guarded holds one).
+extern int fatal_guards;
 
 // The same report for a problem the game carries on from (a settings file it cannot write):
 // console and errors.txt, no exit.

@@ -1,7 +1,8 @@
 // vask_shared: the types and small helpers every module of the engine and the game needs.
 //
 //   - the integer and real aliases;
-//   - the run-time errors that end the program with a message box (`RuntimeError`);
+//   - the errors that end the program: a reported fatal one (`FatalError`), and the run-time
+//     errors that end it with a message box (`RuntimeError`);
 //   - echoing a value, a path or a message in a report without letting it steer a terminal or
 //     split a log's line.
 //
@@ -37,15 +38,15 @@ struct RuntimeError : std::runtime_error {
     RuntimeError(const char* error_kind, const std::string& message)
         : std::runtime_error(message), kind(error_kind) {}
 };
-struct IOError : RuntimeError {
-    explicit IOError(const std::string& message) : RuntimeError("IOError", message) {}
-};
 struct ValueError : RuntimeError {
     explicit ValueError(const std::string& message) : RuntimeError("ValueError", message) {}
 };
-struct KeyError : RuntimeError {
-    explicit KeyError(const std::string& message) : RuntimeError("KeyError", message) {}
-};
+
+// A fatal error that has been reported already (log_error): it unwinds to the guard around the
+// game's run (run_guarded), so that shutdown runs and the player's changed settings are kept,
+// and the program then ends with -1. It is no std::exception, so that nothing on the way takes
+// it for an unexpected error and reports it a second time.
+struct FatalError {};
 
 // The text of the unhandled-error box: "Error: unhandled exception: " + message + " [" + kind
 // + "]\n", cut to at most 2000 characters.
