@@ -6,7 +6,7 @@
 // ways. The capture of a key or button for a pending rebind is the settings' (vask_settings).
 #pragma once
 
-#include "vask_shared.h"
+#include "vask_sdl.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,9 @@
-// vask_log: fatal error reports on the console and in errors.txt.
+// vask_log: error reports on the console and in errors.txt, the fatal asset lookup and the
+// message box of an unhandled error.
 #include "vask_log.h"
 
 #include "vask_platform.h"
-#include "vask_shared.h"
+#include "vask_sdl.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,78 +27,6 @@ std::string join_error_parts(std::initializer_list<std::string_view> parts) {
         message += ' ';
     }
     return message;
-}
-
-namespace {
-
-// Length of the valid UTF-8 sequence at text[i] that is not a C1 control (those steer a
-// terminal as surely as ESC does), or 0.
-size_t printable_sequence(std::string_view text, size_t i) {
-    unsigned char c = text[i];
-    if (c >= 0x20 && c < 0x7f) return 1;
-    size_t length = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-    if (c >= 0xf5 || length == 0 || i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
-    }
-    if (length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) return 0;
-    return length;
-}
-
-void append_hex(std::string& out, unsigned char c) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    out += "\\x";
-    out += DIGITS[c >> 4];
-    out += DIGITS[c & 15];
-}
-
-} // namespace
-
-std::string escape_controls(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        size_t length = printable_sequence(text, i);
-        if (length == 0) {
-            append_hex(out, static_cast<unsigned char>(text[i++]));
-            continue;
-        }
-        out.append(text.substr(i, length));
-        i += length;
-    }
-    return out;
-}
-
-std::string quote_value(std::string_view value) {
-    std::string out = "\"";
-    size_t shown = 0;
-    size_t i = 0;
-    while (i < value.size() && shown < VALUE_ECHO_LIMIT) {
-        size_t length = printable_sequence(value, i);
-        if (length == 0) {
-            append_hex(out, static_cast<unsigned char>(value[i++]));
-        } else {
-            if (value[i] == '"' || value[i] == '\\') out += '\\';
-            out.append(value.substr(i, length));
-            i += length;
-        }
-        ++shown;
-    }
-    out += '"';
-    if (i < value.size()) out += "...";
-    return out;
-}
-
-std::string shown_path(std::string_view path) {
-    if (path.size() <= PATH_ECHO_LIMIT) return escape_controls(path);
-    // Both ends: where the path starts (which variable or folder) and the file it names.
-    size_t tail = PATH_ECHO_LIMIT / 2;
-    size_t head = PATH_ECHO_LIMIT - tail - 3;
-    // Never cut inside a UTF-8 sequence.
-    while (head > 0 && (static_cast<unsigned char>(path[head]) & 0xc0) == 0x80) --head;
-    size_t from = path.size() - tail;
-    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xc0) == 0x80) ++from;
-    return escape_controls(path.substr(0, head)) + "..." + escape_controls(path.substr(from));
 }
 
 std::string error_file_path() {
@@ -165,9 +94,33 @@ bool append_to_log(const std::string& path, std::string_view line, std::string& 
     return true;
 }
 
+int fatal_guards = 0;
+
 void report_error(const std::string& callsite, std::initializer_list<std::string_view> parts) {
     report_problem(callsite, parts);
+    if (fatal_guards > 0) throw FatalError{};
     std::exit(-1);
+}
+
+std::string check_file_path(std::string_view path) {
+    std::string found;
+    if (find_file_path(path, found)) return found;
+    if (!found.empty()) log_error("Couldn't open file", found, ": not a regular file");
+    std::string relative(path);
+    if (std::string why = path_length_problem(base_path() + relative); !why.empty())
+        log_error("Couldn't find file", relative, ":", why);
+    log_error("Couldn't find file", relative);
+}
+
+void show_message_box(const std::string& text) {
+    if (sdl.SDL_ShowSimpleMessageBox) {
+        if (sdl.SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", text.c_str(), nullptr) == 0)
+            return;
+    } else if (platform_show_system_box(text.c_str())) {
+        return;
+    }
+    std::fputs(text.c_str(), stderr);
+    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
 }
 
 } // namespace vask

@@ -4,8 +4,12 @@
 #ifdef __EMSCRIPTEN__
 #include "vask_platform.h"
 
-#include "vask_shared.h"
+#include "vask_sdl_entries.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <emscripten.h>
 
 #include <cerrno>
@@ -42,9 +46,10 @@ struct LinkedLibrary {
 };
 
 #define VASK_LINKED_ENTRY(name) {#name, reinterpret_cast<void*>(&::name)},
-static const LinkedEntry linked_sdl2[] = {VASK_SDL2_ENTRIES(VASK_LINKED_ENTRY)
-                                              VASK_SDL2_JOYSTICK_ENTRIES(VASK_LINKED_ENTRY)
-                                                  VASK_SDL2_CONTROLLER_ENTRIES(VASK_LINKED_ENTRY)};
+static const LinkedEntry linked_sdl2[] = {
+    VASK_SDL2_ENTRIES(VASK_LINKED_ENTRY) VASK_SDL2_FRAME_ENTRIES(VASK_LINKED_ENTRY)
+        VASK_SDL2_JOYSTICK_ENTRIES(VASK_LINKED_ENTRY)
+            VASK_SDL2_CONTROLLER_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_image[] = {VASK_IMAGE_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_ttf[] = {VASK_TTF_ENTRIES(VASK_LINKED_ENTRY)};
 static const LinkedEntry linked_mixer[] = {VASK_MIXER_ENTRIES(VASK_LINKED_ENTRY)};

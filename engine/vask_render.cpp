@@ -9,6 +9,7 @@
 
 #include "vask_log.h"
 #include "vask_platform.h"
+#include "vask_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -12,7 +12,7 @@
 // Depends on vask_shared (the SDL table) and vask_log (fatal reports).
 #pragma once
 
-#include "vask_shared.h"
+#include "vask_sdl.h"
 
 #include <cstddef>
 #include <functional>
@@ -167,7 +167,7 @@ struct RenderContext {
     i64 target_index;                // -1: the window
     i64 screen_width, screen_height; // desktop size read at creation
     i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, desktop pixels
-    bool redraw; // the window may have lost its picture: the next frame is drawn whatever it is
+    bool redraw;     // the window may have lost its picture: the next frame is drawn whatever it is
     f32 next_change; // seconds until a sprite drawn this frame shows its next picture (or +inf)
 
     // Sprite sheets

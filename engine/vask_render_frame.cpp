@@ -1,12 +1,14 @@
 // vask_render_frame: frames that repeat the previous one are not drawn again.
 //
-// Between begin_frame_calls and end_frame_calls the SDL table's drawing entries are taken over:
-// every call that draws or changes what later drawing does (targets, clears, colours, blend
-// modes, scales, tints, copies, lines) is written into a fixed list instead of reaching SDL, and
-// the few questions the drawing asks (the target, the draw colour, a tint) are answered from
-// what the list has set so far. At the end the list is compared with the previous frame's,
-// together with the state both started from; only a different list is handed to SDL, in the
-// same order, so a drawn frame is exactly the frame the game would have drawn directly.
+// Between begin_frame_calls and end_frame_calls the SDL table's drawing entries (the list
+// VASK_SDL2_FRAME_ENTRIES) are taken over: every call that draws or changes what later drawing
+// does (targets, clears, colours, blend modes, scales, tints, copies, lines) is written into a
+// fixed list instead of reaching SDL, and the questions the drawing asks (the target, the draw
+// colour and blend mode, the scale, a texture's tint and blend mode) are answered from what the
+// list has set so far. At the end the list is compared with the previous frame's, together with
+// the state both started from as SDL had it (target, draw colour and blend mode, scale, and each
+// used texture's tint and blend mode); only a different list is handed to SDL, in the same
+// order, so a drawn frame is exactly the frame the game would have drawn directly.
 //
 // A frame that creates or destroys a texture is always drawn: a new texture can reuse an old
 // one's address. A full list, or a texture destroyed while calls that may use it are still held,
@@ -22,7 +24,7 @@ namespace {
 
 enum CallKind : u8 {
     CALL_START,         // the state the frame starts from; nothing to replay
-    CALL_TEXTURE_START, // a texture's tint when the frame first used it; nothing to replay
+    CALL_TEXTURE_START, // a texture's tint and blend mode when the frame first used it
     CALL_TARGET,
     CALL_CLEAR,
     CALL_DRAW_COLOR,
@@ -50,9 +52,10 @@ struct Call {
     f64 angle;
 };
 
-struct TextureTint {
+struct TextureState {
     SDL_Texture* texture;
     u8 r, g, b;
+    SDL_BlendMode blend;
 };
 
 enum RecorderMode : u8 { MODE_IDLE, MODE_HOLDING, MODE_PASSING };
@@ -70,32 +73,17 @@ struct Recorder {
     // What SDL will hold once the held calls are drawn.
     SDL_Texture* target;
     u8 draw_color[4];
-    SDL_BlendMode draw_blend; // kept across frames as the frames set them: the table has no
-    f32 scale_x, scale_y;     // way to ask SDL
+    SDL_BlendMode draw_blend;
+    f32 scale_x, scale_y;
+    // SDL draws into a texture at scale 1 and keeps the window's scale aside until the window is
+    // the target again.
+    f32 window_scale_x, window_scale_y;
 
-    TextureTint tints[FRAME_TEXTURE_CAPACITY];
-    i32 tint_count;
+    TextureState textures[FRAME_TEXTURE_CAPACITY];
+    i32 texture_count;
 };
 
 Recorder recorder;
-
-#define VASK_FRAME_ENTRIES(X)                                                                      \
-    X(SDL_SetRenderTarget)                                                                         \
-    X(SDL_GetRenderTarget)                                                                         \
-    X(SDL_RenderClear)                                                                             \
-    X(SDL_SetRenderDrawColor)                                                                      \
-    X(SDL_GetRenderDrawColor)                                                                      \
-    X(SDL_SetRenderDrawBlendMode)                                                                  \
-    X(SDL_RenderSetScale)                                                                          \
-    X(SDL_SetTextureColorMod)                                                                      \
-    X(SDL_GetTextureColorMod)                                                                      \
-    X(SDL_SetTextureBlendMode)                                                                     \
-    X(SDL_RenderCopy)                                                                              \
-    X(SDL_RenderCopyEx)                                                                            \
-    X(SDL_RenderDrawLine)                                                                          \
-    X(SDL_CreateTexture)                                                                           \
-    X(SDL_CreateTextureFromSurface)                                                                \
-    X(SDL_DestroyTexture)
 
 Call* list() {
     return recorder.lists[recorder.current];
@@ -157,25 +145,39 @@ Call* hold(CallKind kind) {
     return call;
 }
 
-// The texture's tint as this frame has left it so far; the first use notes the tint it had.
-TextureTint* tint_of(SDL_Texture* texture) {
-    for (i32 i = 0; i < recorder.tint_count; ++i)
-        if (recorder.tints[i].texture == texture) return &recorder.tints[i];
-    if (recorder.tint_count == FRAME_TEXTURE_CAPACITY) {
+// The texture's tint and blend mode as this frame has left them so far; the first use notes
+// what SDL had, so that a texture changed between two frames makes them differ.
+TextureState* state_of(SDL_Texture* texture) {
+    for (i32 i = 0; i < recorder.texture_count; ++i)
+        if (recorder.textures[i].texture == texture) return &recorder.textures[i];
+    if (recorder.texture_count == FRAME_TEXTURE_CAPACITY) {
         pass_through();
         return nullptr;
     }
-    TextureTint& tint = recorder.tints[recorder.tint_count];
-    tint = TextureTint{texture, 255, 255, 255};
-    recorder.taken.SDL_GetTextureColorMod(texture, &tint.r, &tint.g, &tint.b);
+    TextureState& state = recorder.textures[recorder.texture_count];
+    state = TextureState{texture, 255, 255, 255, SDL_BLENDMODE_NONE};
+    recorder.taken.SDL_GetTextureColorMod(texture, &state.r, &state.g, &state.b);
+    recorder.taken.SDL_GetTextureBlendMode(texture, &state.blend);
     Call* start = hold(CALL_TEXTURE_START);
     if (!start) return nullptr;
-    ++recorder.tint_count;
+    ++recorder.texture_count;
     start->texture = texture;
-    start->color[0] = tint.r;
-    start->color[1] = tint.g;
-    start->color[2] = tint.b;
-    return &tint;
+    start->color[0] = state.r;
+    start->color[1] = state.g;
+    start->color[2] = state.b;
+    start->mode = i32(state.blend);
+    return &state;
+}
+
+void follow_target(SDL_Texture* texture) {
+    if (texture == recorder.target) return;
+    if (!recorder.target) {
+        recorder.window_scale_x = recorder.scale_x;
+        recorder.window_scale_y = recorder.scale_y;
+    }
+    recorder.scale_x = texture ? 1.0f : recorder.window_scale_x;
+    recorder.scale_y = texture ? 1.0f : recorder.window_scale_y;
+    recorder.target = texture;
 }
 
 bool holding(SDL_Renderer* renderer) {
@@ -185,29 +187,29 @@ bool holding(SDL_Renderer* renderer) {
     return false;
 }
 
-int held_set_target(SDL_Renderer* renderer, SDL_Texture* texture) {
+int held_SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
     if (holding(renderer)) {
         if (Call* call = hold(CALL_TARGET)) {
             call->texture = texture;
-            recorder.target = texture;
+            follow_target(texture);
             return 0;
         }
     }
-    recorder.target = texture;
+    follow_target(texture);
     return recorder.taken.SDL_SetRenderTarget(renderer, texture);
 }
 
-SDL_Texture* held_get_target(SDL_Renderer* renderer) {
+SDL_Texture* held_SDL_GetRenderTarget(SDL_Renderer* renderer) {
     if (holding(renderer)) return recorder.target;
     return recorder.taken.SDL_GetRenderTarget(renderer);
 }
 
-int held_clear(SDL_Renderer* renderer) {
+int held_SDL_RenderClear(SDL_Renderer* renderer) {
     if (holding(renderer) && hold(CALL_CLEAR)) return 0;
     return recorder.taken.SDL_RenderClear(renderer);
 }
 
-int held_set_draw_color(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+int held_SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
     const u8 color[4] = {r, g, b, a};
     std::memcpy(recorder.draw_color, color, sizeof color);
     if (holding(renderer)) {
@@ -219,7 +221,7 @@ int held_set_draw_color(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8
     return recorder.taken.SDL_SetRenderDrawColor(renderer, r, g, b, a);
 }
 
-int held_get_draw_color(SDL_Renderer* renderer, Uint8* r, Uint8* g, Uint8* b, Uint8* a) {
+int held_SDL_GetRenderDrawColor(SDL_Renderer* renderer, Uint8* r, Uint8* g, Uint8* b, Uint8* a) {
     if (!holding(renderer)) return recorder.taken.SDL_GetRenderDrawColor(renderer, r, g, b, a);
     if (r) *r = recorder.draw_color[0];
     if (g) *g = recorder.draw_color[1];
@@ -228,7 +230,7 @@ int held_get_draw_color(SDL_Renderer* renderer, Uint8* r, Uint8* g, Uint8* b, Ui
     return 0;
 }
 
-int held_set_draw_blend(SDL_Renderer* renderer, SDL_BlendMode mode) {
+int held_SDL_SetRenderDrawBlendMode(SDL_Renderer* renderer, SDL_BlendMode mode) {
     recorder.draw_blend = mode;
     if (holding(renderer)) {
         if (Call* call = hold(CALL_DRAW_BLEND)) {
@@ -239,7 +241,13 @@ int held_set_draw_blend(SDL_Renderer* renderer, SDL_BlendMode mode) {
     return recorder.taken.SDL_SetRenderDrawBlendMode(renderer, mode);
 }
 
-int held_set_scale(SDL_Renderer* renderer, float x, float y) {
+int held_SDL_GetRenderDrawBlendMode(SDL_Renderer* renderer, SDL_BlendMode* mode) {
+    if (!holding(renderer)) return recorder.taken.SDL_GetRenderDrawBlendMode(renderer, mode);
+    if (mode) *mode = recorder.draw_blend;
+    return 0;
+}
+
+int held_SDL_RenderSetScale(SDL_Renderer* renderer, float x, float y) {
     recorder.scale_x = x;
     recorder.scale_y = y;
     if (holding(renderer)) {
@@ -252,12 +260,20 @@ int held_set_scale(SDL_Renderer* renderer, float x, float y) {
     return recorder.taken.SDL_RenderSetScale(renderer, x, y);
 }
 
-int held_set_texture_color(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b) {
+void held_SDL_RenderGetScale(SDL_Renderer* renderer, float* x, float* y) {
+    if (!holding(renderer)) return recorder.taken.SDL_RenderGetScale(renderer, x, y);
+    if (x) *x = recorder.scale_x;
+    if (y) *y = recorder.scale_y;
+}
+
+int held_SDL_SetTextureColorMod(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b) {
     if (recorder.mode == MODE_HOLDING) {
-        TextureTint* tint = tint_of(texture);
-        Call* call = tint ? hold(CALL_TEXTURE_COLOR) : nullptr;
+        TextureState* state = state_of(texture);
+        Call* call = state ? hold(CALL_TEXTURE_COLOR) : nullptr;
         if (call) {
-            *tint = TextureTint{texture, r, g, b};
+            state->r = r;
+            state->g = g;
+            state->b = b;
             call->texture = texture;
             call->color[0] = r;
             call->color[1] = g;
@@ -268,22 +284,24 @@ int held_set_texture_color(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b) {
     return recorder.taken.SDL_SetTextureColorMod(texture, r, g, b);
 }
 
-int held_get_texture_color(SDL_Texture* texture, Uint8* r, Uint8* g, Uint8* b) {
+int held_SDL_GetTextureColorMod(SDL_Texture* texture, Uint8* r, Uint8* g, Uint8* b) {
     if (recorder.mode == MODE_HOLDING) {
-        if (const TextureTint* tint = tint_of(texture)) {
-            if (r) *r = tint->r;
-            if (g) *g = tint->g;
-            if (b) *b = tint->b;
+        if (const TextureState* state = state_of(texture)) {
+            if (r) *r = state->r;
+            if (g) *g = state->g;
+            if (b) *b = state->b;
             return 0;
         }
     }
     return recorder.taken.SDL_GetTextureColorMod(texture, r, g, b);
 }
 
-int held_set_texture_blend(SDL_Texture* texture, SDL_BlendMode mode) {
+int held_SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode mode) {
     if (recorder.mode == MODE_HOLDING) {
-        Call* call = tint_of(texture) ? hold(CALL_TEXTURE_BLEND) : nullptr;
+        TextureState* state = state_of(texture);
+        Call* call = state ? hold(CALL_TEXTURE_BLEND) : nullptr;
         if (call) {
+            state->blend = mode;
             call->texture = texture;
             call->mode = i32(mode);
             return 0;
@@ -292,9 +310,19 @@ int held_set_texture_blend(SDL_Texture* texture, SDL_BlendMode mode) {
     return recorder.taken.SDL_SetTextureBlendMode(texture, mode);
 }
 
+int held_SDL_GetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode* mode) {
+    if (recorder.mode == MODE_HOLDING) {
+        if (const TextureState* state = state_of(texture)) {
+            if (mode) *mode = state->blend;
+            return 0;
+        }
+    }
+    return recorder.taken.SDL_GetTextureBlendMode(texture, mode);
+}
+
 Call* hold_copy(CallKind kind, SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
                 const SDL_Rect* destination) {
-    if (!holding(renderer) || !tint_of(texture)) return nullptr;
+    if (!holding(renderer) || !state_of(texture)) return nullptr;
     Call* call = hold(kind);
     if (!call) return nullptr;
     call->texture = texture;
@@ -309,15 +337,15 @@ Call* hold_copy(CallKind kind, SDL_Renderer* renderer, SDL_Texture* texture, con
     return call;
 }
 
-int held_copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
-              const SDL_Rect* destination) {
+int held_SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                        const SDL_Rect* destination) {
     if (hold_copy(CALL_COPY, renderer, texture, source, destination)) return 0;
     return recorder.taken.SDL_RenderCopy(renderer, texture, source, destination);
 }
 
-int held_copy_ex(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
-                 const SDL_Rect* destination, double angle, const SDL_Point* centre,
-                 SDL_RendererFlip flip) {
+int held_SDL_RenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                          const SDL_Rect* destination, double angle, const SDL_Point* centre,
+                          SDL_RendererFlip flip) {
     if (Call* call = hold_copy(CALL_COPY_EX, renderer, texture, source, destination)) {
         call->angle = angle;
         call->mode = i32(flip);
@@ -331,7 +359,7 @@ int held_copy_ex(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* s
                                            flip);
 }
 
-int held_line(SDL_Renderer* renderer, int x1, int y1, int x2, int y2) {
+int held_SDL_RenderDrawLine(SDL_Renderer* renderer, int x1, int y1, int x2, int y2) {
     if (holding(renderer)) {
         if (Call* call = hold(CALL_LINE)) {
             call->source = SDL_Rect{x1, y1, x2, y2};
@@ -341,17 +369,18 @@ int held_line(SDL_Renderer* renderer, int x1, int y1, int x2, int y2) {
     return recorder.taken.SDL_RenderDrawLine(renderer, x1, y1, x2, y2);
 }
 
-SDL_Texture* held_create_texture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h) {
+SDL_Texture* held_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w,
+                                    int h) {
     recorder.must_draw = true;
     return recorder.taken.SDL_CreateTexture(renderer, format, access, w, h);
 }
 
-SDL_Texture* held_create_texture_from_surface(SDL_Renderer* renderer, SDL_Surface* surface) {
+SDL_Texture* held_SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     recorder.must_draw = true;
     return recorder.taken.SDL_CreateTextureFromSurface(renderer, surface);
 }
 
-void held_destroy_texture(SDL_Texture* texture) {
+void held_SDL_DestroyTexture(SDL_Texture* texture) {
     // Held calls may still use it.
     pass_through();
     recorder.must_draw = true;
@@ -362,35 +391,31 @@ void held_destroy_texture(SDL_Texture* texture) {
 
 void begin_frame_calls(RenderContext& context) {
     if (recorder.mode != MODE_IDLE || !context.renderer) return;
-#define VASK_FRAME_TAKE(name) recorder.taken.name = sdl.name;
-    VASK_FRAME_ENTRIES(VASK_FRAME_TAKE)
+        // Each drawing entry of the table gives way to its held twin; an entry added to the list
+        // without a twin is an undeclared `held_` name here, and one of another shape will not
+        // convert.
+#define VASK_FRAME_TAKE(name)                                                                      \
+    recorder.taken.name = sdl.name;                                                                \
+    sdl.name = held_##name;
+    VASK_SDL2_FRAME_ENTRIES(VASK_FRAME_TAKE)
 #undef VASK_FRAME_TAKE
-    sdl.SDL_SetRenderTarget = held_set_target;
-    sdl.SDL_GetRenderTarget = held_get_target;
-    sdl.SDL_RenderClear = held_clear;
-    sdl.SDL_SetRenderDrawColor = held_set_draw_color;
-    sdl.SDL_GetRenderDrawColor = held_get_draw_color;
-    sdl.SDL_SetRenderDrawBlendMode = held_set_draw_blend;
-    sdl.SDL_RenderSetScale = held_set_scale;
-    sdl.SDL_SetTextureColorMod = held_set_texture_color;
-    sdl.SDL_GetTextureColorMod = held_get_texture_color;
-    sdl.SDL_SetTextureBlendMode = held_set_texture_blend;
-    sdl.SDL_RenderCopy = held_copy;
-    sdl.SDL_RenderCopyEx = held_copy_ex;
-    sdl.SDL_RenderDrawLine = held_line;
-    sdl.SDL_CreateTexture = held_create_texture;
-    sdl.SDL_CreateTextureFromSurface = held_create_texture_from_surface;
-    sdl.SDL_DestroyTexture = held_destroy_texture;
 
     context.next_change = INFINITY;
     recorder.renderer = context.renderer;
     recorder.mode = MODE_HOLDING;
     recorder.must_draw = false;
     recorder.counts[recorder.current] = 0;
-    recorder.tint_count = 0;
+    recorder.texture_count = 0;
+    // The state as SDL has it, whatever changed it since the last frame.
     recorder.target = recorder.taken.SDL_GetRenderTarget(context.renderer);
     u8* c = recorder.draw_color;
     recorder.taken.SDL_GetRenderDrawColor(context.renderer, &c[0], &c[1], &c[2], &c[3]);
+    recorder.taken.SDL_GetRenderDrawBlendMode(context.renderer, &recorder.draw_blend);
+    recorder.taken.SDL_RenderGetScale(context.renderer, &recorder.scale_x, &recorder.scale_y);
+    if (!recorder.target) {
+        recorder.window_scale_x = recorder.scale_x;
+        recorder.window_scale_y = recorder.scale_y;
+    }
     Call* start = hold(CALL_START);
     start->texture = recorder.target;
     std::memcpy(start->color, c, sizeof start->color);
@@ -418,7 +443,7 @@ bool end_frame_calls(RenderContext& context) {
         recorder.previous_valid = false;
     }
 #define VASK_FRAME_GIVE_BACK(name) sdl.name = recorder.taken.name;
-    VASK_FRAME_ENTRIES(VASK_FRAME_GIVE_BACK)
+    VASK_SDL2_FRAME_ENTRIES(VASK_FRAME_GIVE_BACK)
 #undef VASK_FRAME_GIVE_BACK
     recorder.mode = MODE_IDLE;
     context.redraw = false;

@@ -6,6 +6,7 @@
 #include "vask_render.h"
 
 #include "vask_log.h"
+#include "vask_text.h"
 
 #include <charconv>
 

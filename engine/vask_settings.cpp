@@ -4,6 +4,7 @@
 
 #include "vask_log.h"
 #include "vask_platform.h"
+#include "vask_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -359,9 +360,8 @@ void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext&
     apply_all(settings);
 }
 
-void provide_assets_to_settings(Settings& settings, Sprite** sprites, const SoundNames* names) {
+void provide_assets_to_settings(Settings& settings, Sprite** sprites) {
     settings.sprites = sprites;
-    settings.sound_names = names;
 }
 
 void reset_to_defaults(Settings& settings) {
@@ -496,7 +496,7 @@ void apply_calmer_sleepers(Settings& settings) {
 
 void go_to_controls(Settings& settings) {
     settings.controls_page_requested = true;
-    play_sfx(*settings.sound, SOUND_PATHS[SOUND_UI_SELECT]);
+    play_sfx(*settings.sound, settings.sound->table.menu_select);
 }
 
 void apply_all(Settings& settings) {
@@ -527,7 +527,7 @@ void clear_rebind(Settings& settings) {
 }
 
 void play_change(SoundRegistry& sound) {
-    play_sfx(sound, SOUND_PATHS[SOUND_UI_CHANGE]);
+    play_sfx(sound, sound.table.menu_change);
 }
 
 } // namespace

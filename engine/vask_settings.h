@@ -93,8 +93,7 @@ struct Settings {
     RawInput* input; // the raw device state the callbacks change (scale, dead zone, style)
     SoundRegistry* sound;
     LayoutContext* layout;
-    Sprite** sprites;              // the game's named sprites, indexed by the game's own enum
-    const SoundNames* sound_names; // menu sounds
+    Sprite** sprites; // the game's named sprites, indexed by the game's own enum
     Setting entries[SETTING_COUNT];
     ControlCache control_cache;     // bind lines, in file order
     i64 default_fps_index;          // the display's rate in REFRESH_RATES, 1 when it has none
@@ -115,7 +114,7 @@ struct Settings {
 void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext& render,
                        RawInput& input, SoundRegistry& sound);
 
-void provide_assets_to_settings(Settings& settings, Sprite** sprites, const SoundNames* names);
+void provide_assets_to_settings(Settings& settings, Sprite** sprites);
 
 // Replaces the file atomically. False when it could not be written; the problem has then been
 // reported (console and errors.txt) and the settings stay in memory.

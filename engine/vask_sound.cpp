@@ -7,6 +7,7 @@
 #include "vask_sound.h"
 
 #include "vask_log.h"
+#include "vask_random.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,25 +18,6 @@
 #include <string>
 
 namespace vask {
-
-const char* const SOUND_PATHS[SOUND_NAME_COUNT] = {
-    "assets/audio/bedroom_sting.wav", "assets/audio/drill.wav",
-    "assets/audio/dust.wav",          "assets/audio/pull.wav",
-    "assets/audio/crack_0.wav",       "assets/audio/crack_1.wav",
-    "assets/audio/crack_2.wav",       "assets/audio/dialog_0.wav",
-    "assets/audio/dialog_1.wav",      "assets/audio/dialog_2.wav",
-    "assets/audio/hook_0.wav",        "assets/audio/hook_1.wav",
-    "assets/audio/hook_2.wav",        "assets/audio/squirt_0.wav",
-    "assets/audio/squirt_1.wav",      "assets/audio/squirt_2.wav",
-    "assets/audio/tap_0.wav",         "assets/audio/tap_1.wav",
-    "assets/audio/tap_2.wav",         "assets/audio/ui_back.wav",
-    "assets/audio/ui_change.wav",     "assets/audio/ui_confirm.wav",
-    "assets/audio/ui_rebind.wav",     "assets/audio/ui_reset.wav",
-    "assets/audio/ui_select.wav",     "assets/audio/ui_start.wav",
-    "assets/audio/failure_sting.wav", "assets/audio/gameover_sting.wav",
-    "assets/audio/bedroom.ogg",       "assets/audio/mouth.ogg",
-    "assets/audio/title.ogg",         "assets/audio/town.ogg",
-};
 
 inline constexpr int DEVICE_FREQUENCY = 44100;
 inline constexpr u16 DEVICE_FORMAT = 0x8010; // AUDIO_S16LSB
@@ -112,8 +94,9 @@ SoundKey family_key(std::string_view member_path) {
 // Device and effects
 // ---------------------------------------------------------------------------------------------
 
-void init_vasksound(SoundRegistry& sound) {
+void init_vasksound(SoundRegistry& sound, const SoundTable& table) {
     sound = SoundRegistry{};
+    sound.table = table;
     // A machine without a sound card, or with an audio driver that cannot start, still plays
     // the game, silently: no report. Audio is the one subsystem brought up apart for that.
     // A WAV whose data chunk is shorter than its header says is damaged: refused, never played
@@ -127,6 +110,7 @@ void init_vasksound(SoundRegistry& sound) {
     sdl.Mix_AllocateChannels(MIXING_CHANNELS);
     sound.audio_open = true;
     sound.music_fade = 1.0;
+    for (i32 i = 0; i < table.effect_count; ++i) preload_sfx(sound, table.effects[i]);
 }
 
 // Little-endian words of a RIFF header.

@@ -6,7 +6,7 @@
 // nothing and the game runs silently.
 #pragma once
 
-#include "vask_shared.h"
+#include "vask_sdl.h"
 
 #include <array>
 #include <string>
@@ -14,8 +14,6 @@
 
 namespace vask {
 
-inline constexpr int SOUND_NAME_COUNT = 32;
-inline constexpr int SOUND_EFFECT_COUNT = 28;
 inline constexpr int SOUND_CHUNK_CAPACITY = 64;   // loaded effects
 inline constexpr int SOUND_PLAYING_CAPACITY = 32; // one per mixing channel
 inline constexpr int SOUND_KEY_CAPACITY = 96;     // longest path or family key, with its zero
@@ -35,52 +33,8 @@ inline constexpr f64 WAV_SECONDS_LIMIT = 60.0;
 // header too damaged to read is left for the mixer to refuse. False with the reason otherwise.
 bool wav_fits(const std::string& path, std::string& problem);
 
-// The 32 sound and music paths, in load order: 28 effects, then the 4 tracks.
-extern const char* const SOUND_PATHS[SOUND_NAME_COUNT];
-
-// Indices into SOUND_PATHS (and game.sound_names).
-enum SoundName : u8 {
-    SOUND_BEDROOM_STING = 0,
-    SOUND_DRILL = 1,
-    SOUND_DUST = 2,
-    SOUND_PULL = 3,
-    SOUND_CRACK_0 = 4,
-    SOUND_DIALOG_0 = 7,
-    SOUND_HOOK_0 = 10,
-    SOUND_SQUIRT_0 = 13,
-    SOUND_TAP_0 = 16,
-    SOUND_UI_BACK = 19,
-    SOUND_UI_CHANGE = 20,
-    SOUND_UI_CONFIRM = 21,
-    SOUND_UI_REBIND = 22,
-    SOUND_UI_RESET = 23,
-    SOUND_UI_SELECT = 24,
-    SOUND_UI_START = 25,
-    SOUND_FAILURE_STING = 26,
-    SOUND_GAMEOVER_STING = 27,
-    MUSIC_BEDROOM = 28,
-    MUSIC_MOUTH = 29,
-    MUSIC_TITLE = 30,
-    MUSIC_TOWN = 31,
-};
-
-// The table of sound paths the game record holds: filled by start-up when the device opened,
-// empty views otherwise.
-using SoundNames = std::array<std::string_view, SOUND_NAME_COUNT>;
-
 // Three paths ending in "_0", "_1" and "_2" before the extension, played as one.
 using SoundFamily = std::array<std::string_view, 3>;
-
-inline constexpr SoundFamily CRACK_FAMILY{"assets/audio/crack_0.wav", "assets/audio/crack_1.wav",
-                                          "assets/audio/crack_2.wav"};
-inline constexpr SoundFamily DIALOG_FAMILY{"assets/audio/dialog_0.wav", "assets/audio/dialog_1.wav",
-                                           "assets/audio/dialog_2.wav"};
-inline constexpr SoundFamily HOOK_FAMILY{"assets/audio/hook_0.wav", "assets/audio/hook_1.wav",
-                                         "assets/audio/hook_2.wav"};
-inline constexpr SoundFamily SQUIRT_FAMILY{"assets/audio/squirt_0.wav", "assets/audio/squirt_1.wav",
-                                           "assets/audio/squirt_2.wav"};
-inline constexpr SoundFamily TAP_FAMILY{"assets/audio/tap_0.wav", "assets/audio/tap_1.wav",
-                                        "assets/audio/tap_2.wav"};
 
 // The three patterns a family key drops from a member's path, each replaced by empty text.
 inline constexpr std::array<std::string_view, 3> RANDOM_REPLACE{"_0", "_1", "_2"};
@@ -109,7 +63,17 @@ struct HeldLoop {
     bool releasing; // fading out; it ends on its own once silent
 };
 
+// The game's sounds as the registry is given them at init: the effects, preloaded in this order
+// once the device is open, and the two the engine's own settings menu plays.
+struct SoundTable {
+    const char* const* effects;
+    i32 effect_count;
+    std::string_view menu_select; // a page opened
+    std::string_view menu_change; // a value changed, a binding captured
+};
+
 struct SoundRegistry {
+    SoundTable table;
     LoadedChunk chunks[SOUND_CHUNK_CAPACITY]; // every effect loaded so far
     i32 chunk_count;
     PlayingSound playing_sounds[SOUND_PLAYING_CAPACITY]; // started and not yet found finished
@@ -126,8 +90,9 @@ struct SoundRegistry {
     bool audio_open;
 };
 
-// Opens the device (44100 Hz, signed 16-bit, stereo, 1024-sample chunks, 32 channels).
-void init_vasksound(SoundRegistry& sound);
+// Opens the device (44100 Hz, signed 16-bit, stereo, 1024-sample chunks, 32 channels) and, when
+// it opened, loads the table's effects.
+void init_vasksound(SoundRegistry& sound, const SoundTable& table);
 
 // The loaded effect, loading it on first use (a missing file is fatal; one that does not load
 // gives null and is tried again next time). Null for everything while the device is closed.

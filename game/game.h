@@ -7,12 +7,17 @@
 
 #include "mouth_geometry.h"
 #include "scenes.h"
+#include "sound_names.h"
 #include "vask_controls.h"
+#include "vask_files.h"
 #include "vask_layout.h"
+#include "vask_random.h"
 #include "vask_render.h"
+#include "vask_sdl.h"
 #include "vask_settings.h"
 #include "vask_shared.h"
 #include "vask_sound.h"
+#include "vask_text.h"
 #include "vocabulary.h"
 
 #include <string>
@@ -174,9 +179,10 @@ void save_changed_settings();
 void shut_down_game();
 // Brings the game up, runs frames while game.running, shuts down.
 void start_game();
-// Runs `run` (start_game in the program) and turns what escapes it into the player's report:
-// a RuntimeError into its message box and 1, any other exception into the error report (exit
-// -1); 0 after a normal end.
+// Runs `run` (start_game in the program) and turns what escapes it into the player's report
+// and main's status: a fatal error (reported already) into -1, a RuntimeError into its message
+// box and 1, any other exception into the error report and -1; 0 after a normal end. After an
+// error, a game that was up is shut down as usual first, so the changed settings are kept.
 int run_guarded(void (*run)());
 
 // One frame: run_frame (steps up to presentation), then pace_frame.

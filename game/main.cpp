@@ -1,6 +1,8 @@
-// Program entry: bind SDL, print the banner, run the game. An error that nothing handled ends
-// the program through a message box with exit code 1; any other exception (memory exhausted,
-// a library's own error) becomes the error report, never an abort (run_guarded).
+// Program entry: bind SDL, print the banner, run the game. Every error that ends the game
+// unwinds to here through run_guarded, which shuts the game down: a reported fatal error ends
+// with exit code -1, an error that nothing handled with its message box and 1, any other
+// exception (memory exhausted, a library's own error) with the error report and -1, never an
+// abort.
 #include "game.h"
 
 #include "vask_platform.h"

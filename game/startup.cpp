@@ -14,6 +14,9 @@ Game game;
 // will give it and cleared to the background, so the player sees the game start while the
 // sheets and sounds load (decoding the main sheet alone takes longer than opening the window).
 // The settings later set what is already set, and nothing moves.
+// From the end of bring_up_game until shutdown begins: what an error's shutdown may release.
+static bool game_up = false;
+
 static void show_window_at_start() {
     RenderContext& render = game.render;
     WindowChoice choice = window_choice_from_file(render);
@@ -38,15 +41,9 @@ void bring_up_game() {
     require_animations(game.render, FADE_ANIMATION_NAMES, FADE_ANIMATION_COUNT);
 
     // The audio device; without it the game runs silently and the sound names stay empty.
-    init_vasksound(game.sound);
-    if (game.sound.audio_open) {
-        for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
-            game.sound_names[i] = SOUND_PATHS[i];
-            preload_sfx(game.sound, game.sound_names[i]);
-        }
-        for (int i = SOUND_EFFECT_COUNT; i < SOUND_NAME_COUNT; ++i)
-            game.sound_names[i] = SOUND_PATHS[i];
-    }
+    init_vasksound(game.sound, GAME_SOUNDS);
+    if (game.sound.audio_open)
+        for (int i = 0; i < SOUND_NAME_COUNT; ++i) game.sound_names[i] = SOUND_PATHS[i];
 
     init_vaskcontrols(game.input);
     init_state(game.state, game.render);
@@ -86,7 +83,7 @@ void bring_up_game() {
     for (int i = 0; i < PARTICLE_NAME_COUNT; ++i)
         game.animations[i] = get_animation_info(game.render, PARTICLE_NAMES[i]);
 
-    provide_assets_to_settings(game.settings, game.sprites, &game.sound_names);
+    provide_assets_to_settings(game.settings, game.sprites);
 
     // A second pass over the effects: every one is already registered, so nothing reloads;
     // with the device closed the names are empty and the registry answers none.
@@ -98,6 +95,7 @@ void bring_up_game() {
 
     game.dt = 1.0 / f64(REFRESH_RATES[target_fps_index()]);
     game.frame_start = clock_seconds();
+    game_up = true;
 }
 
 void save_changed_settings() {
@@ -107,6 +105,7 @@ void save_changed_settings() {
 }
 
 void shut_down_game() {
+    game_up = false;
     save_changed_settings();
     quit_vasksound(game.sound);
     quit_vaskrender(game.render);
@@ -119,14 +118,35 @@ void start_game() {
     shut_down_game();
 }
 
+// After an error that ended the run: a frame cut short gives the table back to SDL, then the
+// usual shutdown keeps what the player changed. The run's own error decides how the program
+// ends, whatever goes wrong in here (a fatal error is reported where it happens).
+static void shut_down_after_error() {
+    if (!game_up) return;
+    try {
+        end_frame_calls(game.render);
+        shut_down_game();
+    } catch (...) {
+    }
+}
+
 int run_guarded(void (*run)()) {
+    struct Guard {
+        Guard() { ++fatal_guards; }
+        ~Guard() { --fatal_guards; }
+    } guard;
+    int status = 0;
     try {
         run();
+    } catch (const FatalError&) {
+        status = -1;
     } catch (const RuntimeError& error) {
         show_message_box(unhandled_error_text(error));
-        return 1;
+        status = 1;
     } catch (const std::exception& error) {
-        log_error("Unexpected error:", error.what());
+        log_problem("Unexpected error:", error.what());
+        status = -1;
     }
-    return 0;
+    if (status != 0) shut_down_after_error();
+    return status;
 }

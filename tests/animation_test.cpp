@@ -4,6 +4,7 @@
 // Playback only touches the pools of a render context, so these tests run without SDL video.
 #include "render_support.h"
 #include "test_platform.h"
+#include "vask_random.h"
 #include "vask_render.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Game controllers through SDL's virtual joysticks: hot-plug, the active controller, the prompt
 // style from the pad's name, a held face button against a key press, device sampling, and a
 // rebind that captures a controller button.
+#include "sound_names.h"
 #include "vask_controls.h"
 #include "vask_settings.h"
 #include "vask_sound.h"
@@ -374,7 +375,7 @@ TEST_F(VirtualPads, KeyAndButtonOfOneActionHoldItTogether) {
 
 TEST_F(VirtualPads, RebindCapturesAControllerButtonFromItsEvent) {
     SoundRegistry sound{};
-    init_vasksound(sound);
+    init_vasksound(sound, GAME_SOUNDS);
     set_sfx_volume(sound, 76);
     attach("PS5 Controller");
     controller_step();

@@ -3,9 +3,10 @@
 // a regular file, the reason a player's folder could not be made, a path too long for the
 // system, and the byte-order mark of a text file.
 #include "test_platform.h"
+#include "vask_files.h"
 #include "vask_log.h"
 #include "vask_platform.h"
-#include "vask_shared.h"
+#include "vask_sdl.h"
 #include "vask_sound.h"
 
 #include <cstdio>

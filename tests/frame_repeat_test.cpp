@@ -6,6 +6,7 @@
 #include "game_support.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -184,6 +185,102 @@ TEST_F(FrameCalls, AFrameTooLongToHoldOrDestroyingATextureIsDrawnAsItComes) {
     EXPECT_TRUE(same(canvas_pixel(203, 203), Color{0, 0, 255, 255}));
     EXPECT_TRUE(same(canvas_pixel(3, 3), CWHITE));
     SDL_SetRenderTarget(render().renderer, nullptr);
+}
+
+TEST_F(FrameCalls, StateChangedStraightInSdlBetweenTwoFramesMakesTheNextOneDrawn) {
+    SDL_Renderer* r = render().renderer;
+    SDL_Texture* sheet = render().sheet_main;
+    auto from_the_sheet = [&] {
+        SDL_Rect from{0, 0, 16, 16}, to{30, 30, 16, 16};
+        sdl.SDL_RenderCopy(r, sheet, &from, &to);
+        copy_square(0, 0);
+    };
+    // Each change goes past the table, as a library or a driver reset would, and is put back.
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"the main sheet forced to no blending",
+         [&] { SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_NONE); },
+         [&] { SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND); }},
+        {"a used texture's blending", [&] { SDL_SetTextureBlendMode(square, SDL_BLENDMODE_ADD); },
+         [&] { SDL_SetTextureBlendMode(square, SDL_BLENDMODE_BLEND); }},
+        {"the draw blend mode", [&] { SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE); },
+         [&] { SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND); }},
+        {"the window's scale", [&] { SDL_RenderSetScale(r, 2.0f, 2.0f); },
+         [&] { SDL_RenderSetScale(r, 1.0f, 1.0f); }},
+    };
+    SDL_SetTextureBlendMode(square, SDL_BLENDMODE_BLEND);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame(from_the_sheet);
+        ASSERT_FALSE(frame(from_the_sheet)) << "the same frame again is not drawn";
+        c.change();
+        EXPECT_TRUE(frame(from_the_sheet));
+        EXPECT_EQ(copies_reaching_sdl, 2);
+        EXPECT_FALSE(frame(from_the_sheet));
+        c.undo();
+        EXPECT_TRUE(frame(from_the_sheet));
+    }
+    SDL_SetRenderTarget(r, nullptr);
+}
+
+// Every drawing entry of the table, spied on underneath the recorder: the list that builds the
+// recorder builds the spies, so an entry added to it is watched here too.
+std::vector<std::string> reached_sdl;
+template <typename Entry, Entry* Slot> struct Spy;
+template <typename R, typename... A, R (**Slot)(A...)> struct Spy<R (*)(A...), Slot> {
+    static inline R (*real)(A...) = nullptr;
+    static inline const char* name = nullptr;
+    static R call(A... a) {
+        reached_sdl.push_back(name);
+        return real(a...);
+    }
+};
+
+TEST_F(FrameCalls, EveryDrawingEntryIsHeldAndReachesSdlInTheOrderItWasMade) {
+    SDL_Renderer* r = render().renderer;
+    SdlTable saved = sdl;
+#define VASK_SPY(entry)                                                                            \
+    Spy<decltype(sdl.entry), &sdl.entry>::real = sdl.entry;                                        \
+    Spy<decltype(sdl.entry), &sdl.entry>::name = #entry;                                           \
+    sdl.entry = Spy<decltype(sdl.entry), &sdl.entry>::call;
+    VASK_SDL2_FRAME_ENTRIES(VASK_SPY)
+#undef VASK_SPY
+    reached_sdl.clear();
+    begin_frame_calls(render());
+    // Only the questions of the state the frame starts from reach SDL while it is held.
+    for (const std::string& name : reached_sdl)
+        EXPECT_NE(name.find("Get"), std::string::npos) << name << " reached SDL at the start";
+    reached_sdl.clear();
+    SDL_Rect to{4, 4, 8, 8};
+    SDL_Point centre{1, 1};
+    sdl.SDL_SetRenderTarget(r, render().canvases[game.game_canvas]);
+    sdl.SDL_SetRenderDrawColor(r, 1, 2, 3, 255);
+    sdl.SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    sdl.SDL_RenderClear(r);
+    sdl.SDL_RenderSetScale(r, 1.0f, 1.0f);
+    sdl.SDL_SetTextureBlendMode(square, SDL_BLENDMODE_BLEND);
+    sdl.SDL_SetTextureColorMod(square, 9, 8, 7);
+    sdl.SDL_RenderCopy(r, square, nullptr, &to);
+    sdl.SDL_RenderDrawLine(r, 0, 0, 5, 5);
+    sdl.SDL_RenderCopyEx(r, square, nullptr, &to, 90.0, &centre, SDL_FLIP_NONE);
+    sdl.SDL_SetRenderTarget(r, nullptr);
+    const std::vector<std::string> made = {
+        "SDL_SetRenderTarget",    "SDL_SetRenderDrawColor", "SDL_SetRenderDrawBlendMode",
+        "SDL_RenderClear",        "SDL_RenderSetScale",     "SDL_SetTextureBlendMode",
+        "SDL_SetTextureColorMod", "SDL_RenderCopy",         "SDL_RenderDrawLine",
+        "SDL_RenderCopyEx",       "SDL_SetRenderTarget"};
+    std::vector<std::string> held_back;
+    for (const std::string& name : reached_sdl)
+        if (name.find("Get") == std::string::npos) held_back.push_back(name);
+    EXPECT_TRUE(held_back.empty()) << held_back.front() << " was not held";
+    reached_sdl.clear();
+    redraw_next_frame(render());
+    EXPECT_TRUE(end_frame_calls(render()));
+    EXPECT_EQ(reached_sdl, made);
+    sdl = saved;
 }
 
 // ---------------------------------------------------------------------------------------------

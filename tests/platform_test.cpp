@@ -2,8 +2,9 @@
 // keeps its bytes exactly (no line-end translation), and a failed replacement says why and
 // leaves the target alone; the player's own folders are the platform's.
 #include "test_platform.h"
+#include "vask_files.h"
 #include "vask_platform.h"
-#include "vask_shared.h"
+#include "vask_sdl.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

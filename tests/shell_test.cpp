@@ -310,15 +310,15 @@ TEST(ErrorBox, KeepsTheFirst2000Characters) {
         size_t message_length;
         size_t shown_length;
         bool whole;
-    } cases[] = {{4, 43, true}, {1961, 2000, true}, {1962, 2000, false}, {5000, 2000, false}};
+    } cases[] = {{4, 46, true}, {1958, 2000, true}, {1959, 2000, false}, {5000, 2000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "message of " << c.message_length);
         std::string message(c.message_length, 'x');
-        std::string text = unhandled_error_text(IOError(message));
+        std::string text = unhandled_error_text(ValueError(message));
         EXPECT_EQ(text.size(), c.shown_length);
         EXPECT_EQ(text.rfind(prefix + "xxxx", 0), 0u);
         if (c.whole) {
-            EXPECT_EQ(text, prefix + message + " [IOError]\n");
+            EXPECT_EQ(text, prefix + message + " [ValueError]\n");
         }
     }
 }

@@ -94,7 +94,7 @@ class SoundDiskTest : public testing::Test {
         setenv("SDL_DISKAUDIODELAY", "1", 1); // milliseconds per buffer: far faster than real time
         ASSERT_EQ(sdl.SDL_Init(SDL_INIT_AUDIO), 0) << sdl.SDL_GetError();
         ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
-        init_vasksound(sound);
+        init_vasksound(sound, SoundTable{});
         ASSERT_TRUE(sound.audio_open);
         int frequency = 0, channels = 0;
         u16 format = 0;

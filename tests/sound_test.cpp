@@ -4,7 +4,9 @@
 //
 // The effects are small WAV files this test writes itself, so their lengths are known: a long one
 // keeps its channel busy for the whole test, a short one ends within a few buffers.
+#include "sound_names.h"
 #include "test_platform.h"
+#include "vask_random.h"
 #include "vask_sound.h"
 
 #include <SDL.h>
@@ -176,7 +178,7 @@ class SoundTest : public testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(sdl.SDL_Init(SDL_INIT_AUDIO), 0) << sdl.SDL_GetError();
-        init_vasksound(sound);
+        init_vasksound(sound, SoundTable{});
         ASSERT_TRUE(sound.audio_open);
         set_sfx_volume(sound, 64);
         set_music_volume(sound, 100);
@@ -463,7 +465,7 @@ TEST_F(SoundTest, AMissingEffectIsFatalWithTheFileReport) {
             preload_sfx(sound, "assets/audio/no_such_effect.wav");
         },
         testing::ExitedWithCode(255),
-        "Error: vask_shared\\.cpp:[0-9]+ - Couldn't find file assets/audio/no_such_effect\\.wav "
+        "Error: vask_log\\.cpp:[0-9]+ - Couldn't find file assets/audio/no_such_effect\\.wav "
         "\n");
 }
 
@@ -628,7 +630,7 @@ TEST(SoundClosed, TheGameStartsAndRunsSilently) {
     while (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     setenv("SDL_AUDIODRIVER", "gumshade-no-such-driver", 1);
     SoundRegistry sound{};
-    init_vasksound(sound);
+    init_vasksound(sound, SoundTable{});
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_FALSE(sound.audio_open);
     EXPECT_EQ(sound.music_fade, 0.0);

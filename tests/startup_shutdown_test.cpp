@@ -1,12 +1,14 @@
 // Start-up and shutdown of the game in this process: what escapes the game becomes the
-// player's report (a run-time error its message box and exit 1, any other exception the error
-// report and exit -1); the bindings saved in the settings file are the ones in force from the
-// first frame; shutdown keeps changed settings and releases everything once, SDL last.
+// player's report (a run-time error its message box and exit 1, a reported fatal error or any
+// other exception the error report and exit -1), and a game that was up is shut down even then;
+// the bindings saved in the settings file are the ones in force from the first frame; shutdown
+// keeps changed settings and releases everything once, SDL last.
 //
 // The tests run in this order in one process as well as one by one: the guard first (before
 // SDL starts any thread, so its forked children are plain), shutdown last.
 #include "game_support.h"
 #include "vask_log.h"
+#include "vask_platform.h"
 
 #include <fstream>
 #include <set>
@@ -41,16 +43,21 @@ TEST(Guard, WhatEscapesTheGameBecomesThePlayersReport) {
     EXPECT_EQ(box_shown, 1);
     EXPECT_EQ(box_text, "Error: unhandled exception: unknown key name \"x\" [binding]\n");
 
-    // Anything else: the error report on standard output and in errors.txt, then exit -1.
+    // A fatal error, reported where it happened, and anything else, reported here: the error
+    // report on standard output and in errors.txt, then -1.
     const std::string log = error_file_path();
     std::remove(log.c_str());
-    EXPECT_EXIT(run_guarded([] { throw std::runtime_error("the disk fell off"); }),
-                testing::ExitedWithCode(255), "");
-    EXPECT_EXIT(run_guarded([] { throw std::bad_alloc(); }), testing::ExitedWithCode(255), "");
+    EXPECT_EQ(run_guarded([] { log_error("Couldn't load", "the moon"); }), -1);
+    EXPECT_EQ(run_guarded([] { throw std::runtime_error("the disk fell off"); }), -1);
+    EXPECT_EQ(run_guarded([] { throw std::bad_alloc(); }), -1);
     std::string text = read_text(log);
+    EXPECT_NE(text.find("Couldn't load the moon"), std::string::npos) << text;
     EXPECT_NE(text.find("Unexpected error: the disk fell off"), std::string::npos) << text;
     EXPECT_NE(text.find("Unexpected error: std::bad_alloc"), std::string::npos) << text;
     EXPECT_EQ(box_shown, 1) << "no box for these";
+    // Outside the guard there is nothing to unwind to: the report ends the process at once.
+    EXPECT_EXIT(log_error("Couldn't load", "the sun"), testing::ExitedWithCode(255), "");
+    EXPECT_NE(read_text(log).find("Couldn't load the sun"), std::string::npos);
     sdl = saved;
 }
 
@@ -88,6 +95,38 @@ TEST(Start, TheSavedBindingsAreInForceFromTheFirstFrame) {
     EXPECT_EQ(game.controls.actions[ACTION_UP].state, BUTTON_RELEASED);
     script.keys[SDL_SCANCODE_UP] = 0;
     step();
+}
+
+// A fatal error in the middle of play, after the player changed a setting: the report, then the
+// usual shutdown (the setting written, SDL down), and the program still ends with 255. Run in a
+// fresh process of its own, as the game itself would be; that process has its own folder, so it
+// says what it found on standard error.
+TEST(Fatal, MidSessionTheChangedSettingIsKeptAndTheGameShutsDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bring_up_game_for_tests(SAVED_SETTINGS);
+            if (!game.sound.audio_open) std::exit(3); // the missing effect below would not load
+            const std::string settings_path = settings_file_path();
+            const std::string log = error_file_path();
+            std::remove(log.c_str());
+            int status = run_guarded([] {
+                run_until_idle_in(SCENE_TITLE);
+                game.settings.entries[SETTING_MUSIC_VOLUME].value = 80;
+                step();
+                play_sfx(game.sound, "assets/audio/no_such_effect.wav");
+                step();
+            });
+            bool kept = read_text(settings_path).find("music_volume 80\n") != std::string::npos;
+            bool reported =
+                read_text(log).find("Couldn't find file assets/audio/no_such_effect.wav") !=
+                std::string::npos;
+            bool down = SDL_WasInit(SDL_INIT_EVERYTHING) == 0;
+            std::fprintf(stderr, "setting %s, %s, SDL %s\n", kept ? "kept" : "lost",
+                         reported ? "reported" : "unreported", down ? "down" : "up");
+            std::exit(platform_exit_status(status));
+        },
+        testing::ExitedWithCode(255), "setting kept, reported, SDL down");
 }
 
 // The release calls, in order, with what each released.

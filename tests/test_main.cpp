@@ -5,7 +5,8 @@
 // Windows), so each test process reads the real files but writes its own settings file and
 // error log: test processes can run in parallel.
 #include "test_platform.h"
-#include "vask_shared.h"
+#include "vask_files.h"
+#include "vask_sdl.h"
 
 #include <cstdlib>
 #include <filesystem>

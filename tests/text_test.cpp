@@ -3,6 +3,7 @@
 // the fatal reports for badly named font files.
 #include "counting_allocator.h"
 #include "render_support.h"
+#include "vask_files.h"
 #include "vask_render.h"
 
 #include <gtest/gtest.h>
