@@ -96,7 +96,7 @@ void check_widget_ranges(const char* when) {
         if (s.kind == SETTING_KIND_MULTICHOICE && !s.choices[0].empty())
             in_range = s.value >= 0 && s.value <= s.max_choice;
         if (!in_range) {
-            std::fprintf(stderr, "%s: %s = %lld outside its widget\n", when, SETTING_KEYS[id],
+            std::fprintf(stderr, "%s: %s = %lld outside its widget\n", when, SETTING_TABLE[id].key,
                          static_cast<long long>(s.value));
             std::abort();
         }

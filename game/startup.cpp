@@ -52,7 +52,7 @@ void bring_up_game() {
     init_state(game.state, game.render);
     init_layout(game.render);
     game.layout = &LAYN;
-    init_vasksettings(game.layout, game.settings, game.render, game.input, game.sound);
+    init_vasksettings(game.settings, game.render, game.input, game.sound);
     init_state(game.settings_pages, game.render);
     game.settings_pages.scene = SETTINGS_PAGE_SETTINGS;
     game.settings_pages.next_scene = SETTINGS_PAGE_SETTINGS;
@@ -85,8 +85,6 @@ void bring_up_game() {
             add_animation(game.sprite_pool, get_animation_info(game.render, SPRITE_NAMES[i]));
     for (int i = 0; i < PARTICLE_NAME_COUNT; ++i)
         game.animations[i] = get_animation_info(game.render, PARTICLE_NAMES[i]);
-
-    provide_assets_to_settings(game.settings, game.sprites, &game.sound_names);
 
     // A second pass over the effects: every one is already registered, so nothing reloads;
     // with the device closed the names are empty and the registry answers none.

@@ -351,7 +351,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     fs::remove_all(path);
 
     // Missing: created with the defaults for this display, then read back and applied.
-    init_vasksettings(nullptr, settings, render, input, sound);
+    init_vasksettings(settings, render, input, sound);
     EXPECT_EQ(file_text(path), "button_style 0\n"
                                "analog_deadzone 20\n"
                                "fullscreen 0\n"
@@ -377,7 +377,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     write_text(path, "vsync 0\ntarget_fps 0\nmusic_volume 10\nwindow_scale 0\nr_display 1\n"
                      "bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_A\n"
                      "bind jump SDL_SCANCODE_J SDL_CONTROLLER_BUTTON_X\n");
-    init_vasksettings(nullptr, settings, render, input, sound);
+    init_vasksettings(settings, render, input, sound);
     EXPECT_EQ(value(SETTING_TARGET_FPS), 0);
     EXPECT_EQ(value(SETTING_VSYNC), 0);
     EXPECT_EQ(sound.music_volume, 12);
@@ -400,7 +400,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
               std::string::npos)
         << written;
     Settings again{};
-    init_vasksettings(nullptr, again, render, input, sound);
+    init_vasksettings(again, render, input, sound);
     EXPECT_EQ(settings_text(again), written);
 
     // The path is a folder: nothing can be written or read, the game starts on the defaults and
@@ -409,7 +409,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     fs::create_directories(path);
     const std::string log_before = file_text(error_file_path());
     testing::internal::CaptureStdout();
-    init_vasksettings(nullptr, settings, render, input, sound);
+    init_vasksettings(settings, render, input, sound);
     const std::string console = testing::internal::GetCapturedStdout();
     const std::string log_after = file_text(error_file_path());
     EXPECT_NE(console.find("Couldn't write settings file " + path + " : "), std::string::npos)

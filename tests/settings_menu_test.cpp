@@ -674,7 +674,7 @@ TEST_F(SettingsMenu, FirstDownAfterComingFromTheTitleFocusesTheTopRow) {
     ASSERT_TRUE(run_until_idle_in(SCENE_SETTINGS));
     step();
     tap_key(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(LAYN.active_tag, SETTING_KEYS[0]);
+    EXPECT_EQ(LAYN.active_tag, SETTING_TABLE[0].key);
 }
 
 TEST_F(SettingsMenu, CapturedKeyRebindsAndReachesTheFileWhenTheSceneIsLeft) {
