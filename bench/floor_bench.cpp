@@ -360,7 +360,6 @@ void scaling() {
     enter(SCENE_MOUTH);
     for (i64 scale = 1; scale <= 4; ++scale) {
         set_window_scale(r, scale);
-        game.input.scale = scale;
         for (int i = 0; i < 30; ++i) run_frame();
         std::printf("| %lldx window | %lld x %lld | %.3f ms |\n", (long long)scale,
                     (long long)(CANVAS_WIDTH * scale), (long long)(CANVAS_HEIGHT * scale),

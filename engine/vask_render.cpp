@@ -575,8 +575,44 @@ void make_windowed(RenderContext& context) {
 }
 
 void set_mouse_position(RenderContext& context, i32 x, i32 y) {
-    sdl.SDL_WarpMouseInWindow(context.window, int(x * context.window_scale),
-                              int(y * context.window_scale));
+    Vec2i at = canvas_to_window(context, x, y);
+    sdl.SDL_WarpMouseInWindow(context.window, at.x, at.y);
+}
+
+i64 window_scale_for(const RenderContext& context, i64 choice) {
+    i64 full = std::max<i64>(context.fullscreen_scale, 1);
+    // Compared before adding one, so no stored value can overflow.
+    return choice >= full ? 1 : choice < 0 ? full : choice + 1;
+}
+
+namespace {
+
+struct PointerPlace {
+    i64 scale;
+    i32 x, y; // where the canvas's top-left pixel sits in the window
+};
+
+PointerPlace pointer_place(const RenderContext& context) {
+    if (context.fullscreen)
+        return {std::max<i64>(context.fullscreen_scale, 1), context.letterbox_x,
+                context.letterbox_y};
+    return {std::max<i64>(context.window_scale, 1), 0, 0};
+}
+
+} // namespace
+
+Vec2i window_to_canvas(const RenderContext& context, i32 x, i32 y) {
+    PointerPlace place = pointer_place(context);
+    // Rounded down, not toward zero: the bar's last pixel is canvas pixel -1, not 0.
+    auto to_canvas = [scale = place.scale](i64 p) {
+        return i32(p >= 0 ? p / scale : -((-p + scale - 1) / scale));
+    };
+    return Vec2i{to_canvas(i64(x) - place.x), to_canvas(i64(y) - place.y)};
+}
+
+Vec2i canvas_to_window(const RenderContext& context, i32 x, i32 y) {
+    PointerPlace place = pointer_place(context);
+    return Vec2i{i32(x * place.scale + place.x), i32(y * place.scale + place.y)};
 }
 
 // ---------------------------------------------------------------------------------------------

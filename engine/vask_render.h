@@ -167,7 +167,7 @@ struct RenderContext {
     i64 target_index;                // -1: the window
     i64 screen_width, screen_height; // desktop size read at creation
     i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, desktop pixels
-    bool redraw; // the window may have lost its picture: the next frame is drawn whatever it is
+    bool redraw;     // the window may have lost its picture: the next frame is drawn whatever it is
     f32 next_change; // seconds until a sprite drawn this frame shows its next picture (or +inf)
 
     // Sprite sheets
@@ -260,7 +260,19 @@ void show_window(RenderContext& context);
 void set_window_scale(RenderContext& context, i64 scale);
 void make_fullscreen(RenderContext& context);
 void make_windowed(RenderContext& context);
+// Warps the mouse to a canvas pixel.
 void set_mouse_position(RenderContext& context, i32 x, i32 y);
+
+// The windowed magnification a window-scale choice gives on this desktop (choice 0 is "1x
+// scale"): the choice when the desktop fits it, 1 when it does not, the largest that fits for a
+// choice below 0. Never below 1.
+i64 window_scale_for(const RenderContext& context, i64 choice);
+
+// The pointer between the window and the game canvas, both ways: the window's scale, or in
+// fullscreen the fullscreen scale and the letterbox. A window pixel on the bar left of or above
+// the picture maps to a negative canvas pixel.
+Vec2i window_to_canvas(const RenderContext& context, i32 x, i32 y);
+Vec2i canvas_to_window(const RenderContext& context, i32 x, i32 y);
 
 // The largest whole scale at which the canvas fits both the desktop's width and its height,
 // never below 1.

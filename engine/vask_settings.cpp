@@ -178,21 +178,9 @@ void warp_to(Settings& settings, MousePosition m) {
     if (m.x != 0 && m.y != 0) set_mouse_position(*settings.render, m.x, m.y);
 }
 
-// The chosen window scale, falling back to 1 when the display cannot fit it.
 void apply_scale_choice(Settings& settings, MousePosition m) {
     RenderContext& render = *settings.render;
-    i64 full = render.fullscreen_scale;
-    i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
-    if (full < 1) {
-        value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
-        settings.input->scale = full - 1;
-        warp_to(settings, m);
-        return;
-    }
-    // Compared before adding one, so no stored value can overflow.
-    i64 scale = choice >= full ? 1 : choice < 0 ? full : choice + 1;
-    set_window_scale(render, scale);
-    settings.input->scale = scale;
+    set_window_scale(render, window_scale_for(render, value_of(settings, SETTING_WINDOW_SCALE)));
     warp_to(settings, m);
 }
 
@@ -309,11 +297,8 @@ WindowChoice window_choice_from_file(const RenderContext& render) {
     build_settings_defaults(settings, 0, render.fullscreen_scale);
     std::string text, reason;
     if (read_whole_file(settings_file_path(), text, reason)) load_settings_text(settings, text);
-    // The same rule as apply_scale_choice: a scale the desktop cannot fit falls back to 1.
-    i64 full = render.fullscreen_scale;
-    i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
-    i64 scale = full < 1 || choice >= full ? 1 : choice < 0 ? full : choice + 1;
-    return WindowChoice{value_of(settings, SETTING_FULLSCREEN) != 0, scale};
+    return WindowChoice{value_of(settings, SETTING_FULLSCREEN) != 0,
+                        window_scale_for(render, value_of(settings, SETTING_WINDOW_SCALE))};
 }
 
 bool write_settings_to(Settings& settings, const std::string& path) {
@@ -405,9 +390,7 @@ void apply_window_scale(Settings& settings) {
 
 void apply_fullscreen(Settings& settings) {
     RenderContext& render = *settings.render;
-    RawInput& input = *settings.input;
     MousePosition m = mouse_at_start(settings);
-    i64 full = render.fullscreen_scale;
     if (value_of(settings, SETTING_FULLSCREEN) != 0) make_fullscreen(render);
     // A refused request leaves the window as it was: the box goes back off and the mouse keeps
     // its windowed mapping instead of being shifted by a letterbox that is not there.
@@ -415,24 +398,12 @@ void apply_fullscreen(Settings& settings) {
         value_of(settings, SETTING_FULLSCREEN) = 0;
     if (value_of(settings, SETTING_FULLSCREEN) != 0) {
         // Taking over the scale means leaving fullscreen later restores the largest window.
-        value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
-        if (full >= 1) {
-            set_window_scale(render, full);
-            input.scale = full;
-        }
-        input.offset[0] = render.letterbox_x;
-        input.offset[1] = render.letterbox_y;
-        if (m.x != 0 && m.y != 0) {
-            i32 scale = i32(render.window_scale);
-            sdl.SDL_WarpMouseInWindow(render.window, m.x * scale + render.letterbox_x,
-                                      m.y * scale + render.letterbox_y);
-        }
+        value_of(settings, SETTING_WINDOW_SCALE) = render.fullscreen_scale - 1;
+        apply_scale_choice(settings, m);
         return;
     }
     make_windowed(render);
     apply_scale_choice(settings, m);
-    input.offset[0] = 0;
-    input.offset[1] = 0;
     warp_to(settings, m);
 }
 

@@ -116,7 +116,7 @@ struct KeptChoice {
 
 struct Settings {
     RenderContext* render;
-    RawInput* input; // the raw device state the callbacks change (scale, dead zone, style)
+    RawInput* input; // the raw device state the callbacks change (dead zone, style)
     SoundRegistry* sound;
     Setting entries[SETTING_COUNT];
     ControlCache control_cache;     // bind lines, in file order

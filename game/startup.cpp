@@ -65,14 +65,6 @@ void bring_up_game() {
     change_state(game.state, SCENE_TITLE, FADE_DITHER, 0.4);
     queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
 
-    // The mouse follows the scale actually in effect: a hand-edited scale beyond what the
-    // desktop allows has already fallen back to 1 when the settings were applied.
-    i64 choice = game.settings.entries[SETTING_WINDOW_SCALE].value;
-    i64 scale = choice < 0 || choice >= game.render.fullscreen_scale ? 1 : choice + 1;
-    if (game.render.fullscreen) scale = game.render.fullscreen_scale;
-    game.input.scale = scale;
-    set_window_size(game.render, CANVAS_WIDTH * scale, CANVAS_HEIGHT * scale);
-
     set_default_bindings(game.default_controls);
     game.controls = game.default_controls;
     update_bindings(game.controls, game.settings.control_cache, game.settings.file_path);
