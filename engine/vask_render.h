@@ -213,9 +213,11 @@ struct RenderContext {
 // SDL_Init, TTF_Init, window, renderer, desktop scale, fonts, blend mode, sheets, animation
 // definitions, in that order; each failure is fatal with its message.
 void init_vaskrender(RenderContext& context, const char* title);
-// The two halves of init_vaskrender: SDL, TTF, the hidden window, the renderer and the
-// desktop's scale and letterbox; then the fonts, blend mode, sheets and animation definitions.
+// The three steps of init_vaskrender: SDL, TTF, the hidden window and the desktop's scale and
+// letterbox; the renderer, with vertical sync or without (init_vaskrender asks for it); then
+// the fonts, blend mode, sheets and animation definitions.
 void open_vaskrender_window(RenderContext& context, const char* title);
+void create_vaskrender_renderer(RenderContext& context, bool vsync);
 void load_vaskrender_assets(RenderContext& context);
 
 // Fonts, TTF_Quit, the text cache, the sheets, the canvases, renderer, window.

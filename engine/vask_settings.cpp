@@ -298,7 +298,8 @@ WindowChoice window_choice_from_file(const RenderContext& render) {
     std::string text, reason;
     if (read_whole_file(settings_file_path(), text, reason)) load_settings_text(settings, text);
     return WindowChoice{value_of(settings, SETTING_FULLSCREEN) != 0,
-                        window_scale_for(render, value_of(settings, SETTING_WINDOW_SCALE))};
+                        window_scale_for(render, value_of(settings, SETTING_WINDOW_SCALE)),
+                        value_of(settings, SETTING_VSYNC) != 0};
 }
 
 bool write_settings_to(Settings& settings, const std::string& path) {

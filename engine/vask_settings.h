@@ -146,12 +146,14 @@ bool write_settings(Settings& settings);
 // regular file or is too large is reported and remembered, and no write replaces it.
 bool load_settings_file(Settings& settings, const std::string& path);
 
-// The window's mode and scale as the settings file will set them (the defaults when it cannot
-// be read), read ahead of the settings themselves so the window can appear at once, already
-// as it will stay. Reports nothing: the settings' own reading does.
+// The window's mode, scale and vertical sync as the settings file will set them (the defaults
+// when it cannot be read), read ahead of the settings themselves so the window can appear at
+// once, already as it will stay, and the renderer is made with the player's vsync. Reports
+// nothing: the settings' own reading does.
 struct WindowChoice {
     bool fullscreen;
     i64 scale; // windowed magnification, 1 up to the desktop's fullscreen scale
+    bool vsync;
 };
 WindowChoice window_choice_from_file(const RenderContext& render);
 

@@ -14,9 +14,8 @@ Game game;
 // will give it and cleared to the background, so the player sees the game start while the
 // sheets and sounds load (decoding the main sheet alone takes longer than opening the window).
 // The settings later set what is already set, and nothing moves.
-static void show_window_at_start() {
+static void show_window_at_start(const WindowChoice& choice) {
     RenderContext& render = game.render;
-    WindowChoice choice = window_choice_from_file(render);
     if (choice.fullscreen) make_fullscreen(render);
     if (!render.fullscreen)
         set_window_size(render, CANVAS_WIDTH * choice.scale, CANVAS_HEIGHT * choice.scale);
@@ -27,10 +26,12 @@ static void show_window_at_start() {
 }
 
 void bring_up_game() {
-    // SDL, TTF, window, renderer, desktop scale; the window shown; fonts, blend mode, sheets,
-    // animation definitions.
+    // SDL, TTF, window, desktop scale; the renderer with the player's vsync; the window shown;
+    // fonts, blend mode, sheets, animation definitions.
     open_vaskrender_window(game.render, "Gumshade");
-    show_window_at_start();
+    WindowChoice choice = window_choice_from_file(game.render);
+    create_vaskrender_renderer(game.render, choice.vsync);
+    show_window_at_start(choice);
     load_vaskrender_assets(game.render);
     // Every sprite, particle and transition the game draws must be in the animations file.
     require_animations(game.render, SPRITE_NAMES, SPRITE_NAME_COUNT);

@@ -375,6 +375,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
         WindowChoice early = window_choice_from_file(render);
         EXPECT_FALSE(early.fullscreen);
         EXPECT_EQ(early.scale, 1);
+        EXPECT_TRUE(early.vsync) << "the default";
         Settings negative{};
         init_vasksettings(negative, render, input, sound);
         EXPECT_EQ(setting_label(negative.entries[SETTING_WINDOW_SCALE]), "1x scale");
@@ -387,6 +388,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     write_text(path, "vsync 0\ntarget_fps 0\nmusic_volume 10\nwindow_scale 0\nr_display 1\n"
                      "bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_A\n"
                      "bind jump SDL_SCANCODE_J SDL_CONTROLLER_BUTTON_X\n");
+    EXPECT_FALSE(window_choice_from_file(render).vsync) << "the renderer is made without it";
     init_vasksettings(settings, render, input, sound);
     EXPECT_EQ(value(SETTING_TARGET_FPS), 0);
     EXPECT_EQ(value(SETTING_VSYNC), 0);
