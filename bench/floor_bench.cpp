@@ -4,8 +4,10 @@
 //   floor_bench scenes [REPETITIONS]   every scene against a bare replay of its own draw list
 //   floor_bench scaling                the growth table
 //   floor_bench idle SECONDS [VSYNC]   the event-driven floor of an idle title (bench/idle_cpu.sh)
-//   floor_bench presents VSYNC [sdl]   drawn frames a second, unpaced, with vsync as the game sets
-//                                      it (or with SDL_RenderSetVSync alone: "sdl")
+//   floor_bench presents VSYNC [sdl|bare]  drawn frames a second, unpaced, with vsync as the game
+//                                      sets it (or with SDL_RenderSetVSync alone: "sdl"; "bare"
+//                                      also hides SDL's window renderer from the game from start-up
+//                                      on, so only the renderer's creation can reach it)
 //
 // "scenes" records one steady frame of each scene as the SDL calls it makes (targets, clears,
 // colours, scales, tints, blend modes, copies, the present), then alternates: a run of the real
@@ -151,11 +153,16 @@ void replay(SDL_Renderer* r, const std::vector<Call>& list) {
 // Scenes
 // ---------------------------------------------------------------------------------------------
 
-void bring_up() {
+void* no_window_data(SDL_Window*, const char*) {
+    return nullptr;
+}
+
+void bring_up(bool hide_window_data = false) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (bind_sdl() != 0) std::exit(1);
+    if (hide_window_data) sdl.SDL_GetWindowData = no_window_data;
     bring_up_game();
     install_recorder();
     real.SDL_RenderSetVSync(game.render.renderer, 0);
@@ -360,7 +367,6 @@ void scaling() {
     enter(SCENE_MOUTH);
     for (i64 scale = 1; scale <= 4; ++scale) {
         set_window_scale(r, scale);
-        game.input.scale = scale;
         for (int i = 0; i < 30; ++i) run_frame();
         std::printf("| %lldx window | %lld x %lld | %.3f ms |\n", (long long)scale,
                     (long long)(CANVAS_WIDTH * scale), (long long)(CANVAS_HEIGHT * scale),
@@ -466,11 +472,13 @@ void presents(bool vsync, bool sdl_alone) {
 
 int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "scenes";
-    bring_up();
+    bool bare = what == "presents" && argc > 3 && std::strcmp(argv[3], "bare") == 0;
+    bring_up(bare);
     if (what == "scaling")
         scaling();
     else if (what == "presents")
-        presents(argc > 2 && std::atoi(argv[2]) != 0, argc > 3 && std::strcmp(argv[3], "sdl") == 0);
+        presents(argc > 2 && std::atoi(argv[2]) != 0,
+                 bare || (argc > 3 && std::strcmp(argv[3], "sdl") == 0));
     else if (what == "idle")
         idle_floor(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 && std::atoi(argv[3]) != 0);
     else

@@ -393,7 +393,6 @@ bool can_be_bound(u32 scancode) {
 
 void init_vaskcontrols(RawInput& input) {
     input = RawInput{};
-    input.scale = 1;
     input.dead_zone = 0.4;
     input.active_style = STYLE_KEYBOARD;
     input.controller_style = STYLE_MISC;
@@ -677,19 +676,12 @@ void check_latest_controller(RawInput& input) {
 // Device sampling
 // ---------------------------------------------------------------------------------------------
 
-void sample_devices(RawInput& input) {
+void sample_devices(RawInput& input, const RenderContext& render) {
     int x = 0, y = 0;
     u32 mask = sdl.SDL_GetMouseState(&x, &y) | input.clicked_buttons;
     input.clicked_buttons = 0;
-    // A display too small for even one canvas would leave a scale below 1; never divide by it.
-    i64 scale = input.scale >= 1 ? input.scale : 1;
-    // The letterbox is in window pixels; a point on the bar left of or above the picture maps
-    // to a negative canvas pixel, as before.
-    auto to_canvas = [scale](i64 p) {
-        return i32(p >= 0 ? p / scale : -((-p + scale - 1) / scale));
-    };
-    i32 mx = to_canvas(i64(x) - input.offset[0]);
-    i32 my = to_canvas(i64(y) - input.offset[1]);
+    Vec2i at = window_to_canvas(render, x, y);
+    i32 mx = at.x, my = at.y;
     input.mouse_moved = mx != input.mouse[0] || my != input.mouse[1];
     input.mouse[0] = mx;
     input.mouse[1] = my;

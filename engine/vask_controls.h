@@ -1,11 +1,12 @@
 // vask_controls: devices into eight named actions.
 //
-// The raw input state (mouse, wheel, sticks, triggers, open controllers, scale and offset of
-// the canvas, prompt style), the live and default bindings, the per-frame action states with
-// the input lock, controller hot-plug and prompt-style detection, and binding names both
-// ways. The capture of a key or button for a pending rebind is the settings' (vask_settings).
+// The raw input state (mouse, wheel, sticks, triggers, open controllers, prompt style), the live
+// and default bindings, the per-frame action states with the input lock, controller hot-plug and
+// prompt-style detection, and binding names both ways. The capture of a key or button for a pending
+// rebind is the settings' (vask_settings).
 #pragma once
 
+#include "vask_render.h"
 #include "vask_sdl.h"
 
 #include <string>
@@ -79,15 +80,13 @@ bool any_key_tapped(const Controls& controls);
 
 // The device state.
 struct RawInput {
-    i32 mouse[2];  // canvas pixels
-    i32 offset[2]; // subtracted from window coordinates before scaling (letterbox, window pixels)
+    i32 mouse[2]; // canvas pixels
     f32 left_stick[2], right_stick[2];
     f64 left_trigger, right_trigger;
     bool mouse_moved;
     i64 wheel;
     i64 wheel_accumulator; // the last wheel event of this frame
     ButtonState mouse_left, mouse_middle, mouse_right;
-    i64 scale; // window scale for mouse coordinates
     f64 dead_zone;
     SDL_GameController* open_controllers[CONTROLLER_CAPACITY];
     i32 open_controller_count;
@@ -148,8 +147,9 @@ void note_device_event(RawInput& input, const SDL_Event& event);
 void check_for_controller_changes(RawInput& input);
 void check_latest_controller(RawInput& input);
 
-// Mouse position and buttons, wheel, sticks and triggers into the raw input state.
-void sample_devices(RawInput& input);
+// Mouse position and buttons, wheel, sticks and triggers into the raw input state; the mouse
+// in canvas pixels, through the window's scale and letterbox as the render context has them.
+void sample_devices(RawInput& input, const RenderContext& render);
 
 bool can_be_bound(u32 scancode);
 

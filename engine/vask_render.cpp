@@ -315,6 +315,7 @@ static bool video_driver_requested(std::string_view driver) {
 
 void init_vaskrender(RenderContext& context, const char* title) {
     open_vaskrender_window(context, title);
+    create_vaskrender_renderer(context, true);
     load_vaskrender_assets(context);
 }
 
@@ -338,18 +339,6 @@ void open_vaskrender_window(RenderContext& context, const char* title) {
     context.window_scale = 1;
     context.fullscreen = false;
 
-    context.renderer = sdl.SDL_CreateRenderer(context.window, -1,
-                                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                  SDL_RENDERER_TARGETTEXTURE);
-    // A machine without GPU drivers still has SDL's own software renderer; it does not promise
-    // vertical sync, which the settings ask for again once they are applied.
-    if (!context.renderer)
-        context.renderer = sdl.SDL_CreateRenderer(context.window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!context.renderer) log_error("Couldn't create renderer:", sdl.SDL_GetError());
-
-    sdl.SDL_SetRenderTarget(context.renderer, nullptr);
-    context.target_index = -1;
-
     SDL_DisplayMode mode{};
     sdl.SDL_GetDesktopDisplayMode(0, &mode);
     context.fullscreen_scale = fullscreen_scale_for(mode.w, mode.h);
@@ -359,6 +348,23 @@ void open_vaskrender_window(RenderContext& context, const char* title) {
                                         context.canvas_width, context.canvas_height);
     context.letterbox_x = offset.x;
     context.letterbox_y = offset.y;
+}
+
+void create_vaskrender_renderer(RenderContext& context, bool vsync) {
+    // Made with the player's vertical sync rather than switched to it afterwards: SDL shows the
+    // software renderer's picture through a renderer of its own, made once for the window with
+    // the vsync this renderer is created with, and a later switch does not reach it.
+    const u32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    context.renderer = sdl.SDL_CreateRenderer(
+        context.window, -1, SDL_RENDERER_ACCELERATED | sync | SDL_RENDERER_TARGETTEXTURE);
+    // A machine without GPU drivers still has SDL's own software renderer.
+    if (!context.renderer)
+        context.renderer =
+            sdl.SDL_CreateRenderer(context.window, -1, sync | SDL_RENDERER_TARGETTEXTURE);
+    if (!context.renderer) log_error("Couldn't create renderer:", sdl.SDL_GetError());
+
+    sdl.SDL_SetRenderTarget(context.renderer, nullptr);
+    context.target_index = -1;
 }
 
 void load_vaskrender_assets(RenderContext& context) {
@@ -524,11 +530,12 @@ void draw_cursor(RenderContext& context, Sprite* sprite, i32 x, i32 y, bool stee
 
 // SDL's software renderer draws into the window's surface, and where the video driver has a
 // GPU (X11 with OpenGL) SDL shows that surface through a renderer of its own, made once for
-// the window with the vertical sync the first software renderer asked for. Switching the
-// software renderer's vsync leaves that one as it was: "vsync off" still presented at the
-// display's rate. SDL keeps it under this name, its renderer first (SDL 2's window texture
-// data), so its vsync follows the player's choice too; a driver without one has nothing else
-// that waits.
+// the window with the vertical sync the first software renderer was created with (the
+// player's, create_vaskrender_renderer). A later switch of the software renderer's vsync leaves
+// that one as it was: "vsync off" chosen in the menu still presented at the display's rate, and
+// the renderer it belongs to lives as long as the window, so re-creating ours would not reach
+// it. SDL keeps it under this name, its renderer first (SDL 2's window texture data), so a
+// change made while playing reaches it too; a driver without one has nothing else that waits.
 constexpr const char* SDL_WINDOW_TEXTURE_DATA = "_SDL_WindowTextureData";
 
 void set_render_vsync(RenderContext& context, bool on) {
@@ -576,8 +583,44 @@ void make_windowed(RenderContext& context) {
 }
 
 void set_mouse_position(RenderContext& context, i32 x, i32 y) {
-    sdl.SDL_WarpMouseInWindow(context.window, int(x * context.window_scale),
-                              int(y * context.window_scale));
+    Vec2i at = canvas_to_window(context, x, y);
+    sdl.SDL_WarpMouseInWindow(context.window, at.x, at.y);
+}
+
+i64 window_scale_for(const RenderContext& context, i64 choice) {
+    i64 full = std::max<i64>(context.fullscreen_scale, 1);
+    // Compared before adding one, so no stored value can overflow.
+    return choice >= full ? 1 : choice < 0 ? full : choice + 1;
+}
+
+namespace {
+
+struct PointerPlace {
+    i64 scale;
+    i32 x, y; // where the canvas's top-left pixel sits in the window
+};
+
+PointerPlace pointer_place(const RenderContext& context) {
+    if (context.fullscreen)
+        return {std::max<i64>(context.fullscreen_scale, 1), context.letterbox_x,
+                context.letterbox_y};
+    return {std::max<i64>(context.window_scale, 1), 0, 0};
+}
+
+} // namespace
+
+Vec2i window_to_canvas(const RenderContext& context, i32 x, i32 y) {
+    PointerPlace place = pointer_place(context);
+    // Rounded down, not toward zero: the bar's last pixel is canvas pixel -1, not 0.
+    auto to_canvas = [scale = place.scale](i64 p) {
+        return i32(p >= 0 ? p / scale : -((-p + scale - 1) / scale));
+    };
+    return Vec2i{to_canvas(i64(x) - place.x), to_canvas(i64(y) - place.y)};
+}
+
+Vec2i canvas_to_window(const RenderContext& context, i32 x, i32 y) {
+    PointerPlace place = pointer_place(context);
+    return Vec2i{i32(x * place.scale + place.x), i32(y * place.scale + place.y)};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -213,9 +213,11 @@ struct RenderContext {
 // SDL_Init, TTF_Init, window, renderer, desktop scale, fonts, blend mode, sheets, animation
 // definitions, in that order; each failure is fatal with its message.
 void init_vaskrender(RenderContext& context, const char* title);
-// The two halves of init_vaskrender: SDL, TTF, the hidden window, the renderer and the
-// desktop's scale and letterbox; then the fonts, blend mode, sheets and animation definitions.
+// The three steps of init_vaskrender: SDL, TTF, the hidden window and the desktop's scale and
+// letterbox; the renderer, with vertical sync or without (init_vaskrender asks for it); then
+// the fonts, blend mode, sheets and animation definitions.
 void open_vaskrender_window(RenderContext& context, const char* title);
+void create_vaskrender_renderer(RenderContext& context, bool vsync);
 void load_vaskrender_assets(RenderContext& context);
 
 // Fonts, TTF_Quit, the text cache, the sheets, the canvases, renderer, window.
@@ -260,7 +262,19 @@ void show_window(RenderContext& context);
 void set_window_scale(RenderContext& context, i64 scale);
 void make_fullscreen(RenderContext& context);
 void make_windowed(RenderContext& context);
+// Warps the mouse to a canvas pixel.
 void set_mouse_position(RenderContext& context, i32 x, i32 y);
+
+// The windowed magnification a window-scale choice gives on this desktop (choice 0 is "1x
+// scale"): the choice when the desktop fits it, 1 when it does not, the largest that fits for a
+// choice below 0. Never below 1.
+i64 window_scale_for(const RenderContext& context, i64 choice);
+
+// The pointer between the window and the game canvas, both ways: the window's scale, or in
+// fullscreen the fullscreen scale and the letterbox. A window pixel on the bar left of or above
+// the picture maps to a negative canvas pixel.
+Vec2i window_to_canvas(const RenderContext& context, i32 x, i32 y);
+Vec2i canvas_to_window(const RenderContext& context, i32 x, i32 y);
 
 // The largest whole scale at which the canvas fits both the desktop's width and its height,
 // never below 1.

@@ -13,10 +13,43 @@
 
 namespace vask {
 
-const char* const SETTING_KEYS[SETTING_COUNT] = {
-    "button_style", "analog_deadzone", "rebind_controls", "r_display",       "fullscreen",
-    "window_scale", "target_fps",      "vsync",           "r_sound",         "music_volume",
-    "sfx_volume",   "r_access",        "toggle_holds",    "calmer_sleepers", "reduce_flashing",
+namespace {
+
+constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
+constexpr int WINDOW_SCALE_CHOICES = 7; // 1x to 7x; the eighth label slot stays empty
+constexpr i64 WINDOW_SCALES[WINDOW_SCALE_CHOICES] = {1, 2, 3, 4, 5, 6, 7};
+constexpr const char* STYLE_LABELS[SETTING_CHOICE_COUNT] = {
+    "Auto", "keyboard", "ps4", "ps5", "xbox360", "xbox1", "switch", "misc"};
+
+constexpr SettingChoices NO_CHOICES{};
+constexpr SettingChoices STYLE_CHOICES{STYLE_LABELS, nullptr, SETTING_CHOICE_COUNT, nullptr};
+constexpr SettingChoices SCALE_CHOICES{nullptr, WINDOW_SCALES, WINDOW_SCALE_CHOICES, "x scale"};
+constexpr SettingChoices RATE_CHOICES{nullptr, REFRESH_RATES, REFRESH_RATE_COUNT, " FPS"};
+
+} // namespace
+
+// The frame rate's default is the display's own rate (build_settings_defaults), and a reset
+// leaves it to apply_all, which vertical sync, on again after a reset, brings back to it.
+const SettingRow SETTING_TABLE[SETTING_COUNT] = {
+    {"button_style", SETTING_KIND_MULTICHOICE, 0, STYLE_CHOICES, apply_button_style,
+     RESET_TO_DEFAULT},
+    {"analog_deadzone", SETTING_KIND_SLIDER, 20, NO_CHOICES, apply_deadzone, RESET_TO_DEFAULT},
+    {"rebind_controls", SETTING_KIND_BUTTON, 0, NO_CHOICES, go_to_controls, RESET_LEAVES},
+    {"r_display", SETTING_KIND_CHECKBOX, 0, NO_CHOICES, nullptr, RESET_LEAVES},
+    {"fullscreen", SETTING_KIND_CHECKBOX, 0, NO_CHOICES, apply_fullscreen, RESET_TO_DEFAULT},
+    {"window_scale", SETTING_KIND_MULTICHOICE, 1, SCALE_CHOICES, apply_window_scale,
+     RESET_TO_DEFAULT},
+    {"target_fps", SETTING_KIND_MULTICHOICE, DEFAULT_FPS_FALLBACK, RATE_CHOICES, apply_target_fps,
+     RESET_LEAVES},
+    {"vsync", SETTING_KIND_CHECKBOX, 1, NO_CHOICES, apply_vsync, RESET_TO_DEFAULT},
+    {"r_sound", SETTING_KIND_CHECKBOX, 0, NO_CHOICES, nullptr, RESET_LEAVES},
+    {"music_volume", SETTING_KIND_SLIDER, 60, NO_CHOICES, apply_music_volume, RESET_TO_DEFAULT},
+    {"sfx_volume", SETTING_KIND_SLIDER, 60, NO_CHOICES, apply_sfx_volume, RESET_TO_DEFAULT},
+    {"r_access", SETTING_KIND_CHECKBOX, 0, NO_CHOICES, nullptr, RESET_LEAVES},
+    {"toggle_holds", SETTING_KIND_CHECKBOX, 0, NO_CHOICES, nullptr, RESET_TO_DEFAULT},
+    {"calmer_sleepers", SETTING_KIND_SLIDER, 100, NO_CHOICES, apply_calmer_sleepers,
+     RESET_TO_DEFAULT},
+    {"reduce_flashing", SETTING_KIND_CHECKBOX, 0, NO_CHOICES, nullptr, RESET_TO_DEFAULT},
 };
 
 namespace {
@@ -24,52 +57,25 @@ namespace {
 constexpr const char* SETTINGS_FOLDER = "assets";
 constexpr const char* SETTINGS_FILE_NAME = "settings.qarn";
 constexpr const char* SETTINGS_RELATIVE_PATH = "assets/settings.qarn";
-constexpr i64 DEFAULT_FPS_FALLBACK = 1; // 60 FPS when the display's rate is not in the table
-constexpr int WINDOW_SCALE_CHOICES = 7; // 1x to 7x; the eighth label slot stays empty
-
 i64& value_of(Settings& settings, SettingId id) {
     return settings.entries[id].value;
 }
 
+// Labels made by the same rule everywhere, so a table entry alone gives a setting its choices.
+std::string choice_label(const SettingChoices& choices, int index) {
+    if (choices.words) return choices.words[index];
+    return std::to_string(choices.numbers[index]) + choices.unit;
+}
+
 void fill_defaults(Settings& settings) {
-    struct Default {
-        SettingKind kind;
-        i64 value;
-        void (*apply)(Settings&);
-    };
-    const Default DEFAULTS[SETTING_COUNT] = {
-        {SETTING_KIND_MULTICHOICE, 0, apply_button_style},
-        {SETTING_KIND_SLIDER, 20, apply_deadzone},
-        {SETTING_KIND_BUTTON, 0, go_to_controls},
-        {SETTING_KIND_CHECKBOX, 0, nullptr},
-        {SETTING_KIND_CHECKBOX, 0, apply_fullscreen},
-        {SETTING_KIND_MULTICHOICE, 1, apply_window_scale},
-        {SETTING_KIND_MULTICHOICE, DEFAULT_FPS_FALLBACK, apply_target_fps},
-        {SETTING_KIND_CHECKBOX, 1, apply_vsync},
-        {SETTING_KIND_CHECKBOX, 0, nullptr},
-        {SETTING_KIND_SLIDER, 60, apply_music_volume},
-        {SETTING_KIND_SLIDER, 60, apply_sfx_volume},
-        {SETTING_KIND_CHECKBOX, 0, nullptr},
-        {SETTING_KIND_CHECKBOX, 0, nullptr},
-        {SETTING_KIND_SLIDER, 100, apply_calmer_sleepers},
-        {SETTING_KIND_CHECKBOX, 0, nullptr},
-    };
     for (int id = 0; id < SETTING_COUNT; ++id) {
+        const SettingRow& row = SETTING_TABLE[id];
         Setting& setting = settings.entries[id];
-        setting.kind = DEFAULTS[id].kind;
-        setting.value = DEFAULTS[id].value;
-        setting.apply = DEFAULTS[id].apply;
-    }
-    static constexpr const char* STYLE_LABELS[SETTING_CHOICE_COUNT] = {
-        "Auto", "keyboard", "ps4", "ps5", "xbox360", "xbox1", "switch", "misc"};
-    for (int i = 0; i < SETTING_CHOICE_COUNT; ++i) {
-        settings.entries[SETTING_BUTTON_STYLE].choices[i] = STYLE_LABELS[i];
-    }
-    for (int i = 0; i < WINDOW_SCALE_CHOICES; ++i) {
-        settings.entries[SETTING_WINDOW_SCALE].choices[i] = std::to_string(i + 1) + "x scale";
-    }
-    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
-        settings.entries[SETTING_TARGET_FPS].choices[i] = std::to_string(REFRESH_RATES[i]) + " FPS";
+        setting.kind = row.kind;
+        setting.value = row.default_value;
+        setting.apply = row.apply;
+        for (int i = 0; i < row.choices.count; ++i)
+            setting.choices[i] = choice_label(row.choices, i);
     }
 }
 
@@ -138,7 +144,7 @@ void load_line(Settings& settings, std::string_view raw) {
     }
     if (count < 2) return;
     for (int id = 0; id < SETTING_COUNT; ++id) {
-        if (tokens[0] != SETTING_KEYS[id]) continue;
+        if (tokens[0] != SETTING_TABLE[id].key) continue;
         i64 value = parse_value(tokens[1]);
         i64 shown = clamp_to_widget(settings.entries[id], value);
         if (id == SETTING_CALMER_SLEEPERS) shown = std::max(shown, CALMER_SLEEPERS_MIN);
@@ -173,21 +179,9 @@ void warp_to(Settings& settings, MousePosition m) {
     if (m.x != 0 && m.y != 0) set_mouse_position(*settings.render, m.x, m.y);
 }
 
-// The chosen window scale, falling back to 1 when the display cannot fit it.
 void apply_scale_choice(Settings& settings, MousePosition m) {
     RenderContext& render = *settings.render;
-    i64 full = render.fullscreen_scale;
-    i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
-    if (full < 1) {
-        value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
-        settings.input->scale = full - 1;
-        warp_to(settings, m);
-        return;
-    }
-    // Compared before adding one, so no stored value can overflow.
-    i64 scale = choice >= full ? 1 : choice < 0 ? full : choice + 1;
-    set_window_scale(render, scale);
-    settings.input->scale = scale;
+    set_window_scale(render, window_scale_for(render, value_of(settings, SETTING_WINDOW_SCALE)));
     warp_to(settings, m);
 }
 
@@ -257,11 +251,12 @@ void load_settings_text(Settings& settings, std::string_view text) {
 std::string settings_text(const Settings& settings) {
     std::string text;
     for (int id = 0; id < SETTING_COUNT; ++id) {
-        if (is_rule(SETTING_KEYS[id]) || settings.entries[id].kind == SETTING_KIND_BUTTON) continue;
+        if (is_rule(SETTING_TABLE[id].key) || settings.entries[id].kind == SETTING_KIND_BUTTON)
+            continue;
         const KeptChoice& kept = settings.kept[id];
         i64 value = settings.entries[id].value;
         if (kept.kept && value == kept.shown) value = kept.stored;
-        text += SETTING_KEYS[id];
+        text += SETTING_TABLE[id].key;
         text += ' ';
         text += std::to_string(value);
         text += '\n';
@@ -303,11 +298,9 @@ WindowChoice window_choice_from_file(const RenderContext& render) {
     build_settings_defaults(settings, 0, render.fullscreen_scale);
     std::string text, reason;
     if (read_whole_file(settings_file_path(), text, reason)) load_settings_text(settings, text);
-    // The same rule as apply_scale_choice: a scale the desktop cannot fit falls back to 1.
-    i64 full = render.fullscreen_scale;
-    i64 choice = value_of(settings, SETTING_WINDOW_SCALE);
-    i64 scale = full < 1 || choice >= full ? 1 : choice < 0 ? full : choice + 1;
-    return WindowChoice{value_of(settings, SETTING_FULLSCREEN) != 0, scale};
+    return WindowChoice{value_of(settings, SETTING_FULLSCREEN) != 0,
+                        window_scale_for(render, value_of(settings, SETTING_WINDOW_SCALE)),
+                        value_of(settings, SETTING_VSYNC) != 0};
 }
 
 bool write_settings_to(Settings& settings, const std::string& path) {
@@ -341,10 +334,9 @@ void build_settings_defaults(Settings& settings, i64 refresh_rate, i64 fullscree
     prune_choices(settings, refresh_rate, fullscreen_scale);
 }
 
-void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext& render,
-                       RawInput& input, SoundRegistry& sound) {
+void init_vasksettings(Settings& settings, RenderContext& render, RawInput& input,
+                       SoundRegistry& sound) {
     settings = Settings{};
-    settings.layout = layout;
     settings.render = &render;
     settings.input = &input;
     settings.sound = &sound;
@@ -360,24 +352,13 @@ void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext&
     apply_all(settings);
 }
 
-void provide_assets_to_settings(Settings& settings, Sprite** sprites) {
-    settings.sprites = sprites;
-}
-
 void reset_to_defaults(Settings& settings) {
     // The player asked for the defaults: a choice kept from another display goes too.
-    settings.kept[SETTING_WINDOW_SCALE] = {};
-    settings.kept[SETTING_TARGET_FPS] = {};
-    value_of(settings, SETTING_BUTTON_STYLE) = 0;
-    value_of(settings, SETTING_ANALOG_DEADZONE) = 20;
-    value_of(settings, SETTING_FULLSCREEN) = 0;
-    value_of(settings, SETTING_WINDOW_SCALE) = 1;
-    value_of(settings, SETTING_VSYNC) = 1;
-    value_of(settings, SETTING_MUSIC_VOLUME) = 60;
-    value_of(settings, SETTING_SFX_VOLUME) = 60;
-    value_of(settings, SETTING_TOGGLE_HOLDS) = 0;
-    value_of(settings, SETTING_CALMER_SLEEPERS) = 100;
-    value_of(settings, SETTING_REDUCE_FLASHING) = 0;
+    for (KeptChoice& kept : settings.kept) kept = {};
+    for (int id = 0; id < SETTING_COUNT; ++id) {
+        if (SETTING_TABLE[id].on_reset == RESET_TO_DEFAULT)
+            settings.entries[id].value = SETTING_TABLE[id].default_value;
+    }
 }
 
 i64 get_control_cache_index(const Settings& settings, std::string_view action) {
@@ -411,9 +392,7 @@ void apply_window_scale(Settings& settings) {
 
 void apply_fullscreen(Settings& settings) {
     RenderContext& render = *settings.render;
-    RawInput& input = *settings.input;
     MousePosition m = mouse_at_start(settings);
-    i64 full = render.fullscreen_scale;
     if (value_of(settings, SETTING_FULLSCREEN) != 0) make_fullscreen(render);
     // A refused request leaves the window as it was: the box goes back off and the mouse keeps
     // its windowed mapping instead of being shifted by a letterbox that is not there.
@@ -421,24 +400,12 @@ void apply_fullscreen(Settings& settings) {
         value_of(settings, SETTING_FULLSCREEN) = 0;
     if (value_of(settings, SETTING_FULLSCREEN) != 0) {
         // Taking over the scale means leaving fullscreen later restores the largest window.
-        value_of(settings, SETTING_WINDOW_SCALE) = full - 1;
-        if (full >= 1) {
-            set_window_scale(render, full);
-            input.scale = full;
-        }
-        input.offset[0] = render.letterbox_x;
-        input.offset[1] = render.letterbox_y;
-        if (m.x != 0 && m.y != 0) {
-            i32 scale = i32(render.window_scale);
-            sdl.SDL_WarpMouseInWindow(render.window, m.x * scale + render.letterbox_x,
-                                      m.y * scale + render.letterbox_y);
-        }
+        value_of(settings, SETTING_WINDOW_SCALE) = render.fullscreen_scale - 1;
+        apply_scale_choice(settings, m);
         return;
     }
     make_windowed(render);
     apply_scale_choice(settings, m);
-    input.offset[0] = 0;
-    input.offset[1] = 0;
     warp_to(settings, m);
 }
 
@@ -506,10 +473,7 @@ void apply_all(Settings& settings) {
     if (value_of(settings, SETTING_FULLSCREEN) != 1) {
         apply_scale_choice(settings, mouse_at_start(settings));
     }
-    i64 vsync = value_of(settings, SETTING_VSYNC);
-    set_vsync(settings, vsync);
-    if (vsync == 1 && settings.display_rate_known)
-        value_of(settings, SETTING_TARGET_FPS) = settings.default_fps_index;
+    apply_vsync(settings);
     apply_deadzone(settings);
     apply_button_style(settings);
     apply_calmer_sleepers(settings);

@@ -16,7 +16,6 @@
 
 namespace vask {
 
-struct LayoutContext;
 struct Settings;
 
 enum SettingKind : u8 {
@@ -61,10 +60,6 @@ enum SettingId : u8 {
 // The calmest the "calmer sleepers" slider goes.
 inline constexpr i64 CALMER_SLEEPERS_MIN = 50;
 
-// "button_style", "analog_deadzone", ... in SettingId order: the words of the file and the basis
-// of the menu tags. Keys beginning with "r_" are section rules, never written.
-extern const char* const SETTING_KEYS[SETTING_COUNT];
-
 // A section rule's key: it heads a group of the menu and holds no value.
 inline bool is_rule(std::string_view key) {
     return key.starts_with("r_");
@@ -72,6 +67,37 @@ inline bool is_rule(std::string_view key) {
 
 inline constexpr int REFRESH_RATE_COUNT = 7;
 inline constexpr i64 REFRESH_RATES[REFRESH_RATE_COUNT] = {30, 60, 120, 144, 165, 240, 360};
+
+// A multichoice setting's labels: listed words, or numbers followed by a unit ("2x scale",
+// "60 FPS"). Only the first `count` label slots are filled.
+struct SettingChoices {
+    const char* const* words;
+    const i64* numbers;
+    int count;
+    const char* unit;
+};
+
+// Whether "reset settings" puts a setting back: the rules and the button hold nothing, and the
+// frame rate follows vertical sync instead.
+enum SettingReset : u8 {
+    RESET_LEAVES = 0,
+    RESET_TO_DEFAULT = 1,
+};
+
+// One setting as the game defines it. `key` ("button_style", "analog_deadzone", ...) is the word
+// of the file and the basis of the menu tags; keys beginning with "r_" are section rules, never
+// written.
+struct SettingRow {
+    const char* key;
+    SettingKind kind;
+    i64 default_value;
+    SettingChoices choices;
+    void (*apply)(Settings&);
+    SettingReset on_reset;
+};
+
+// Every setting, in SettingId order.
+extern const SettingRow SETTING_TABLE[SETTING_COUNT];
 
 enum SettingsPage : u8 {
     SETTINGS_PAGE_SETTINGS = 0,
@@ -90,10 +116,8 @@ struct KeptChoice {
 
 struct Settings {
     RenderContext* render;
-    RawInput* input; // the raw device state the callbacks change (scale, dead zone, style)
+    RawInput* input; // the raw device state the callbacks change (dead zone, style)
     SoundRegistry* sound;
-    LayoutContext* layout;
-    Sprite** sprites; // the game's named sprites, indexed by the game's own enum
     Setting entries[SETTING_COUNT];
     ControlCache control_cache;     // bind lines, in file order
     i64 default_fps_index;          // the display's rate in REFRESH_RATES, 1 when it has none
@@ -111,10 +135,8 @@ struct Settings {
 
 // Fills the record from scratch, prunes the display's choices, reads the file (creating it with
 // the defaults when there is none) and applies everything.
-void init_vasksettings(LayoutContext* layout, Settings& settings, RenderContext& render,
-                       RawInput& input, SoundRegistry& sound);
-
-void provide_assets_to_settings(Settings& settings, Sprite** sprites);
+void init_vasksettings(Settings& settings, RenderContext& render, RawInput& input,
+                       SoundRegistry& sound);
 
 // Replaces the file atomically. False when it could not be written; the problem has then been
 // reported (console and errors.txt) and the settings stay in memory.
@@ -124,12 +146,14 @@ bool write_settings(Settings& settings);
 // regular file or is too large is reported and remembered, and no write replaces it.
 bool load_settings_file(Settings& settings, const std::string& path);
 
-// The window's mode and scale as the settings file will set them (the defaults when it cannot
-// be read), read ahead of the settings themselves so the window can appear at once, already
-// as it will stay. Reports nothing: the settings' own reading does.
+// The window's mode, scale and vertical sync as the settings file will set them (the defaults
+// when it cannot be read), read ahead of the settings themselves so the window can appear at
+// once, already as it will stay, and the renderer is made with the player's vsync. Reports
+// nothing: the settings' own reading does.
 struct WindowChoice {
     bool fullscreen;
     i64 scale; // windowed magnification, 1 up to the desktop's fullscreen scale
+    bool vsync;
 };
 WindowChoice window_choice_from_file(const RenderContext& render);
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string written = settings_text(settings);
     load_settings_text(again, written);
     for (int i = 0; i < SETTING_COUNT; ++i) {
-        bool stored = SETTING_KEYS[i][0] != 'r' || SETTING_KEYS[i][1] != '_';
+        bool stored = SETTING_TABLE[i].key[0] != 'r' || SETTING_TABLE[i].key[1] != '_';
         if (i == SETTING_REBIND_CONTROLS) stored = false;
         if (stored && again.entries[i].value != settings.entries[i].value) std::abort();
     }

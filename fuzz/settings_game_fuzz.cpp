@@ -31,9 +31,9 @@ bool mouse_left = false;
 Uint8 keys[SDL_NUM_SCANCODES];
 
 Uint32 fuzz_mouse_state(int* x, int* y) {
-    i64 scale = game.input.scale > 0 && game.input.scale < 16 ? game.input.scale : 1;
-    if (x) *x = int(mouse_x * scale + game.input.offset[0]);
-    if (y) *y = int(mouse_y * scale + game.input.offset[1]);
+    Vec2i at = canvas_to_window(game.render, mouse_x, mouse_y);
+    if (x) *x = at.x;
+    if (y) *y = at.y;
     return mouse_left ? SDL_BUTTON_LMASK : 0;
 }
 
@@ -96,7 +96,7 @@ void check_widget_ranges(const char* when) {
         if (s.kind == SETTING_KIND_MULTICHOICE && !s.choices[0].empty())
             in_range = s.value >= 0 && s.value <= s.max_choice;
         if (!in_range) {
-            std::fprintf(stderr, "%s: %s = %lld outside its widget\n", when, SETTING_KEYS[id],
+            std::fprintf(stderr, "%s: %s = %lld outside its widget\n", when, SETTING_TABLE[id].key,
                          static_cast<long long>(s.value));
             std::abort();
         }

@@ -192,7 +192,7 @@ void run_frame() {
     update_state(game.state, game.dt);
     check_for_controller_changes(game.input);
     check_latest_controller(game.input);
-    sample_devices(game.input);
+    sample_devices(game.input, game.render);
     update_controls(game.controls, game.input);
     update_sounds(game.sound, game.dt);
     update_animations(game.render, game.dt);

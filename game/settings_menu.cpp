@@ -187,7 +187,8 @@ void update_setting(Setting& setting, std::string_view key, const MenuInput& in)
 
 void update_settings_page(const MenuInput& in) {
     Settings& s = game.settings;
-    for (int id = 0; id < SETTING_COUNT; ++id) update_setting(s.entries[id], SETTING_KEYS[id], in);
+    for (int id = 0; id < SETTING_COUNT; ++id)
+        update_setting(s.entries[id], SETTING_TABLE[id].key, in);
     // The "rebind_controls" button's callback asks for the page; the page machine is the game's.
     if (s.controls_page_requested) {
         s.controls_page_requested = false;
@@ -274,7 +275,7 @@ ShortText choice_text(const Setting& setting, SettingId id) {
 
 void setting_row(SettingId id) {
     const Setting& setting = game.settings.entries[id];
-    std::string_view key = SETTING_KEYS[id];
+    std::string_view key = SETTING_TABLE[id].key;
     if (is_rule(key)) {
         frame();
         color(RGREY);

@@ -17,9 +17,8 @@ Game game;
 // From the end of bring_up_game until shutdown begins: what an error's shutdown may release.
 static bool game_up = false;
 
-static void show_window_at_start() {
+static void show_window_at_start(const WindowChoice& choice) {
     RenderContext& render = game.render;
-    WindowChoice choice = window_choice_from_file(render);
     if (choice.fullscreen) make_fullscreen(render);
     if (!render.fullscreen)
         set_window_size(render, CANVAS_WIDTH * choice.scale, CANVAS_HEIGHT * choice.scale);
@@ -30,10 +29,12 @@ static void show_window_at_start() {
 }
 
 void bring_up_game() {
-    // SDL, TTF, window, renderer, desktop scale; the window shown; fonts, blend mode, sheets,
-    // animation definitions.
+    // SDL, TTF, window, desktop scale; the renderer with the player's vsync; the window shown;
+    // fonts, blend mode, sheets, animation definitions.
     open_vaskrender_window(game.render, "Gumshade");
-    show_window_at_start();
+    WindowChoice choice = window_choice_from_file(game.render);
+    create_vaskrender_renderer(game.render, choice.vsync);
+    show_window_at_start(choice);
     load_vaskrender_assets(game.render);
     // Every sprite, particle and transition the game draws must be in the animations file.
     require_animations(game.render, SPRITE_NAMES, SPRITE_NAME_COUNT);
@@ -49,7 +50,7 @@ void bring_up_game() {
     init_state(game.state, game.render);
     init_layout(game.render);
     game.layout = &LAYN;
-    init_vasksettings(game.layout, game.settings, game.render, game.input, game.sound);
+    init_vasksettings(game.settings, game.render, game.input, game.sound);
     init_state(game.settings_pages, game.render);
     game.settings_pages.scene = SETTINGS_PAGE_SETTINGS;
     game.settings_pages.next_scene = SETTINGS_PAGE_SETTINGS;
@@ -61,14 +62,6 @@ void bring_up_game() {
     game.fullscreen_apply_pending = game.settings_write_pending = false;
     change_state(game.state, SCENE_TITLE, FADE_DITHER, 0.4);
     queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
-
-    // The mouse follows the scale actually in effect: a hand-edited scale beyond what the
-    // desktop allows has already fallen back to 1 when the settings were applied.
-    i64 choice = game.settings.entries[SETTING_WINDOW_SCALE].value;
-    i64 scale = choice < 0 || choice >= game.render.fullscreen_scale ? 1 : choice + 1;
-    if (game.render.fullscreen) scale = game.render.fullscreen_scale;
-    game.input.scale = scale;
-    set_window_size(game.render, CANVAS_WIDTH * scale, CANVAS_HEIGHT * scale);
 
     set_default_bindings(game.default_controls);
     game.controls = game.default_controls;
@@ -82,8 +75,6 @@ void bring_up_game() {
             add_animation(game.sprite_pool, get_animation_info(game.render, SPRITE_NAMES[i]));
     for (int i = 0; i < PARTICLE_NAME_COUNT; ++i)
         game.animations[i] = get_animation_info(game.render, PARTICLE_NAMES[i]);
-
-    provide_assets_to_settings(game.settings, game.sprites);
 
     // A second pass over the effects: every one is already registered, so nothing reloads;
     // with the device closed the names are empty and the registry answers none.

@@ -303,9 +303,13 @@ TEST_F(VirtualPads, SamplingMouseWheelSticksAndTriggers) {
     ASSERT_NE(input.active_controller, nullptr);
     SDL_GameController* pad = input.active_controller;
 
-    input.scale = 2;
-    input.offset[0] = 32; // window pixels, before the scale
-    input.offset[1] = 112;
+    // Fullscreen on a desktop that fits the canvas twice: the letterbox is in window pixels,
+    // taken off before the scale.
+    RenderContext render{};
+    render.fullscreen = true;
+    render.fullscreen_scale = 2;
+    render.letterbox_x = 32;
+    render.letterbox_y = 112;
     scripted_mouse_x = 101;
     scripted_mouse_y = 201;
     scripted_mouse_mask = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
@@ -317,7 +321,7 @@ TEST_F(VirtualPads, SamplingMouseWheelSticksAndTriggers) {
     tilt(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0);
     tilt(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.3);
     SDL_PumpEvents();
-    sample_devices(input);
+    sample_devices(input, render);
     EXPECT_EQ(input.mouse[0], (101 - 32) / 2);
     EXPECT_EQ(input.mouse[1], (201 - 112) / 2);
     EXPECT_TRUE(input.mouse_moved);
@@ -336,7 +340,7 @@ TEST_F(VirtualPads, SamplingMouseWheelSticksAndTriggers) {
 
     scripted_mouse_mask = SDL_BUTTON_RMASK;
     input.dead_zone = 0.2;
-    sample_devices(input);
+    sample_devices(input, render);
     EXPECT_FALSE(input.mouse_moved);
     EXPECT_EQ(input.mouse_left, BUTTON_RELEASED);
     EXPECT_EQ(input.mouse_right, BUTTON_HELD);

@@ -83,14 +83,9 @@ void set_mode(const Mode& mode) {
     RenderContext& render = game.render;
     if (mode.window_scale == 0) {
         make_fullscreen(render);
-        game.input.scale = render.fullscreen_scale;
-        game.input.offset[0] = render.letterbox_x;
-        game.input.offset[1] = render.letterbox_y;
     } else {
         make_windowed(render);
         set_window_scale(render, mode.window_scale);
-        game.input.scale = mode.window_scale;
-        game.input.offset[0] = game.input.offset[1] = 0;
     }
 }
 

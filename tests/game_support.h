@@ -26,10 +26,10 @@ struct InputScript {
 inline InputScript script;
 
 inline Uint32 scripted_mouse_state(int* x, int* y) {
-    // The game subtracts the letterbox offset from window coordinates and divides by its scale.
-    i64 scale = game.input.scale > 0 ? game.input.scale : 1;
-    if (x) *x = int(script.mouse.x * scale + game.input.offset[0]);
-    if (y) *y = int(script.mouse.y * scale + game.input.offset[1]);
+    // The window pixel the game maps back to the scripted canvas pixel.
+    Vec2i at = canvas_to_window(game.render, script.mouse.x, script.mouse.y);
+    if (x) *x = at.x;
+    if (y) *y = at.y;
     return (script.left ? SDL_BUTTON_LMASK : 0) | (script.middle ? SDL_BUTTON_MMASK : 0) |
            (script.right ? SDL_BUTTON_RMASK : 0);
 }

@@ -432,4 +432,54 @@ TEST(Vsync, ReachesTheRendererThatShowsTheSoftwareRenderersPicture) {
     SDL_FreeSurface(surface);
 }
 
+// The flags each SDL_CreateRenderer asked for; the first `refused` requests fail, as on a
+// machine without GPU drivers.
+std::vector<Uint32> created_flags;
+int refused = 0;
+SDL_Renderer* made = nullptr;
+SDL_Renderer* record_create(SDL_Window*, int, Uint32 flags) {
+    created_flags.push_back(flags);
+    return int(created_flags.size()) <= refused ? nullptr : made;
+}
+
+// The player's vsync is asked for when the renderer is made, on the GPU renderer and on the
+// software one a machine without GPU drivers falls back to: SDL gives the renderer that shows
+// the software renderer's picture the vsync it was created with, and a switch made afterwards
+// does not reach it.
+TEST(Vsync, TheRendererIsMadeWithThePlayersChoice) {
+    SDL_Window* window = shared_render().window; // made before SDL_CreateRenderer is recorded
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    made = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(made, nullptr);
+    ScopedSwap<decltype(sdl.SDL_CreateRenderer)> create_swap{sdl.SDL_CreateRenderer, record_create};
+    constexpr Uint32 GPU = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    constexpr Uint32 SOFTWARE = SDL_RENDERER_TARGETTEXTURE;
+    constexpr Uint32 SYNC = SDL_RENDERER_PRESENTVSYNC;
+    struct Case {
+        const char* what;
+        bool vsync;
+        int refused;
+        std::vector<Uint32> expected;
+    };
+    const Case cases[] = {
+        {"vsync on, a GPU", true, 0, {GPU | SYNC}},
+        {"vsync off, a GPU", false, 0, {GPU}},
+        {"vsync on, software only", true, 1, {GPU | SYNC, SOFTWARE | SYNC}},
+        {"vsync off, software only", false, 1, {GPU, SOFTWARE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        created_flags.clear();
+        refused = c.refused;
+        RenderContext context{};
+        context.window = window;
+        create_vaskrender_renderer(context, c.vsync);
+        EXPECT_EQ(created_flags, c.expected);
+        EXPECT_EQ(context.renderer, made);
+        EXPECT_EQ(context.target_index, -1);
+    }
+    SDL_DestroyRenderer(made);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace

@@ -27,6 +27,15 @@ inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
 }
 } // namespace vask
 
+// Whether the pointer maps `scale` window pixels to each canvas pixel with the canvas's corner
+// at window pixel (x, y): canvas pixel (100, 50) starts exactly there, and the window pixel
+// before it still belongs to (99, 49).
+inline bool pointer_maps(const RenderContext& r, i64 scale, i32 x = 0, i32 y = 0) {
+    i32 wx = i32(x + 100 * scale), wy = i32(y + 50 * scale);
+    Vec2i at = window_to_canvas(r, wx, wy), before = window_to_canvas(r, wx - 1, wy - 1);
+    return at.x == 100 && at.y == 50 && before.x == 99 && before.y == 49;
+}
+
 // Brought up once per process with init_vaskrender, exactly as start-up does, plus what
 // start-up adds right after it that drawing tests rely on: an empty particle pool. Assets come
 // from assets/ beside the test executable.

@@ -100,7 +100,7 @@ TEST_F(ApplyOnWindow, WindowScaleSizesAndCentresTheWindow) {
         EXPECT_EQ(w.h, c.expected.h) << c.stored;
         EXPECT_EQ(w.x, c.expected.x) << c.stored;
         EXPECT_EQ(w.y, c.expected.y) << c.stored;
-        EXPECT_EQ(input.scale, c.input_scale) << c.stored;
+        EXPECT_TRUE(pointer_maps(render, c.input_scale)) << c.stored;
         EXPECT_EQ(value(SETTING_WINDOW_SCALE), c.stored);
         // The mouse stays over the same canvas pixel.
         ASSERT_EQ(warps.size(), 1u) << c.stored;
@@ -117,9 +117,7 @@ TEST_F(ApplyOnWindow, FullscreenTakesOverTheScaleAndLeavingRestoresTheLargestWin
     EXPECT_TRUE(render.fullscreen);
     EXPECT_TRUE(SDL_GetWindowFlags(render.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_EQ(value(SETTING_WINDOW_SCALE), 1) << "2x scale, the fullscreen scale";
-    EXPECT_EQ(input.scale, 2);
-    EXPECT_EQ(input.offset[0], 32);
-    EXPECT_EQ(input.offset[1], 112);
+    EXPECT_TRUE(pointer_maps(render, 2, 32, 112));
     ASSERT_EQ(warps.size(), 1u);
     EXPECT_EQ(warps[0].x, 100 * 2 + 32);
     EXPECT_EQ(warps[0].y, 50 * 2 + 112);
@@ -129,7 +127,7 @@ TEST_F(ApplyOnWindow, FullscreenTakesOverTheScaleAndLeavingRestoresTheLargestWin
     warps.clear();
     apply_window_scale(settings);
     EXPECT_TRUE(warps.empty());
-    EXPECT_EQ(input.scale, 2);
+    EXPECT_TRUE(pointer_maps(render, 2, 32, 112));
     EXPECT_TRUE(render.fullscreen);
 
     value(SETTING_FULLSCREEN) = 0;
@@ -140,9 +138,7 @@ TEST_F(ApplyOnWindow, FullscreenTakesOverTheScaleAndLeavingRestoresTheLargestWin
     // restores the old window; the size asked for is what the render context records.
     EXPECT_EQ(render.window_width, 480);
     EXPECT_EQ(render.window_height, 272);
-    EXPECT_EQ(input.scale, 1);
-    EXPECT_EQ(input.offset[0], 0);
-    EXPECT_EQ(input.offset[1], 0);
+    EXPECT_TRUE(pointer_maps(render, 1));
     EXPECT_EQ(warps.back().x, 100);
     EXPECT_EQ(warps.back().y, 50);
 
@@ -156,7 +152,7 @@ TEST_F(ApplyOnWindow, FullscreenTakesOverTheScaleAndLeavingRestoresTheLargestWin
     EXPECT_EQ(w.h, 544);
     EXPECT_EQ(w.x, 32);
     EXPECT_EQ(w.y, 112);
-    EXPECT_EQ(input.scale, 2);
+    EXPECT_TRUE(pointer_maps(render, 2));
 }
 
 int refuse_fullscreen(SDL_Window*, Uint32 flags) {
@@ -176,9 +172,7 @@ TEST_F(ApplyOnWindow, RefusedFullscreenKeepsTheWindowedMouseMapping) {
     EXPECT_FALSE(render.fullscreen);
     EXPECT_EQ(value(SETTING_FULLSCREEN), 0) << "the box shows what the window is";
     EXPECT_EQ(value(SETTING_WINDOW_SCALE), 1) << "the chosen scale is not taken over";
-    EXPECT_EQ(input.offset[0], 0);
-    EXPECT_EQ(input.offset[1], 0);
-    EXPECT_EQ(input.scale, 2);
+    EXPECT_TRUE(pointer_maps(render, 2));
     // The mouse, if moved at all, stays over the same canvas pixel of the 2x window.
     for (const Warp& w : warps) {
         EXPECT_EQ(w.x, 200);
@@ -351,7 +345,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     fs::remove_all(path);
 
     // Missing: created with the defaults for this display, then read back and applied.
-    init_vasksettings(nullptr, settings, render, input, sound);
+    init_vasksettings(settings, render, input, sound);
     EXPECT_EQ(file_text(path), "button_style 0\n"
                                "analog_deadzone 20\n"
                                "fullscreen 0\n"
@@ -368,16 +362,34 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     EXPECT_EQ(settings.input, &input);
     EXPECT_FALSE(settings.controls_page_requested) << "no page is asked for before a press";
     EXPECT_EQ(window().w, 960);
-    EXPECT_EQ(input.scale, 2);
+    EXPECT_TRUE(pointer_maps(render, 2));
     EXPECT_EQ(sound.music_volume, 76);
     EXPECT_DOUBLE_EQ(input.dead_zone, 0.2);
     EXPECT_TRUE(settings.control_cache.empty());
+
+    // A choice below the first, stored by hand: the window opens at the size the page then
+    // shows, and the pointer and the early read agree with it.
+    for (const char* stored : {"window_scale -1\n", "window_scale -9223372036854775808\n"}) {
+        SCOPED_TRACE(stored);
+        write_text(path, stored);
+        WindowChoice early = window_choice_from_file(render);
+        EXPECT_FALSE(early.fullscreen);
+        EXPECT_EQ(early.scale, 1);
+        EXPECT_TRUE(early.vsync) << "the default";
+        Settings negative{};
+        init_vasksettings(negative, render, input, sound);
+        EXPECT_EQ(setting_label(negative.entries[SETTING_WINDOW_SCALE]), "1x scale");
+        EXPECT_EQ(window().w, 480);
+        EXPECT_EQ(render.window_scale, 1);
+        EXPECT_TRUE(pointer_maps(render, 1));
+    }
 
     // A hand-edited file: values, a rebinding for "up", an unknown action kept for writing.
     write_text(path, "vsync 0\ntarget_fps 0\nmusic_volume 10\nwindow_scale 0\nr_display 1\n"
                      "bind up SDL_SCANCODE_W SDL_CONTROLLER_BUTTON_A\n"
                      "bind jump SDL_SCANCODE_J SDL_CONTROLLER_BUTTON_X\n");
-    init_vasksettings(nullptr, settings, render, input, sound);
+    EXPECT_FALSE(window_choice_from_file(render).vsync) << "the renderer is made without it";
+    init_vasksettings(settings, render, input, sound);
     EXPECT_EQ(value(SETTING_TARGET_FPS), 0);
     EXPECT_EQ(value(SETTING_VSYNC), 0);
     EXPECT_EQ(sound.music_volume, 12);
@@ -400,7 +412,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
               std::string::npos)
         << written;
     Settings again{};
-    init_vasksettings(nullptr, again, render, input, sound);
+    init_vasksettings(again, render, input, sound);
     EXPECT_EQ(settings_text(again), written);
 
     // The path is a folder: nothing can be written or read, the game starts on the defaults and
@@ -409,7 +421,7 @@ TEST_F(ApplyOnWindow, StartUpCreatesReadsAndRewritesTheFile) {
     fs::create_directories(path);
     const std::string log_before = file_text(error_file_path());
     testing::internal::CaptureStdout();
-    init_vasksettings(nullptr, settings, render, input, sound);
+    init_vasksettings(settings, render, input, sound);
     const std::string console = testing::internal::GetCapturedStdout();
     const std::string log_after = file_text(error_file_path());
     EXPECT_NE(console.find("Couldn't write settings file " + path + " : "), std::string::npos)

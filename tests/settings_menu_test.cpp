@@ -3,6 +3,7 @@
 // and a virtual pad for controller navigation. Widget positions come from the layout's records
 // of the last frame, so the tests point where the player would.
 #include "game_support.h"
+#include "render_support.h"
 
 #include <algorithm>
 #include <string>
@@ -314,7 +315,7 @@ TEST_F(SettingsMenu, WindowScaleWrapsWithinItsPrunedChoices) {
         played.clear();
         click_tag("choice_window_scale", s.dx);
         EXPECT_EQ(setting(SETTING_WINDOW_SCALE).value, s.value);
-        EXPECT_EQ(game.input.scale, s.value + 1) << "the window scale was applied";
+        EXPECT_TRUE(pointer_maps(game.render, s.value + 1)) << "the window scale was applied";
         EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_CHANGE)});
         const Element* e = element("choice_window_scale");
         ASSERT_NE(e, nullptr);
@@ -380,7 +381,7 @@ TEST_F(SettingsMenu, FullscreenRowTogglesFullscreenWithAClick) {
     click_tag("fullscreen", 6);
     EXPECT_EQ(setting(SETTING_FULLSCREEN).value, 1);
     EXPECT_TRUE(game.render.fullscreen);
-    EXPECT_EQ(game.input.scale, 2);
+    EXPECT_TRUE(pointer_maps(game.render, 2, game.render.letterbox_x, game.render.letterbox_y));
     EXPECT_EQ(played, std::vector<std::string>{path_of(SOUND_UI_CHANGE)});
     step();
     // The check box itself toggles it back.
@@ -674,7 +675,7 @@ TEST_F(SettingsMenu, FirstDownAfterComingFromTheTitleFocusesTheTopRow) {
     ASSERT_TRUE(run_until_idle_in(SCENE_SETTINGS));
     step();
     tap_key(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(LAYN.active_tag, SETTING_KEYS[0]);
+    EXPECT_EQ(LAYN.active_tag, SETTING_TABLE[0].key);
 }
 
 TEST_F(SettingsMenu, CapturedKeyRebindsAndReachesTheFileWhenTheSceneIsLeft) {

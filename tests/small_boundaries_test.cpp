@@ -4,6 +4,7 @@
 // steered pointer that moves along one axis only, the keys a rebind takes, and a text whose
 // texture cannot be made.
 #include "game_support.h"
+#include "render_support.h"
 
 #include <climits>
 #include <map>
@@ -38,7 +39,7 @@ TEST_F(Boundaries, AStoredWindowScaleBeyondTheDesktopFallsBackToOne) {
         s.entries[SETTING_WINDOW_SCALE].value = c.choice;
         apply_window_scale(s);
         EXPECT_EQ(game.render.window_scale, c.scale);
-        EXPECT_EQ(game.input.scale, c.scale) << "the mouse follows the window";
+        EXPECT_TRUE(pointer_maps(game.render, c.scale)) << "the mouse follows the window";
     }
     s.entries[SETTING_WINDOW_SCALE].value = saved;
     apply_window_scale(s);
@@ -79,7 +80,7 @@ TEST_F(Boundaries, SticksAndTriggersCountFromExactlyTheDeadZone) {
         SCOPED_TRACE(c.what);
         std::memset(axes, 0, sizeof axes);
         axes[c.axis] = c.value;
-        sample_devices(game.input);
+        sample_devices(game.input, game.render);
         f64 read = 0;
         switch (c.axis) {
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT: read = game.input.left_trigger; break;
