@@ -229,8 +229,13 @@ std::string_view scene_press();
 
 // An action went down this frame.
 bool menu_action(Action action);
-// scene_press with the layout's keyboard and controller navigation first, as the settings menu
-// navigates; also places a focus asked for with request_focus.
+// The menus' one navigation, for the screens, the pause menu and the settings menu alike: the
+// actions move the focus, then the pointer, then a focus asked for with request_focus is placed,
+// else `resting_focus` when nothing has the focus; last frame's records go. The tag pressed
+// this frame, "" when none.
+std::string_view navigate_menu(std::string_view resting_focus = {});
+// navigate_menu on a screen while input is accepted, noting whether the keys or the pointer
+// moved the focus last (the tooltips follow the one that did).
 std::string_view menu_press();
 // The element with this tag takes the focus once the next layout has it.
 void request_focus(std::string_view tag);

@@ -11,23 +11,6 @@ constexpr std::string_view RESUME_TAG = "pause_resume";
 constexpr std::string_view SETTINGS_TAG = "pause_settings";
 constexpr std::string_view LEAVE_TAG = "pause_leave";
 
-bool action_pressed(Action action) {
-    return game.controls.actions[action].state == BUTTON_PRESSED;
-}
-
-// With nothing under the pointer or chosen yet, the focus rests on Resume, so accept at once
-// goes back to the visit.
-void focus_resume_when_unfocused() {
-    if (!LAYN.active_tag.empty()) return;
-    for (i32 i = 0; i < LAYN.interactive_count; ++i) {
-        const InteractiveRecord& r = LAYN.interactive_cache[i];
-        if (r.tag != RESUME_TAG) continue;
-        set_interaction(LAYN, r);
-        LAYN.interaction = INTERACTION_HOVERING;
-        return;
-    }
-}
-
 void leave_visit() {
     resume_visit();
     finish_rise();
@@ -83,16 +66,11 @@ void resume_visit() {
 
 void pause_update() {
     if (!game.accept_input) return;
-    const Controls& c = game.controls;
-    controller_navigation(LAYN, c.actions[ACTION_UP].state, c.actions[ACTION_DOWN].state,
-                          c.actions[ACTION_LEFT].state, c.actions[ACTION_RIGHT].state,
-                          c.actions[ACTION_ACCEPT].state);
-    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
-    focus_resume_when_unfocused();
-    clear_interactive_cache(LAYN);
-    std::string_view pressed = get_pressed(LAYN.interaction);
+    // With nothing under the pointer or chosen yet, the focus rests on Resume, so accept at once
+    // goes back to the visit.
+    std::string_view pressed = navigate_menu(RESUME_TAG);
 
-    if (pressed == RESUME_TAG || action_pressed(ACTION_CANCEL) || action_pressed(ACTION_MENU)) {
+    if (pressed == RESUME_TAG || menu_action(ACTION_CANCEL) || menu_action(ACTION_MENU)) {
         resume_visit();
         play_sfx(game.sound, SOUND_PATHS[SOUND_UI_BACK]);
     } else if (pressed == SETTINGS_TAG) {
