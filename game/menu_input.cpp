@@ -1,7 +1,8 @@
-// Keyboard and controller play of the menus: the one navigation the screens (title, town,
-// collection, failure, game over and the leave dialog), the pause menu and the settings menu
-// share, a focus that a screen can place on an element of its next layout, the prompts of the style
-// in use, and the fullscreen shortcut that works everywhere.
+// The scenes' presses: the pointer alone for the mouth, and for the menus (the title, town,
+// collection, failure and game-over screens, the leave dialog, the pause menu and the settings
+// pages) the one navigation by keys, pads and pointer, with a focus a screen can place on an
+// element of its next layout; the prompts of the style in use, and the fullscreen shortcut that
+// works everywhere.
 #include "game.h"
 
 #include <algorithm>
@@ -49,6 +50,14 @@ void request_focus(std::string_view tag) {
     tag.copy(focus_request, n);
     focus_request[n] = '\0';
     focus_requested = true;
+}
+
+std::string_view scene_press() {
+    if (!game.accept_input) return {};
+    const Controls& c = game.controls;
+    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
+    clear_interactive_cache(LAYN);
+    return get_pressed(LAYN.interaction);
 }
 
 std::string_view navigate_menu(std::string_view resting_focus) {

@@ -200,7 +200,7 @@ void update_settings_page(const MenuInput& in) {
         reset_scroll("settings_scroll");
         clear_interaction(LAYN);
         play(SOUND_UI_BACK);
-        change_state(game.state, game.settings_return_scene, FADE_DITHER, 0.4);
+        go_to(game.settings_return_scene, DITHER_QUICK);
     }
 }
 
@@ -444,6 +444,9 @@ void bottom_bar() {
 // ---------------------------------------------------------------------------------------------
 
 void settings_update() {
+    if (game.state.phase == PHASE_ENTERED) reset_scroll("settings_scroll");
+    // The menu answers only once its fade-in is over.
+    if (game.state.phase != PHASE_IDLE) return;
     Settings& s = game.settings;
 
     // The cancelling Escape counts for this frame only, even when the frame ends early (no

@@ -108,20 +108,6 @@ TEST(Title, BeginStartsANewRunAndFadesToTheTown) {
     EXPECT_EQ(game.sound.queued_music.view(), SOUND_PATHS[MUSIC_TOWN]);
     EXPECT_TRUE(contains(game.sound, family_key(TAP_FAMILY[0]).view())) << "no tap";
     EXPECT_EQ(renders_to_measure(left_over), 1) << "the text cache was not cleared";
-    // Reseeded from the clock: the town is not the one the old state rolls.
-    House rolled[HOUSE_COUNT];
-    std::copy(std::begin(game.houses), std::end(game.houses), rolled);
-    random_state = RANDOM_DEFAULT_STATE;
-    refresh_town();
-    int differences = 0;
-    for (int i = 0; i < HOUSE_COUNT; ++i)
-        for (int t = 0; t < 3; ++t) differences += rolled[i].traits[t] != game.houses[i].traits[t];
-    EXPECT_GT(differences, 0) << "the generator was not reseeded";
-    // The town was rolled for the new run.
-    EXPECT_EQ(game.houses[1].x, 96);
-    EXPECT_GE(game.houses[1].traits[0], TRAIT_CHILD);
-    EXPECT_LE(game.houses[1].traits[0], TRAIT_ELDER);
-
     // 1.0 s of fade-out, one frame entered, 1.0 s of fade-in.
     std::vector<Moment> seen;
     for (int frame = 0; frame < 17; ++frame) {
@@ -134,6 +120,20 @@ TEST(Title, BeginStartsANewRunAndFadesToTheTown) {
     for (int i = 0; i < 8; ++i) expected.push_back({SCENE_TOWN, PHASE_FADING_IN});
     expected.push_back({SCENE_TOWN, PHASE_IDLE});
     ASSERT_EQ(describe(seen), describe(expected));
+
+    // The town the run entered was rolled for it.
+    House rolled[HOUSE_COUNT];
+    std::copy(std::begin(game.houses), std::end(game.houses), rolled);
+    EXPECT_EQ(rolled[1].x, 96);
+    EXPECT_GE(rolled[1].traits[0], TRAIT_CHILD);
+    EXPECT_LE(rolled[1].traits[0], TRAIT_ELDER);
+    // Reseeded from the clock: the town is not the one the old state rolls.
+    random_state = RANDOM_DEFAULT_STATE;
+    refresh_town();
+    int differences = 0;
+    for (int i = 0; i < HOUSE_COUNT; ++i)
+        for (int t = 0; t < 3; ++t) differences += rolled[i].traits[t] != game.houses[i].traits[t];
+    EXPECT_GT(differences, 0) << "the generator was not reseeded";
 }
 
 TEST(Title, PressesDuringAFadeDoNothing) {
