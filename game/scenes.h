@@ -78,8 +78,10 @@ struct Transition {
 
 // The game's transitions: most changes are quick noise; a run begins and ends slowly; the long
 // noise hides the way into the bedroom and out of it into the mouth; the scenes beside the play
-// (the settings, the collection) and the first title dither.
+// (the settings, the collection) and the first title dither; the settings' two pages cross into
+// each other at once.
 inline constexpr Transition NOISE_QUICK{FADE_NOISE, 0.4};
 inline constexpr Transition NOISE_SLOW{FADE_NOISE, 1.0};
 inline constexpr Transition NOISE_LONG{FADE_NOISE, 3.0};
 inline constexpr Transition DITHER_QUICK{FADE_DITHER, 0.4};
+inline constexpr Transition PAGE_CROSS{FADE_CROSS, 0.1};

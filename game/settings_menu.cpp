@@ -1,8 +1,9 @@
 // The settings scene: the settings page (every option of the settings record) and the controls
 // page (the eight bindings and their rebinding), with the 0.1 s cross fade between them.
 //
-//   Input     settings_update: the bindings reset asked for last frame, navigation and mouse,
-//             the page fade, then the page's own steps.
+//   Input     settings_update, once the scene has faded in (its entry scrolls back to the
+//             top): the bindings reset asked for last frame, navigation and mouse, the page
+//             fade, then the page's own steps.
 //   Drawing   settings_draw: the page tree (scroll panel, rows, bottom bar), then the page fade.
 //
 // Every change goes through the setting's apply callback at once; the file is written only
@@ -69,6 +70,11 @@ bool tag_in_row(std::string_view tag, std::string_view name) {
 
 void play(SoundName name) {
     play_sfx(game.sound, SOUND_PATHS[name]);
+}
+
+// A page change runs on the pages' own machine: the settings scene stays where it is.
+void turn_to(SettingsPage page) {
+    change_state(game.settings_pages, page, PAGE_CROSS.style, PAGE_CROSS.duration);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,7 +193,7 @@ void update_settings_page(const MenuInput& in) {
     // The "rebind_controls" button's callback asks for the page; the page machine is the game's.
     if (s.controls_page_requested) {
         s.controls_page_requested = false;
-        change_state(game.settings_pages, SETTINGS_PAGE_CONTROLS, FADE_CROSS, 0.1);
+        turn_to(SETTINGS_PAGE_CONTROLS);
     }
 
     if (menu_action(ACTION_RESET_SETTINGS) || in.pressed == "reset_button") {
@@ -205,7 +211,7 @@ void update_settings_page(const MenuInput& in) {
 }
 
 void back_to_settings_page() {
-    change_state(game.settings_pages, SETTINGS_PAGE_SETTINGS, FADE_CROSS, 0.1);
+    turn_to(SETTINGS_PAGE_SETTINGS);
     play(SOUND_UI_BACK);
 }
 
