@@ -46,9 +46,8 @@ static const char* collection_title(i64 kinds) {
     return "My Perfect Lovelives";
 }
 
-void collection_update(f64 dt) {
-    game.scene_time += dt;
-    update_particles(game.render, dt);
+void collection_update() {
+    game.scene_time += game.dt;
     if (!game.accept_input) return;
 
     std::string_view pressed = menu_press();
@@ -56,7 +55,7 @@ void collection_update(f64 dt) {
     game.has_hovered_trophy = false;
     if (pressed == "go_back_to_town" || menu_action(ACTION_CANCEL)) {
         // The town keeps its sleepers and its music.
-        change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
+        go_to(SCENE_TOWN, NOISE_QUICK);
         play_sfx(game.sound, TAP_FAMILY);
     }
 
@@ -231,6 +230,4 @@ void collection_draw() {
     draw();
 
     if (game.has_hovered_trophy) draw_trophy_tooltip(game.hovered_trophy);
-
-    draw_particles(game.render);
 }

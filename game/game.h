@@ -86,10 +86,13 @@ void reset_pull(PullState& pull);
 // platforms do, a millisecond and a little more.
 inline constexpr f64 FINE_SLEEP_LATE_START = 0.0011;
 
+struct SceneRow;
+
 struct Game {
-    SDL_Event event;           // what SDL_PollEvent fills
-    SceneState state;          // current scene and the fade between scenes
-    SceneState settings_pages; // the settings scene's pages; scene numbers are SettingsPage values
+    SDL_Event event;            // what SDL_PollEvent fills
+    SceneState state;           // current scene and the fade between scenes
+    const SceneRow* scene_rows; // SCENE_ROWS, indexed by scene
+    SceneState settings_pages;  // the settings scene's pages; scene numbers are SettingsPage values
     SoundRegistry sound;
     RenderContext render;
     RawInput input;
@@ -122,6 +125,8 @@ struct Game {
 
     // Town
     House houses[HOUSE_COUNT];
+    // The town rolls its sleepers afresh when it is next entered: a run began, or a visit ended.
+    bool town_roll_due;
     House* current_house;   // the house being visited
     House* hovered_house;   // under the mouse this frame, or holding the keyboard focus
     bool leave_dialog_open; // "Leave the town?" asked and not yet answered
@@ -220,16 +225,22 @@ void begin_game_canvas();
 // Fade over the canvas, the cursor sprite, then the canvas onto the window. A steered cursor is
 // drawn wherever the system's mouse rests.
 void finish_frame(Sprite* cursor, Vec2i cursor_position, bool steered = false);
+
+// Presses, keys, pads and prompts of the scenes and their menus (menu_input.cpp)
+
 // The scene press: update_mouse with the live controls when input is accepted, then the tag
 // pressed this frame ("" when none).
 std::string_view scene_press();
 
-// Keys, pads and prompts of the menu-like screens (menu_input.cpp)
-
 // An action went down this frame.
 bool menu_action(Action action);
-// scene_press with the layout's keyboard and controller navigation first, as the settings menu
-// navigates; also places a focus asked for with request_focus.
+// The menus' one navigation, for the screens, the pause menu and the settings menu alike: the
+// actions move the focus, then the pointer, then a focus asked for with request_focus is placed,
+// else `resting_focus` when nothing has the focus; last frame's records go. The tag pressed
+// this frame, "" when none.
+std::string_view navigate_menu(std::string_view resting_focus = {});
+// navigate_menu on a screen while input is accepted, noting whether the keys or the pointer
+// moved the focus last (the tooltips follow the one that did).
 std::string_view menu_press();
 // The element with this tag takes the focus once the next layout has it.
 void request_focus(std::string_view tag);
@@ -263,8 +274,10 @@ void intro_draw();
 void draw_fade(SceneState& state);
 
 // Town (town.cpp)
+// The sleepers rolled afresh, each open house a new picture and new traits; the closed ones
+// keep theirs.
 void refresh_town();
-void town_update(f64 dt);
+void town_update();
 void town_draw();
 
 // Mouth (mouth_setup.cpp, mouth_update.cpp, mouth_draw.cpp)
@@ -279,7 +292,7 @@ i32 visit_limit_change(const House& house, int index, Bar bar);
 inline bool is_special_trait(u8 trait) {
     return trait == TRAIT_VAMPIRE || trait == TRAIT_ANCIENT || trait == TRAIT_ELDRITCH;
 }
-void mouth_update(f64 dt);
+void mouth_update();
 // What the pointer is over in the mouth, by the boxes of mouth_geometry.h: either lip, and the
 // tooth a press of the pliers takes (the later socket where two boxes overlap), or null.
 bool over_a_lip(Vec2i p);
@@ -301,12 +314,13 @@ FrameCursor mouth_cursor();
 // A pulled tooth still rising goes into the collection at once, as if its rise had finished:
 // leaving the visit, by any way, never loses it.
 void finish_rise();
-// Takes the tool in hand, or puts it down when it is the one held, with the select sound.
-void pick_tool(Tool tool);
 // The pointer of the mouth: the mouse, or the stick (past the dead zone), the D-pad and the
 // arrow keys; accept counts as the left mouse button (mouth_input.cpp).
 void steer_pointer(f64 dt);
 void accept_as_left_button();
+// Takes the tool in hand, or puts it down when it is the one held, with the select sound (with
+// the keys and shoulder buttons that pick tools, in mouth_input.cpp).
+void pick_tool(Tool tool);
 // With "toggle holds" on: a press with the dust or drill, or on a tooth with the pliers, keeps
 // the left button down until the next press (mouth_update.cpp).
 void latch_held_button();
@@ -323,11 +337,12 @@ ToothLook tooth_look(const Tooth& tooth, bool under_pliers, f64 time);
 // The pause menu over a visit (mouth_pause.cpp).
 void pause_visit();
 void resume_visit();
-void pause_update();
+// The menu's frame; true when the player chose to leave the visit, which the visit then does.
+bool pause_update();
 void pause_draw();
 
 // Collection (collection.cpp)
-void collection_update(f64 dt);
+void collection_update();
 void collection_draw();
 void draw_tooth_trophy(u8 kind);
 // kinds x 6.25 in the shortest round-trip form, then "%" ("0.0%", "18.75%", "100.0%").
@@ -336,3 +351,45 @@ std::string completion_text(i64 kinds_collected);
 // Settings and controls menus (settings_menu.cpp)
 void settings_update();
 void settings_draw();
+
+// ---------------------------------------------------------------------------------------------
+// The scene table (scene_table.cpp) and the way scenes are left (scenes.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// When a scene's own track is queued.
+enum MusicCue : u8 {
+    // None plays there: the failure and game-over screens stop the music on entry for their
+    // stings (and nothing plays before the first title).
+    MUSIC_SILENT,
+    // Queued as a scene is left for it, so the old track fades out under the old scene's fade;
+    // a scene left from one that kept the music finds its track already playing.
+    MUSIC_AS_FADE_BEGINS,
+    // Queued on entry (the mouth: the bedroom's track plays to the end of the long fade).
+    MUSIC_ON_ENTRY,
+    // Plays on whatever played in the scene it was opened from (the settings, the collection).
+    MUSIC_KEPT,
+};
+
+inline constexpr SoundName NO_MUSIC = SoundName(SOUND_NAME_COUNT);
+
+struct SceneRow {
+    Scene scene;             // the row's own index, checked where the table is built
+    void (*update)();        // after the loop's entry work and the particles' step
+    void (*draw)();          // between the canvas's beginning and its finish
+    FrameCursor (*cursor)(); // the cursor and where it goes; null for the plain pointer
+    SoundName music;         // its track, or NO_MUSIC
+    MusicCue music_cue;
+    bool clears_particles; // on entry
+    bool moves_particles;  // every frame, before its update
+    bool draws_particles;  // after its drawing
+    // Its picture changes only with input and its sprites' animations, once its fade, its
+    // particles and its sounds have settled: the loop may then sleep until an event.
+    bool still_when_idle;
+};
+
+inline constexpr int SCENE_ROW_COUNT = SCENE_GAMEOVER + 1;
+extern const SceneRow SCENE_ROWS[SCENE_ROW_COUNT];
+
+// Every scene is left through here: change_state towards `scene`, the settings told which scene
+// to return to, and the new scene's track queued as its row says.
+void go_to(Scene scene, Transition transition);

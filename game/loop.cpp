@@ -1,5 +1,5 @@
 // The frame loop: events, the scene state machine, input, audio, animations, the current
-// scene's update and drawing, presentation and pacing.
+// scene's update and drawing through its row of the scene table, presentation and pacing.
 #include "game.h"
 #include "vask_platform.h"
 
@@ -99,14 +99,6 @@ void finish_frame(Sprite* cursor, Vec2i cursor_position, bool steered) {
     present_canvas(game.render, game.game_canvas);
 }
 
-std::string_view scene_press() {
-    if (!game.accept_input) return {};
-    const Controls& c = game.controls;
-    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
-    clear_interactive_cache(LAYN);
-    return get_pressed(LAYN.interaction);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Scene dispatch
 // ---------------------------------------------------------------------------------------------
@@ -117,63 +109,32 @@ static void update_scene() {
     // A new scene starts without the old one's focus: the first key then finds the element
     // nearest the top-left corner, not a neighbour of a button that is no longer there.
     if (phase == PHASE_ENTERED) forget_focus();
-    f64 dt = game.dt;
-    switch (game.state.scene) {
-    case SCENE_TITLE: title_update(); break;
-    case SCENE_TOWN: town_update(dt); break;
-    case SCENE_INTRO: intro_update(); break; // it may be skipped while it fades in
-    case SCENE_MOUTH: mouth_update(dt); break;
-    case SCENE_FAILURE: failure_update(); break;
-    case SCENE_COLLECTION: collection_update(dt); break;
-    case SCENE_SETTINGS:
-        if (phase == PHASE_ENTERED) {
-            clear_particles(game.render);
-            reset_scroll("settings_scroll");
-        }
-        update_particles(game.render, dt);
-        if (phase == PHASE_IDLE) settings_update();
-        break;
-    case SCENE_GAMEOVER: gameover_update(); break;
-    default: break;
+    const SceneRow& row = game.scene_rows[game.state.scene];
+    if (!row.update) return;
+    if (phase == PHASE_ENTERED) {
+        if (row.clears_particles) clear_particles(game.render);
+        if (row.music_cue == MUSIC_ON_ENTRY) queue_music(game.sound, SOUND_PATHS[row.music]);
+        if (row.music_cue == MUSIC_SILENT) stop_music(game.sound);
     }
-}
-
-// The scene's own drawing, between the frame's beginning and its end.
-static void draw_scene() {
-    switch (game.state.scene) {
-    case SCENE_TITLE: title_draw(); break;
-    case SCENE_TOWN: town_draw(); break;
-    case SCENE_INTRO:
-        intro_draw();
-        draw_particles(game.render);
-        break;
-    case SCENE_MOUTH: mouth_draw(); break;
-    case SCENE_FAILURE: failure_draw(); break;
-    case SCENE_COLLECTION: collection_draw(); break;
-    case SCENE_SETTINGS:
-        settings_draw();
-        draw_particles(game.render);
-        break;
-    case SCENE_GAMEOVER: gameover_draw(); break;
-    default: break;
-    }
+    // A scene's particles keep moving under its fades; only presses wait for them.
+    if (row.moves_particles) update_particles(game.render, game.dt);
+    row.update();
 }
 
 void draw_frame() {
     RenderContext& render = game.render;
     begin_frame_calls(render);
-    if (game.state.scene == SCENE_NONE) {
+    const SceneRow& row = game.scene_rows[game.state.scene];
+    if (!row.draw) {
         // Nothing to draw; the window is still cleared and presented.
         clear(render);
     } else {
         begin_game_canvas();
-        draw_scene();
-        if (game.state.scene == SCENE_MOUTH) {
-            FrameCursor cursor = mouth_cursor();
-            finish_frame(cursor.sprite, cursor.at, cursor.steered);
-        } else {
-            finish_frame(spr(SPR_CURSOR), mouse_position());
-        }
+        row.draw();
+        if (row.draws_particles) draw_particles(render);
+        FrameCursor cursor =
+            row.cursor ? row.cursor() : FrameCursor{spr(SPR_CURSOR), mouse_position(), false};
+        finish_frame(cursor.sprite, cursor.at, cursor.steered);
     }
     // A frame that repeats the one on screen is neither drawn nor presented again.
     game.frame_presented = end_frame_calls(render);
@@ -273,16 +234,9 @@ static bool input_held() {
 // it moves by the clock alone (the town's sleeping signs bob, the bedroom and the mouth run on
 // their scene time), no fade, no particle, no music fade or held sound.
 static bool screen_is_still() {
-    switch (game.state.scene) {
-    case SCENE_TITLE:
-    case SCENE_FAILURE:
-    case SCENE_COLLECTION:
-    case SCENE_GAMEOVER: break;
-    case SCENE_SETTINGS:
-        if (game.settings_pages.phase != PHASE_IDLE) return false;
-        break;
-    default: return false;
-    }
+    if (!game.scene_rows[game.state.scene].still_when_idle) return false;
+    // The settings' pages cross-fade on a machine of their own.
+    if (game.state.scene == SCENE_SETTINGS && game.settings_pages.phase != PHASE_IDLE) return false;
     return game.state.phase == PHASE_IDLE && game.render.particle_count == 0 &&
            !sounds_changing(game.sound) && !input_held();
 }

@@ -1,7 +1,8 @@
-// Keyboard and controller play of the menu-like screens (title, town, collection, failure, game
-// over and the leave dialog): the same layout navigation the settings menu uses, a focus that a
-// screen can place on an element of its next layout, the prompts of the style in use, and the
-// fullscreen shortcut that works everywhere.
+// The scenes' presses: the pointer alone for the mouth, and for the menus (the title, town,
+// collection, failure and game-over screens, the leave dialog, the pause menu and the settings
+// pages) the one navigation by keys, pads and pointer, with a focus a screen can place on an
+// element of its next layout; the prompts of the style in use, and the fullscreen shortcut that
+// works everywhere.
 #include "game.h"
 
 #include <algorithm>
@@ -19,19 +20,23 @@ bool any_direction_pressed() {
            menu_action(ACTION_RIGHT) || menu_action(ACTION_ACCEPT);
 }
 
-void place_requested_focus() {
-    if (!focus_requested) return;
-    std::string_view wanted(focus_request);
+// The element of the last layout with this tag takes the focus, when there is one.
+bool focus_on(std::string_view tag) {
     for (i32 i = 0; i < LAYN.interactive_count; ++i) {
         const InteractiveRecord& record = LAYN.interactive_cache[i];
-        if (!(record.tag == wanted)) continue;
+        if (!(record.tag == tag)) continue;
         set_interaction(LAYN, record);
         LAYN.interaction = INTERACTION_HOVERING;
-        // A click that opened the screen may still be held; the focus waits for it to end, so
-        // the held button does not take the focus back to whatever lies under the pointer.
-        if (game.controls.mouse_left < BUTTON_PRESSED) focus_requested = false;
-        return;
+        return true;
     }
+    return false;
+}
+
+void place_requested_focus() {
+    if (!focus_requested || !focus_on(std::string_view(focus_request))) return;
+    // A click that opened the screen may still be held; the focus waits for it to end, so the
+    // held button does not take the focus back to whatever lies under the pointer.
+    if (game.controls.mouse_left < BUTTON_PRESSED) focus_requested = false;
 }
 
 } // namespace
@@ -47,6 +52,26 @@ void request_focus(std::string_view tag) {
     focus_requested = true;
 }
 
+std::string_view scene_press() {
+    if (!game.accept_input) return {};
+    const Controls& c = game.controls;
+    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
+    clear_interactive_cache(LAYN);
+    return get_pressed(LAYN.interaction);
+}
+
+std::string_view navigate_menu(std::string_view resting_focus) {
+    const Controls& c = game.controls;
+    controller_navigation(LAYN, c.actions[ACTION_UP].state, c.actions[ACTION_DOWN].state,
+                          c.actions[ACTION_LEFT].state, c.actions[ACTION_RIGHT].state,
+                          c.actions[ACTION_ACCEPT].state);
+    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
+    place_requested_focus();
+    if (!resting_focus.empty() && LAYN.active_tag.empty()) focus_on(resting_focus);
+    clear_interactive_cache(LAYN);
+    return get_pressed(LAYN.interaction);
+}
+
 std::string_view menu_press() {
     if (!game.accept_input) return {};
     const Controls& c = game.controls;
@@ -54,13 +79,7 @@ std::string_view menu_press() {
     if (c.mouse_moved || c.mouse_left == BUTTON_PRESSED || c.mouse_right == BUTTON_PRESSED)
         game.focus_by_keys = false;
     if (any_direction_pressed()) game.focus_by_keys = true;
-    controller_navigation(LAYN, c.actions[ACTION_UP].state, c.actions[ACTION_DOWN].state,
-                          c.actions[ACTION_LEFT].state, c.actions[ACTION_RIGHT].state,
-                          c.actions[ACTION_ACCEPT].state);
-    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
-    place_requested_focus();
-    clear_interactive_cache(LAYN);
-    return get_pressed(LAYN.interaction);
+    return navigate_menu();
 }
 
 void forget_focus() {

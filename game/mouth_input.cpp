@@ -117,6 +117,11 @@ void accept_as_left_button() {
     c.mouse_left = ButtonState((down ? 2 : 0) + (before ? 1 : 0));
 }
 
+void pick_tool(Tool tool) {
+    game.tool = game.tool == tool ? TOOL_NONE : tool;
+    play_sfx(game.sound, SOUND_PATHS[SOUND_UI_SELECT]);
+}
+
 void pick_tool_by_keys_and_shoulders() {
     for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
         if (key_tapped(game.controls, u32(SDL_SCANCODE_1 + (t - TOOL_DUST)))) {

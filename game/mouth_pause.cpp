@@ -11,32 +11,6 @@ constexpr std::string_view RESUME_TAG = "pause_resume";
 constexpr std::string_view SETTINGS_TAG = "pause_settings";
 constexpr std::string_view LEAVE_TAG = "pause_leave";
 
-bool action_pressed(Action action) {
-    return game.controls.actions[action].state == BUTTON_PRESSED;
-}
-
-// With nothing under the pointer or chosen yet, the focus rests on Resume, so accept at once
-// goes back to the visit.
-void focus_resume_when_unfocused() {
-    if (!LAYN.active_tag.empty()) return;
-    for (i32 i = 0; i < LAYN.interactive_count; ++i) {
-        const InteractiveRecord& r = LAYN.interactive_cache[i];
-        if (r.tag != RESUME_TAG) continue;
-        set_interaction(LAYN, r);
-        LAYN.interaction = INTERACTION_HOVERING;
-        return;
-    }
-}
-
-void leave_visit() {
-    resume_visit();
-    finish_rise();
-    change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
-    play_sfx(game.sound, TAP_FAMILY);
-    queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
-    refresh_town();
-}
-
 // The settings menu's focus look: the chosen entry sits on a dark grey frame. With a pad in
 // use, Resume shows the button that also resumes, in the pad's own prompts.
 void menu_entry(std::string_view tag, std::string_view label, const ActionBinding* prompt) {
@@ -81,30 +55,25 @@ void resume_visit() {
     clear_interaction(LAYN);
 }
 
-void pause_update() {
-    if (!game.accept_input) return;
-    const Controls& c = game.controls;
-    controller_navigation(LAYN, c.actions[ACTION_UP].state, c.actions[ACTION_DOWN].state,
-                          c.actions[ACTION_LEFT].state, c.actions[ACTION_RIGHT].state,
-                          c.actions[ACTION_ACCEPT].state);
-    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
-    focus_resume_when_unfocused();
-    clear_interactive_cache(LAYN);
-    std::string_view pressed = get_pressed(LAYN.interaction);
+bool pause_update() {
+    if (!game.accept_input) return false;
+    // With nothing under the pointer or chosen yet, the focus rests on Resume, so accept at once
+    // goes back to the visit.
+    std::string_view pressed = navigate_menu(RESUME_TAG);
 
-    if (pressed == RESUME_TAG || action_pressed(ACTION_CANCEL) || action_pressed(ACTION_MENU)) {
+    if (pressed == RESUME_TAG || menu_action(ACTION_CANCEL) || menu_action(ACTION_MENU)) {
         resume_visit();
         play_sfx(game.sound, SOUND_PATHS[SOUND_UI_BACK]);
     } else if (pressed == SETTINGS_TAG) {
-        game.settings_return_scene = SCENE_MOUTH;
         // The music plays on in the settings, where its volume is set.
         if (game.sound.audio_open) sdl.Mix_ResumeMusic();
         clear_interaction(LAYN);
-        change_state(game.state, SCENE_SETTINGS, FADE_NOISE, 0.4);
+        go_to(SCENE_SETTINGS, NOISE_QUICK);
         play_sfx(game.sound, TAP_FAMILY);
     } else if (pressed == LEAVE_TAG) {
-        leave_visit();
+        return true;
     }
+    return false;
 }
 
 void pause_draw() {

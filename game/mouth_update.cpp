@@ -87,19 +87,22 @@ struct FrameInput {
     bool element_pressed; // a layout element took this frame's press
 };
 
+// Back to the town by its button or the pause menu: the rising tooth is kept, and the town
+// the player comes back to sleeps anew.
+void back_to_town() {
+    finish_rise();
+    go_to(SCENE_TOWN, NOISE_QUICK);
+    play_sfx(game.sound, TAP_FAMILY);
+    game.town_roll_due = true;
+}
+
 void press_tag(std::string_view tag) {
     for (int t = TOOL_DUST; t < TOOL_COUNT; ++t) {
         if (tag != TOOLS[t].tag) continue;
         pick_tool(Tool(t));
         return;
     }
-    if (tag == "go_back_to_town") {
-        finish_rise();
-        change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
-        play_sfx(game.sound, TAP_FAMILY);
-        queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
-        refresh_town();
-    }
+    if (tag == "go_back_to_town") back_to_town();
 }
 
 void use_dust(const FrameInput& in, f64 dt) {
@@ -409,11 +412,6 @@ void wipe_collection() {
     game.calmest_this_run = 0;
 }
 
-void pick_tool(Tool tool) {
-    game.tool = game.tool == tool ? TOOL_NONE : tool;
-    play_sfx(game.sound, SOUND_PATHS[SOUND_UI_SELECT]);
-}
-
 // The string keeps its storage, so a reset allocates nothing.
 void reset_pull(PullState& pull) {
     pull.grabbed_tooth = nullptr;
@@ -424,11 +422,10 @@ void reset_pull(PullState& pull) {
     pull.pull_message_timer = 0;
 }
 
-void mouth_update(f64 dt) {
+void mouth_update() {
+    const f64 dt = game.dt;
     Mouth& m = game.mouth;
     if (game.state.phase == PHASE_ENTERED) {
-        clear_particles(game.render);
-        queue_music(game.sound, SOUND_PATHS[MUSIC_MOUTH]);
         // Back from the settings opened by the pause menu: the visit is still held.
         if (game.paused) pause_sounds(game.sound);
         game.hold_latched = game.hold_ended = false;
@@ -436,7 +433,10 @@ void mouth_update(f64 dt) {
     steer_pointer(dt);
     if (game.paused) {
         // Nothing of the visit moves: no clock, no particles, no bars, no failure.
-        pause_update();
+        if (pause_update()) {
+            resume_visit();
+            back_to_town();
+        }
         return;
     }
     game.scene_time += dt;
@@ -513,7 +513,7 @@ void mouth_update(f64 dt) {
             game.current_house->unavailable = true;
         }
         finish_rise();
-        change_state(game.state, SCENE_FAILURE, FADE_NOISE, 0.4);
+        go_to(SCENE_FAILURE, NOISE_QUICK);
         stop_sfx(game.sound, PULL_SOUND);
         return;
     }

@@ -1,4 +1,6 @@
+// The scene machine's steps, and go_to, the one way the game leaves a scene.
 #include "scenes.h"
+#include "game.h"
 
 #include <algorithm>
 
@@ -62,4 +64,13 @@ void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration) {
     state.style = style;
     state.timer = 0.0;
     state.duration = duration;
+}
+
+void go_to(Scene scene, Transition transition) {
+    const SceneRow& from = game.scene_rows[game.state.scene];
+    const SceneRow& to = game.scene_rows[scene];
+    if (scene == SCENE_SETTINGS) game.settings_return_scene = Scene(game.state.scene);
+    change_state(game.state, scene, transition.style, transition.duration);
+    if (to.music_cue == MUSIC_AS_FADE_BEGINS && from.music_cue != MUSIC_KEPT)
+        queue_music(game.sound, SOUND_PATHS[to.music]);
 }

@@ -1,5 +1,6 @@
-// The scene machine: the current scene and the two-phase fade between scenes. The game loop
-// steps it once a frame; the settings menu runs its two pages on a second one.
+// The scene machine: the current scene and the two-phase fade between scenes, and the
+// transitions the game leaves its scenes by. The game loop steps it once a frame; the settings
+// menu runs its two pages on a second one.
 #pragma once
 
 #include "vask_render.h"
@@ -68,3 +69,19 @@ void hurry_fade(SceneState& state);
 
 // The one way a scene (or page) is left: fade out towards `next`, whatever the phase was.
 void change_state(SceneState& state, u8 next, FadeStyle style, f64 duration);
+
+// How a scene is left: the fade and the length of each of its two halves.
+struct Transition {
+    FadeStyle style;
+    f64 duration;
+};
+
+// The game's transitions: most changes are quick noise; a run begins and ends slowly; the long
+// noise hides the way into the bedroom and out of it into the mouth; the scenes beside the play
+// (the settings, the collection) and the first title dither; the settings' two pages cross into
+// each other at once.
+inline constexpr Transition NOISE_QUICK{FADE_NOISE, 0.4};
+inline constexpr Transition NOISE_SLOW{FADE_NOISE, 1.0};
+inline constexpr Transition NOISE_LONG{FADE_NOISE, 3.0};
+inline constexpr Transition DITHER_QUICK{FADE_DITHER, 0.4};
+inline constexpr Transition PAGE_CROSS{FADE_CROSS, 0.1};

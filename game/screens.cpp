@@ -32,36 +32,30 @@ void screen_button(std::string_view tag, std::string_view label) {
     close();
 }
 
-// The screens keep their particles moving under the fades; only presses wait for them.
-static void tick_screen() {
-    game.scene_time += game.dt;
-    update_particles(game.render, game.dt);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Title
 // ---------------------------------------------------------------------------------------------
 
 void title_update() {
     if (game.state.phase == PHASE_ENTERED) game.settings_return_scene = SCENE_TITLE;
-    tick_screen();
+    game.scene_time += game.dt;
 
     std::string_view pressed = menu_press();
     if (pressed == "go_to_town") {
-        // A new run: fresh texts, a fresh generator, a fresh town.
+        // A new run: fresh texts, a fresh generator, a fresh town, rolled as the town is entered.
+        // The tap draws its variant before the reseed, so the town is the new generator's first
+        // draws and a clock reading gives one town.
+        play_sfx(game.sound, TAP_FAMILY);
         game.scene_time = 0;
         clear_text_cache(game.render);
         random_seed_from_clock();
-        change_state(game.state, SCENE_TOWN, FADE_NOISE, 1.0);
-        queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
-        refresh_town();
-        play_sfx(game.sound, TAP_FAMILY);
+        game.town_roll_due = true;
+        go_to(SCENE_TOWN, NOISE_SLOW);
     } else if (pressed == "go_to_quit") {
         game.running = false;
         play_sfx(game.sound, TAP_FAMILY);
     } else if (pressed == "go_to_settings") {
-        game.settings_return_scene = SCENE_TITLE;
-        change_state(game.state, SCENE_SETTINGS, FADE_NOISE, 0.4);
+        go_to(SCENE_SETTINGS, NOISE_QUICK);
         play_sfx(game.sound, TAP_FAMILY);
     }
 }
@@ -89,8 +83,6 @@ void title_draw() {
     screen_button("go_to_quit", "Quit");
     close();
     draw();
-
-    draw_particles(game.render);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -113,12 +105,10 @@ static const FailureWords FAILURE_WORDS[BAR_COUNT] = {
 };
 
 // The failure and game-over screens open in silence but for their own sting: the mouth's tools
-// and its music stop (the next scene queues its own track).
+// stop with its music (their rows stop the music on entry).
 static void enter_with_sting(SoundName sting) {
-    clear_particles(game.render);
     for (SoundName loop : {SOUND_PULL, SOUND_DRILL, SOUND_DUST})
         stop_sfx(game.sound, SOUND_PATHS[loop]);
-    stop_music(game.sound);
     play_sfx(game.sound, SOUND_PATHS[sting]);
 }
 
@@ -128,14 +118,13 @@ void failure_update() {
         // The one way on is already chosen: Return or A takes it.
         request_focus("go_back_to_town");
     }
-    tick_screen();
+    game.scene_time += game.dt;
 
     // Back leaves the way the only button does.
     std::string_view pressed = menu_press();
     if (pressed == "go_back_to_town" || menu_action(ACTION_CANCEL)) {
-        change_state(game.state, SCENE_TOWN, FADE_NOISE, 0.4);
+        go_to(SCENE_TOWN, NOISE_QUICK);
         play_sfx(game.sound, TAP_FAMILY);
-        queue_music(game.sound, SOUND_PATHS[MUSIC_TOWN]);
     }
 }
 
@@ -185,8 +174,6 @@ void failure_draw() {
     screen_button("go_back_to_town", "Back to town");
     close();
     draw();
-
-    draw_particles(game.render);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,7 +185,7 @@ void gameover_update() {
         enter_with_sting(SOUND_GAMEOVER_STING);
         request_focus("go_to_menu");
     }
-    tick_screen();
+    game.scene_time += game.dt;
 
     std::string_view pressed = menu_press();
     if (pressed == "go_to_menu" || menu_action(ACTION_CANCEL)) {
@@ -206,9 +193,8 @@ void gameover_update() {
         // house is open again: a deserted town is the end of that game, not of every later one.
         wipe_collection();
         for (House& house : game.houses) house.closed = false;
-        change_state(game.state, SCENE_TITLE, FADE_NOISE, 1.0);
+        go_to(SCENE_TITLE, NOISE_SLOW);
         play_sfx(game.sound, TAP_FAMILY);
-        queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
     }
 }
 
@@ -231,8 +217,6 @@ void gameover_draw() {
     screen_button("go_to_menu", "Back to menu");
     close();
     draw();
-
-    draw_particles(game.render);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,11 +258,11 @@ void intro_update() {
         f64 covered = state.phase == PHASE_FADING_IN && state.duration > 0
                           ? 1 - state.timer / state.duration
                           : 0;
-        change_state(state, SCENE_MOUTH, FADE_NOISE, 3.0);
+        go_to(SCENE_MOUTH, NOISE_LONG);
         state.timer = covered * state.duration;
         return;
     }
-    if (game.scene_time >= INTRO_END_TIME) change_state(game.state, SCENE_MOUTH, FADE_NOISE, 3.0);
+    if (game.scene_time >= INTRO_END_TIME) go_to(SCENE_MOUTH, NOISE_LONG);
 }
 
 // The bedroom pictures are drawn straight from the sheet with their own frame sizes.

@@ -1,8 +1,9 @@
 // The settings scene: the settings page (every option of the settings record) and the controls
 // page (the eight bindings and their rebinding), with the 0.1 s cross fade between them.
 //
-//   Input     settings_update: the bindings reset asked for last frame, navigation and mouse,
-//             the page fade, then the page's own steps.
+//   Input     settings_update, once the scene has faded in (its entry scrolls back to the
+//             top): the bindings reset asked for last frame, navigation and mouse, the page
+//             fade, then the page's own steps.
 //   Drawing   settings_draw: the page tree (scroll panel, rows, bottom bar), then the page fade.
 //
 // Every change goes through the setting's apply callback at once; the file is written only
@@ -67,12 +68,13 @@ bool tag_in_row(std::string_view tag, std::string_view name) {
     return false;
 }
 
-bool action_pressed(Action action) {
-    return game.controls.actions[action].state == BUTTON_PRESSED;
-}
-
 void play(SoundName name) {
     play_sfx(game.sound, SOUND_PATHS[name]);
+}
+
+// A page change runs on the pages' own machine: the settings scene stays where it is.
+void turn_to(SettingsPage page) {
+    change_state(game.settings_pages, page, PAGE_CROSS.style, PAGE_CROSS.duration);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,8 +156,8 @@ void set_value(Setting& setting, i64 value) {
 }
 
 void update_setting(Setting& setting, std::string_view key, const MenuInput& in) {
-    bool left = action_pressed(ACTION_LEFT);
-    bool right = action_pressed(ACTION_RIGHT);
+    bool left = menu_action(ACTION_LEFT);
+    bool right = menu_action(ACTION_RIGHT);
     bool focused = tag_in_row(in.focus, key);
     switch (setting.kind) {
     case SETTING_KIND_SLIDER: {
@@ -192,32 +194,31 @@ void update_settings_page(const MenuInput& in) {
     // The "rebind_controls" button's callback asks for the page; the page machine is the game's.
     if (s.controls_page_requested) {
         s.controls_page_requested = false;
-        change_state(game.settings_pages, SETTINGS_PAGE_CONTROLS, FADE_CROSS, 0.1);
+        turn_to(SETTINGS_PAGE_CONTROLS);
     }
 
-    if (action_pressed(ACTION_RESET_SETTINGS) || in.pressed == "reset_button") {
+    if (menu_action(ACTION_RESET_SETTINGS) || in.pressed == "reset_button") {
         reset_to_defaults(s);
         play(SOUND_UI_CHANGE);
         apply_all(s);
     }
-    if (action_pressed(ACTION_CANCEL) || action_pressed(ACTION_MENU) ||
-        in.pressed == "back_button") {
+    if (menu_action(ACTION_CANCEL) || menu_action(ACTION_MENU) || in.pressed == "back_button") {
         game.settings_write_pending = true;
         reset_scroll("settings_scroll");
         clear_interaction(LAYN);
         play(SOUND_UI_BACK);
-        change_state(game.state, game.settings_return_scene, FADE_DITHER, 0.4);
+        go_to(game.settings_return_scene, DITHER_QUICK);
     }
 }
 
 void back_to_settings_page() {
-    change_state(game.settings_pages, SETTINGS_PAGE_SETTINGS, FADE_CROSS, 0.1);
+    turn_to(SETTINGS_PAGE_SETTINGS);
     play(SOUND_UI_BACK);
 }
 
 void update_controls_page(const MenuInput& in, bool rebind_cancelled) {
     Settings& s = game.settings;
-    bool accept = action_pressed(ACTION_ACCEPT);
+    bool accept = menu_action(ACTION_ACCEPT);
     for (int a = 0; a < ACTION_COUNT; ++a) {
         std::string_view name = ACTION_NAMES[a];
         bool activated = !in.pressed.empty() && in.pressed == joined("control_", name).view();
@@ -227,13 +228,13 @@ void update_controls_page(const MenuInput& in, bool rebind_cancelled) {
             play(SOUND_UI_REBIND);
         }
     }
-    if (action_pressed(ACTION_RESET_SETTINGS) || in.pressed == "reset_button") {
+    if (menu_action(ACTION_RESET_SETTINGS) || in.pressed == "reset_button") {
         s.reset_controls_pending = true;
         play(SOUND_UI_CHANGE);
     }
     // The Escape that cancelled a rebind must not also leave the page.
     if (rebind_cancelled) return;
-    if (action_pressed(ACTION_CANCEL) || action_pressed(ACTION_MENU) || in.pressed == "back_button")
+    if (menu_action(ACTION_CANCEL) || menu_action(ACTION_MENU) || in.pressed == "back_button")
         back_to_settings_page();
 }
 
@@ -450,8 +451,10 @@ void bottom_bar() {
 // ---------------------------------------------------------------------------------------------
 
 void settings_update() {
+    if (game.state.phase == PHASE_ENTERED) reset_scroll("settings_scroll");
+    // The menu answers only once its fade-in is over.
+    if (game.state.phase != PHASE_IDLE) return;
     Settings& s = game.settings;
-    const Controls& c = game.controls;
 
     // The cancelling Escape counts for this frame only, even when the frame ends early (no
     // focus and no bound action pressed): left for later, it would swallow the next back press.
@@ -466,11 +469,9 @@ void settings_update() {
         update_controls_cache(game.controls, s.control_cache);
     }
 
-    controller_navigation(LAYN, c.actions[ACTION_UP].state, c.actions[ACTION_DOWN].state,
-                          c.actions[ACTION_LEFT].state, c.actions[ACTION_RIGHT].state,
-                          c.actions[ACTION_ACCEPT].state);
-    update_mouse(LAYN, c.mouse[0], c.mouse[1], c.mouse_left, c.mouse_right, c.wheel);
-    clear_interactive_cache(LAYN);
+    // The page reads the interaction itself: a slider's drag and the pointer's place on a choice
+    // matter as well as the press.
+    navigate_menu();
 
     update_state(game.settings_pages, game.dt);
     if (game.settings_pages.phase == PHASE_ENTERED) {
@@ -481,9 +482,9 @@ void settings_update() {
     if (game.settings_pages.phase != PHASE_IDLE) return;
 
     MenuInput in = read_menu_input();
-    bool any_action = action_pressed(ACTION_LEFT) || action_pressed(ACTION_RIGHT) ||
-                      action_pressed(ACTION_ACCEPT) || action_pressed(ACTION_CANCEL) ||
-                      action_pressed(ACTION_MENU) || action_pressed(ACTION_RESET_SETTINGS);
+    bool any_action = menu_action(ACTION_LEFT) || menu_action(ACTION_RIGHT) ||
+                      menu_action(ACTION_ACCEPT) || menu_action(ACTION_CANCEL) ||
+                      menu_action(ACTION_MENU) || menu_action(ACTION_RESET_SETTINGS);
     if (in.focus.empty() && in.pressed.empty() && in.drag.empty() && !any_action) return;
 
     // A pending rebind waits for a key or button (the event step captures it); only the back

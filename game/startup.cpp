@@ -48,6 +48,7 @@ void bring_up_game() {
 
     init_vaskcontrols(game.input);
     init_state(game.state, game.render);
+    game.scene_rows = SCENE_ROWS;
     init_layout(game.render);
     game.layout = &LAYN;
     init_vasksettings(game.settings, game.render, game.input, game.sound);
@@ -60,8 +61,7 @@ void bring_up_game() {
 
     game.running = true;
     game.fullscreen_apply_pending = game.settings_write_pending = false;
-    change_state(game.state, SCENE_TITLE, FADE_DITHER, 0.4);
-    queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
+    go_to(SCENE_TITLE, DITHER_QUICK);
 
     set_default_bindings(game.default_controls);
     game.controls = game.default_controls;

@@ -104,9 +104,8 @@ static House* house_of_tag(std::string_view tag) {
 static void leave_town() {
     wipe_collection();
     game.leave_dialog_open = false;
-    change_state(game.state, SCENE_TITLE, FADE_NOISE, 1.0);
+    go_to(SCENE_TITLE, NOISE_SLOW);
     play_sfx(game.sound, TAP_FAMILY);
-    queue_music(game.sound, SOUND_PATHS[MUSIC_TITLE]);
 }
 
 static void open_leave_dialog() {
@@ -129,20 +128,20 @@ static void leave_dialog_update(std::string_view pressed) {
     }
 }
 
-void town_update(f64 dt) {
+void town_update() {
     if (game.state.phase == PHASE_ENTERED) {
-        clear_particles(game.render);
+        if (game.town_roll_due) refresh_town();
+        game.town_roll_due = false;
         game.current_house = nullptr;
         reset_pull(game.pull);
         game.leave_dialog_open = false;
     }
-    game.scene_time += dt;
-    update_particles(game.render, dt);
+    game.scene_time += game.dt;
 
     game.hovered_house = nullptr;
     if (!game.accept_input) return;
 
-    if (town_deserted()) change_state(game.state, SCENE_GAMEOVER, FADE_NOISE, 0.4);
+    if (town_deserted()) go_to(SCENE_GAMEOVER, NOISE_QUICK);
 
     std::string_view pressed = menu_press();
     if (game.leave_dialog_open) {
@@ -150,11 +149,10 @@ void town_update(f64 dt) {
         return;
     }
     if (pressed == "go_to_settings") {
-        game.settings_return_scene = SCENE_TOWN;
-        change_state(game.state, SCENE_SETTINGS, FADE_DITHER, 0.4);
+        go_to(SCENE_SETTINGS, DITHER_QUICK);
         play_sfx(game.sound, TAP_FAMILY);
     } else if (pressed == "go_to_collection") {
-        change_state(game.state, SCENE_COLLECTION, FADE_DITHER, 0.4);
+        go_to(SCENE_COLLECTION, DITHER_QUICK);
         play_sfx(game.sound, TAP_FAMILY);
     } else if (pressed == "go_to_menu" || menu_action(ACTION_CANCEL)) {
         // One stray click must not throw the collection away: ask first.
@@ -168,9 +166,8 @@ void town_update(f64 dt) {
     game.hovered_house = house;
     if (house && house_of_tag(pressed) == house) {
         setup_mouth(*house);
-        change_state(game.state, SCENE_INTRO, FADE_NOISE, 3.0);
+        go_to(SCENE_INTRO, NOISE_LONG);
         play_sfx(game.sound, TAP_FAMILY);
-        queue_music(game.sound, SOUND_PATHS[MUSIC_BEDROOM]);
     }
 }
 
@@ -407,6 +404,4 @@ void town_draw() {
         draw_leave_dialog();
     else if (game.hovered_house)
         draw_trait_tooltip(*game.hovered_house);
-
-    draw_particles(game.render);
 }

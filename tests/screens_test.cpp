@@ -1,8 +1,9 @@
 // The screens around the play, run frame by frame: the title's Begin into the town with the
-// fade timings, a house through the bedroom into the mouth, the failure texts for each full bar
-// and the game-over screen's way back to the title.
+// fade timings, a house through the bedroom into the mouth, the failure texts for each full bar,
+// the game-over screen's way back to the title, and the track each way between scenes asks for.
 #include "game_support.h"
 
+#include <functional>
 #include <vector>
 
 using namespace vask;
@@ -108,20 +109,6 @@ TEST(Title, BeginStartsANewRunAndFadesToTheTown) {
     EXPECT_EQ(game.sound.queued_music.view(), SOUND_PATHS[MUSIC_TOWN]);
     EXPECT_TRUE(contains(game.sound, family_key(TAP_FAMILY[0]).view())) << "no tap";
     EXPECT_EQ(renders_to_measure(left_over), 1) << "the text cache was not cleared";
-    // Reseeded from the clock: the town is not the one the old state rolls.
-    House rolled[HOUSE_COUNT];
-    std::copy(std::begin(game.houses), std::end(game.houses), rolled);
-    random_state = RANDOM_DEFAULT_STATE;
-    refresh_town();
-    int differences = 0;
-    for (int i = 0; i < HOUSE_COUNT; ++i)
-        for (int t = 0; t < 3; ++t) differences += rolled[i].traits[t] != game.houses[i].traits[t];
-    EXPECT_GT(differences, 0) << "the generator was not reseeded";
-    // The town was rolled for the new run.
-    EXPECT_EQ(game.houses[1].x, 96);
-    EXPECT_GE(game.houses[1].traits[0], TRAIT_CHILD);
-    EXPECT_LE(game.houses[1].traits[0], TRAIT_ELDER);
-
     // 1.0 s of fade-out, one frame entered, 1.0 s of fade-in.
     std::vector<Moment> seen;
     for (int frame = 0; frame < 17; ++frame) {
@@ -134,6 +121,20 @@ TEST(Title, BeginStartsANewRunAndFadesToTheTown) {
     for (int i = 0; i < 8; ++i) expected.push_back({SCENE_TOWN, PHASE_FADING_IN});
     expected.push_back({SCENE_TOWN, PHASE_IDLE});
     ASSERT_EQ(describe(seen), describe(expected));
+
+    // The town the run entered was rolled for it.
+    House rolled[HOUSE_COUNT];
+    std::copy(std::begin(game.houses), std::end(game.houses), rolled);
+    EXPECT_EQ(rolled[1].x, 96);
+    EXPECT_GE(rolled[1].traits[0], TRAIT_CHILD);
+    EXPECT_LE(rolled[1].traits[0], TRAIT_ELDER);
+    // Reseeded from the clock: the town is not the one the old state rolls.
+    random_state = RANDOM_DEFAULT_STATE;
+    refresh_town();
+    int differences = 0;
+    for (int i = 0; i < HOUSE_COUNT; ++i)
+        for (int t = 0; t < 3; ++t) differences += rolled[i].traits[t] != game.houses[i].traits[t];
+    EXPECT_GT(differences, 0) << "the generator was not reseeded";
 }
 
 TEST(Title, PressesDuringAFadeDoNothing) {
@@ -640,6 +641,86 @@ TEST(EndScreens, SilenceTheMouthAndPlayTheirOwnSting) {
         }
         EXPECT_EQ(game.sound.current_music, nullptr) << "the mouth's music plays on";
         EXPECT_EQ(game.sound.loop_count, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The music of each way between scenes
+// ---------------------------------------------------------------------------------------------
+
+// The track a scene plays is asked for as the old scene starts to fade, so the old track fades
+// out under it; the settings and the collection play on what played before them, and the mouth
+// asks for its own once entered.
+TEST(SceneMusic, EachWayAsksForTheTrackOfTheSceneItLeadsTo) {
+    bring_up_game_for_tests();
+    reset_run();
+    random_seed(5);
+    refresh_town();
+    const Vec2i rest{470, 150};
+    auto settings_from = [](Scene scene, const char* tag) {
+        enter_idle(scene);
+        press(centre_of(tag));
+        ASSERT_TRUE(run_until_idle_in(SCENE_SETTINGS));
+        step();
+    };
+    auto key_press = [] {
+        script.keys[SDL_SCANCODE_ESCAPE] = 1;
+        step();
+        script.keys[SDL_SCANCODE_ESCAPE] = 0;
+    };
+    struct Case {
+        const char* way;
+        std::function<void()> start;
+        std::function<void()> leave; // ends in the frame of the press
+        const char* track;           // "" when none is asked for
+    };
+    const Case cases[] = {
+        {"Begin", [] { enter_idle(SCENE_TITLE); }, [] { press(centre_of("go_to_town")); },
+         SOUND_PATHS[MUSIC_TOWN]},
+        {"the title's settings", [] { enter_idle(SCENE_TITLE); },
+         [] { press(centre_of("go_to_settings")); }, ""},
+        {"back from the title's settings", [&] { settings_from(SCENE_TITLE, "go_to_settings"); },
+         key_press, ""},
+        {"the town's settings", [] { enter_idle(SCENE_TOWN); },
+         [] { press(centre_of("go_to_settings")); }, ""},
+        {"back from the town's settings", [&] { settings_from(SCENE_TOWN, "go_to_settings"); },
+         key_press, ""},
+        {"the collection", [] { enter_idle(SCENE_TOWN); },
+         [] { press(centre_of("go_to_collection")); }, ""},
+        {"back from the collection", [] { enter_idle(SCENE_COLLECTION); }, key_press, ""},
+        {"leaving the town", [] { enter_idle(SCENE_TOWN); },
+         [] {
+             press(centre_of("go_to_menu"));
+             step();
+             press(centre_of("leave_go"));
+         },
+         SOUND_PATHS[MUSIC_TITLE]},
+        {"the visit's way back", [&] { visit_plain_adult(3, rest); },
+         [] { press(centre_of("go_back_to_town")); }, SOUND_PATHS[MUSIC_TOWN]},
+        {"the pause menu's settings",
+         [&] {
+             visit_plain_adult(3, rest);
+             tap_key_with_event(SDL_SCANCODE_ESCAPE);
+         },
+         [] { press(centre_of("pause_settings")); }, ""},
+        {"leaving the visit from its pause menu",
+         [&] {
+             visit_plain_adult(3, rest);
+             tap_key_with_event(SDL_SCANCODE_ESCAPE);
+         },
+         [] { press(centre_of("pause_leave")); }, SOUND_PATHS[MUSIC_TOWN]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::memset(&script, 0, sizeof script);
+        if (game.paused) resume_visit();
+        c.start();
+        game.sound.queued_music = SoundKey{};
+        c.leave();
+        EXPECT_EQ(game.state.phase, PHASE_FADING_OUT) << "no scene was left";
+        EXPECT_EQ(game.sound.queued_music.view(), std::string_view(c.track));
+        script.left = false;
+        step();
     }
 }
 

@@ -2,6 +2,7 @@
 // and frames of the running town scene (hit boxes, the deserted check, the menu button).
 #include "game_support.h"
 
+#include <functional>
 #include <vector>
 
 using namespace vask;
@@ -793,6 +794,66 @@ TEST(TownDraw, TheHoveredHouseGlowsAndAClosedHouseIsDark) {
     // The board, centred 10 pixels right of and 24 below the house's centre: light wood among
     // the dark.
     EXPECT_GT(light_in(house.x - 4, house.y + 20, 28, 8).wood, 40) << "no CLOSED board";
+}
+
+// ---------------------------------------------------------------------------------------------
+// When the sleepers are rolled afresh
+// ---------------------------------------------------------------------------------------------
+
+// A new run and the end of a visit roll the town as it is entered; the ways back from the screens
+// beside it (its settings, the collection, a failed visit's screen) find it as it was left.
+TEST(TownEntry, ANewRunAndTheEndOfAVisitRollTheSleepersAfresh) {
+    bring_up_game_for_tests();
+    struct Case {
+        const char* way;
+        std::function<void()> start; // idle in the scene the town is entered from
+        std::function<void()> leave;
+        bool rolled;
+    };
+    auto idle_in = [](Scene scene) {
+        script.mouse = {470, 10};
+        enter_scene(scene);
+        ASSERT_TRUE(run_until_idle_in(scene));
+        step();
+    };
+    auto visit = [] { visit_plain_adult(3, {470, 150}); };
+    const Case cases[] = {
+        {"Begin on the title", [&] { idle_in(SCENE_TITLE); },
+         [] { hand_click(layout_centre("go_to_town")); }, true},
+        {"the visit's way back", visit, [] { hand_click(layout_centre("go_back_to_town")); }, true},
+        {"leaving the visit from its pause menu", visit,
+         [] {
+             tap_key_with_event(SDL_SCANCODE_ESCAPE);
+             hand_click(layout_centre("pause_leave"));
+         },
+         true},
+        {"back from the failure screen", [&] { idle_in(SCENE_FAILURE); },
+         [] { tap_key(SDL_SCANCODE_ESCAPE); }, false},
+        {"back from the collection", [&] { idle_in(SCENE_COLLECTION); },
+         [] { tap_key(SDL_SCANCODE_ESCAPE); }, false},
+        {"back from the town's settings",
+         [&] {
+             idle_in(SCENE_TOWN);
+             hand_click(layout_centre("go_to_settings"));
+             ASSERT_TRUE(run_until_idle_in(SCENE_SETTINGS));
+             step();
+         },
+         [] { tap_key(SDL_SCANCODE_ESCAPE); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::memset(&script, 0, sizeof script);
+        reset_houses();
+        c.start();
+        // Marked as no roll leaves a house: the roll places house 1 at x 96 with an age.
+        reset_houses();
+        game.houses[1].x = -1;
+        c.leave();
+        ASSERT_TRUE(run_until_idle_in(SCENE_TOWN));
+        EXPECT_EQ(game.houses[1].x, c.rolled ? 96 : -1);
+        EXPECT_EQ(game.houses[1].traits[0] != 0, c.rolled);
+        EXPECT_FALSE(game.town_roll_due) << "the town entered did not take its roll";
+    }
 }
 
 } // namespace
