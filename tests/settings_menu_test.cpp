@@ -527,7 +527,7 @@ TEST_F(SettingsMenu, TargetFpsWithoutARefreshRateShowsItsRateAndStays) {
     ASSERT_EQ(fps.value, 1);
     const Element* e = element("choice_target_fps");
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->text, "60 FPS");
+    EXPECT_EQ(e->text, "60 FPS, Hz unknown") << "the page says why it cannot be changed";
     click_tag("choice_target_fps", 10);
     click_tag("choice_target_fps", 100);
     const InteractiveRecord* row = record("target_fps");
@@ -541,7 +541,7 @@ TEST_F(SettingsMenu, TargetFpsWithoutARefreshRateShowsItsRateAndStays) {
     EXPECT_EQ(fps.value, 1);
     EXPECT_EQ(setting(SETTING_VSYNC).value, 1) << "nothing was chosen, so vsync stays on";
     EXPECT_TRUE(played.empty());
-    EXPECT_EQ(element("choice_target_fps")->text, "60 FPS");
+    EXPECT_EQ(element("choice_target_fps")->text, "60 FPS, Hz unknown");
 }
 
 // ---------------------------------------------------------------------------------------------
