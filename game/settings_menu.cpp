@@ -268,12 +268,11 @@ void row_label(std::string_view name) {
 ShortText choice_text(const Setting& setting, SettingId id) {
     std::string_view label = setting_label(setting);
     if (label.empty() && id == SETTING_TARGET_FPS) {
+        // Only a display that reports no usable rate prunes the rate chosen (the file's value is
+        // clamped to the labels otherwise): the row shows the rate paced to, and why it cannot
+        // be changed.
         i64 index = std::clamp<i64>(setting.value, 0, REFRESH_RATE_COUNT - 1);
-        // A display that reports no usable rate leaves nothing to choose: the rate shown is the
-        // one paced to, and the page says why it cannot be changed.
-        if (setting.choices[0].empty())
-            return printed("%lld FPS, Hz unknown", REFRESH_RATES[index]);
-        return printed("%lld FPS", REFRESH_RATES[index]);
+        return printed("%lld FPS, Hz unknown", REFRESH_RATES[index]);
     }
     return joined("", label);
 }
