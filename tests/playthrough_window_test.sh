@@ -45,6 +45,8 @@ FEAR=144,82,188 PAIN=205,39,44 LUCIDITY=248,197,58 WHITE=255,255,255
 MESSAGE_BOX=(140 114 200 32)   # the pull message, centred on the canvas
 TOOLBAR=(140 228 200 28)
 TOWN_STILL=(190 225 100 40)    # the collection button: the sleepers' signs above the houses bob
+COLLECTION_TOP_ROWS=(60 56 360 180)  # the first two rows of tiles, the list scrolled to its top
+COLLECTION_END_ROWS=(60 0 360 215)   # the last two, the list scrolled to its end
 
 house_x() { local c=$(($1 % 6)) r=$(($1 / 6)); echo $((96 * c + (r == 1 ? 48 : 0))); }
 house_y() { echo $((64 * ($1 / 6) + 60)); }
@@ -90,6 +92,17 @@ calm_down() {
 # The bedroom's corners are not dark either, so the mouth is known by its bars' frames.
 in_mouth() { [ "$(wl_pixel "$1" 66 27)" = "$LUCIDITY" ] && [ "$(wl_pixel "$1" 310 27)" = "$FEAR" ]; }
 title_drawn() { wl_drawn "$1" 8; }
+# The collection's tiles do not fit on one screen. Shoots NAME-end with the list scrolled to its
+# end (well past it, so any two runs stop at the same place), then scrolls back to the top, where
+# the heading is checked, and where the list is when the collection is opened again.
+collection_end() {
+  wl_move "${PARK[@]}"
+  wl_wheel 5 40
+  wl_still "$1-end" 10 2 || fail "the collection does not hold still at the end of its list"
+  wl_wheel 4 40
+  wl_still "$1-top" 10 2 || fail "the collection does not hold still back at the top of its list"
+  wl_alike "$1" "$1-top" 100 || fail "the collection did not scroll back to the top of its list"
+}
 arrive() {
   local test=$1 name=$2 limit=$3; shift 3
   wl_until "$name" "$limit" "$test" "$name" && wl_still "$name" "$limit" 2 "$@"
@@ -279,6 +292,7 @@ step "the collection is empty at first"
 wl_press "${TOWN_COLLECTION[@]}"
 wl_move "${PARK[@]}"
 wl_arrive collection-empty town-first 10 100000 || fail "the collection button did not open the collection"
+collection_end collection-empty
 wl_press "${COLLECTION_BACK[@]}"
 wl_move "${TOWN_NOWHERE[@]}"
 wl_arrive town-back collection-empty 10 100000 "${TOWN_STILL[@]}" || fail "the collection's back button did not lead to the town"
@@ -320,7 +334,11 @@ wl_move "${PARK[@]}"
 wl_arrive collection-one town-after-pull 10 100000 || fail "the collection button did not open the collection"
 [ "$(wl_diff collection-empty collection-one 300 10 170 40)" -gt 100 ] || fail "the collection's percentage still reads 0.0%"
 [ "$(wl_diff collection-empty collection-one 0 10 300 40)" -gt 100 ] || fail "the collection's title did not change"
-[ "$(wl_diff collection-empty collection-one 60 56 360 180)" -gt 500 ] || fail "every tile still shows the silhouette"
+collection_end collection-one
+# A pulled kind may sit in any of the four rows: the top shows the first two, the end the last two.
+[ "$(wl_diff collection-empty collection-one "${COLLECTION_TOP_ROWS[@]}")" -gt 500 ] ||
+  [ "$(wl_diff collection-empty-end collection-one-end "${COLLECTION_END_ROWS[@]}")" -gt 500 ] ||
+  fail "every tile still shows the silhouette"
 wl_press "${COLLECTION_BACK[@]}"
 wl_move "${TOWN_NOWHERE[@]}"
 wl_arrive town-back collection-one 10 100000 "${TOWN_STILL[@]}" || fail "the collection's back button did not lead to the town"

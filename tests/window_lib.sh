@@ -197,12 +197,12 @@ wl_col() {
   wl_colours "$1" "1x$((n * wl_scale))+$(($2 * wl_scale + wl_scale / 2))+$(($3 * wl_scale))" "1x${n}"
 }
 
-# The settings page. Scrolls the panel under the pointer to one end with the wheel (button 4 up,
-# 5 down).
-wl_scroll_panel() {
-  wl_move 240 150; sleep 0.1
-  for _ in $(seq 15); do xdotool click "$1"; sleep 0.05; done
+# Turns the wheel under the pointer (button 4 up, 5 down), TIMES notches (15 by default).
+wl_wheel() {
+  for _ in $(seq "${2:-15}"); do xdotool click "$1"; sleep 0.05; done
 }
+# The settings page. Scrolls the panel under the pointer to one end with the wheel.
+wl_scroll_panel() { wl_move 240 150; sleep 0.1; wl_wheel "$1"; }
 # Sliders are found by the dark middle line of their track, which passes x = 252 in the column.
 wl_track=61,42,53
 # Sets slider_rows to the canvas rows of the visible sliders, top to bottom.
