@@ -10,11 +10,6 @@ wl_build=$1 wl_name=displays_window
 # shellcheck source-path=SCRIPTDIR source=window_lib.sh
 source "$(dirname "$0")/window_lib.sh"
 
-BEGIN_BUTTON=(66 134)
-TOWN_MENU=(28 28)
-TOWN_SETTINGS=(452 28)
-LEAVE_BUTTON=(264 145) # "Leave" in the dialog the menu button opens
-PARK=(240 92) # between the first two rows of houses: over no button
 # Canvas areas inside the town's three corner buttons (the houses around them are rolled anew).
 CORNERS=("12 12 32 32" "436 12 32 32" "210 238 60 20")
 
@@ -28,7 +23,7 @@ press_canvas() {
   xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.1
 }
 park() {
-  xdotool mousemove --window "$wl_wid" $((ox + PARK[0] * f)) $((oy + PARK[1] * f))
+  xdotool mousemove --window "$wl_wid" $((ox + TOWN_NOWHERE[0] * f)) $((oy + TOWN_NOWHERE[1] * f))
 }
 # Shot NAME of the window, and NAME-canvas: the canvas cut out and brought back to 480 x 272.
 canvas_shot() {

@@ -14,8 +14,6 @@ source "$(dirname "$0")/window_lib.sh"
 # The installed copy is made read-only below; it must still be removable afterwards.
 trap 'chmod -R u+w "$wl_work" 2>/dev/null; wl_cleanup' EXIT
 
-SETTINGS_BUTTON=(72 173) # on the title
-PARK=(10 150)            # beside the settings column: hovers no row
 setting() { sed -n "s/^$1 //p" "$2"; }
 
 # Root ignores file permissions: the installed copy then runs as an unprivileged user.

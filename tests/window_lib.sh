@@ -1,7 +1,8 @@
 # Shared helpers for the real-window tests: a private Xvfb display, a private copy of the game
 # (so its settings file and errors.txt belong to the test), input through XTEST the way a
 # player's devices deliver it, and screenshots read on the 480 x 272 canvas grid.
-# Source it after setting wl_name (the test's name, used for the failure folder) and wl_build.
+# Source it after setting wl_name (the test's name, used for the failure folder) and wl_build;
+# it brings window_game.sh, what the scripts know of the game's screens, along.
 # It sets wl_settings (the copy's settings file) and, after wl_wait_exit, wl_exit.
 # Needs xvfb, xdotool and imagemagick.
 # shellcheck disable=SC2034,SC2154  # variables shared with the sourcing test
@@ -154,9 +155,6 @@ wl_count() {
   convert "$wl_shots/$1.png" -crop "$g" +repage -sample "$5x$6!" -fill black +opaque "rgb($2)" \
     -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h+0.5)]\n" info:
 }
-# The title never stands still (its stars twinkle, the hand's fingers curl): it has come to rest
-# when its menu column, where a star or two may twinkle, stays within this many pixels.
-WL_TITLE_STILL=(40 120 100 110 200)
 # Waits until the window stops changing inside a rectangle (a fade or a slide has ended), at most
 # LIMIT seconds of wall clock; the last shot is left as NAME.
 wl_settle() { wl_still "$1" "$2" 1 "${@:3}"; }
@@ -313,3 +311,6 @@ wl_until_setting() {
     sleep 0.1
   done
 }
+
+# shellcheck source-path=SCRIPTDIR source=window_game.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window_game.sh"
