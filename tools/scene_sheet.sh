@@ -14,8 +14,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 wl_build=$(cd "${1:-$root/build}" && pwd)
 out=$(realpath -m "${2:-$root/docs/scenes.png}")
 wl_name=scene_sheet
-# shellcheck source=../tests/window_lib.sh
-source "$root/tests/window_lib.sh"
+# shellcheck source=../tests/support/window_lib.sh
+source "$root/tests/support/window_lib.sh"
 
 # The bar a failure screen names first, by the colour of its verdict. The button's frame shares
 # the Fear colour and the closed sign's letters the Pain colour, so only the texts above the

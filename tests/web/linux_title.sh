@@ -6,8 +6,8 @@
 set -u
 wl_build=$1 wl_name=web_linux_title
 out=$2
-# shellcheck source-path=SCRIPTDIR source=../window_lib.sh
-source "$(dirname "$0")/../window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 wl_copy_game
 wl_start_display 1280 720

@@ -12,8 +12,8 @@
 set -u
 zip=$1 wl_build=$2 wl_name=windows_window
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=../window_lib.sh
-source "$here/../window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$here/../support/window_lib.sh"
 wine_run=$here/../../tools/wine_run.sh
 
 # A fresh copy of the zip's folder in DIR.

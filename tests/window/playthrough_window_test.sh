@@ -10,8 +10,8 @@
 # usage: playthrough_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=playthrough_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 declare -A closed=()
 

@@ -6,8 +6,8 @@
 # usage: settings_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=settings_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 # Opens the settings from the title and scrolls the panel to its end, where the volumes are.
 open_settings_scrolled() {

@@ -13,8 +13,8 @@
 # usage: keyboard_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=keyboard_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 # Pixels of the canvas colour: the collection has many, the town and a mouth few.
 background_pixels() { wl_count "$1" "$BACKGROUND" 0 0 480 272; }

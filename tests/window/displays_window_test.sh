@@ -7,8 +7,8 @@
 # usage: displays_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=displays_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 # Canvas areas inside the town's three corner buttons (the houses around them are rolled anew).
 CORNERS=("12 12 32 32" "436 12 32 32" "210 238 60 20")

@@ -8,8 +8,8 @@
 # usage: player_files_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=player_files_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 # The installed copy is made read-only below; it must still be removable afterwards.
 trap 'chmod -R u+w "$wl_work" 2>/dev/null; wl_cleanup' EXIT

@@ -9,8 +9,8 @@
 # usage: display_move_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=display_move_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 SAVED='button_style 0
 analog_deadzone 20
