@@ -25,7 +25,7 @@ LEAVE_BUTTON=(264 145)         # "Leave" in that box
 PLAYABLE=(1 2 3 4 6 7 8 9 10 13 14 15 16)
 house_x() { local c=$(($1 % 6)) r=$(($1 / 6)); echo $((96 * c + (r == 1 ? 48 : 0))); }
 house_y() { echo $((64 * ($1 / 6) + 60)); }
-# Every page and scene with a way back has it in the top left corner: the mouth, the collection.
+# The back button of the mouth and of the collection, in the top left corner.
 BACK_BUTTON=(28 28)
 # Left of every column and list: the pointer there hovers nothing.
 PARK=(10 150)
