@@ -51,6 +51,7 @@ wl_copy_game() {
     fail "cannot copy the game from $wl_build"
   fi
   rm -f "$wl_work/game/assets/settings.qarn" "$wl_work/game/errors.txt"
+  wl_settings=$wl_work/game/assets/settings.qarn
 }
 wl_settings=
 # Xvfb picks a free display itself and names it: two tests starting at once never share one.
@@ -81,7 +82,8 @@ wl_start_game() {
   wl_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
   [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$wl_work/game/out-$wl_run.txt")"
   local w
-  w=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+  w=$(wl_window_size)
+  w=${w%x*}
   wl_scale=$((w / 480))
   [ "$wl_scale" -ge 1 ] || fail "window of width $w is narrower than the canvas"
   wl_settings=$wl_work/game/assets/settings.qarn
@@ -90,6 +92,9 @@ wl_start_game() {
 }
 
 wl_alive() { kill -0 "$wl_game" 2>/dev/null || fail "the game ended unexpectedly: $(tail -n 5 "$wl_work/game/out-$wl_run.txt")"; }
+
+# The size of the game's window as WxH, for example 960x544.
+wl_window_size() { xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: //p'; }
 
 # Waits for the game to end by itself; echoes its exit status.
 wl_wait_exit() {
@@ -100,6 +105,13 @@ wl_wait_exit() {
   wl_exit=$?
   wl_game='' wl_wid=''
   return 0
+}
+
+# Ends the game as the desktop does (TERM), which must end it with 0 within 10 s.
+wl_stop_game() {
+  kill -TERM "$wl_game"
+  wl_wait_exit 10 || fail "the game did not end after TERM"
+  [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after TERM"
 }
 
 # Input, in canvas pixels. The pointer lands on the middle of the canvas pixel.

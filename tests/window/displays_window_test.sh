@@ -58,8 +58,6 @@ settle_canvas() {
   done
   return 1
 }
-window_size() { xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: //p'; }
-stop_game() { kill -TERM "$wl_game" 2>/dev/null; wait "$wl_game" 2>/dev/null; wl_game='' wl_wid=''; }
 start_with() {
   wl_copy_game
   printf '%b' "$1" >"$wl_work/game/assets/settings.qarn"
@@ -73,7 +71,7 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   step "$screen: windows"
   wl_start_display_sized "$W" "$H"
   start_with "window_scale $((full - 1))\n"
-  size=$(window_size)
+  size=$(wl_window_size)
   [ "$size" = "$((480 * full))x$((272 * full))" ] ||
     fail "the largest offered scale ($full) gives a window of $size on $screen"
   # The same town, windowed: the reference for what fullscreen must show of it.
@@ -82,19 +80,19 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   settle_canvas title 15 || fail "the title never settled"
   press_canvas "${BEGIN_BUTTON[@]}"; park
   wait_for_change town-window title 20000 15 || fail "Begin did not lead to the town in a window"
-  stop_game
+  wl_stop_game
   # One step past the offered scales: the window still fits.
   start_with "window_scale $full\n"
-  size=$(window_size)
+  size=$(wl_window_size)
   w=${size%x*} h=${size#*x}
   [ "$w" -le "$W" ] && [ "$h" -le "$H" ] || fail "a stored scale $((full + 1)) gives $size on $screen"
-  stop_game
+  wl_stop_game
 
   step "$screen: fullscreen"
   wl_start_openbox
   start_with "fullscreen 1\n"
-  for _ in $(seq 100); do [ "$(window_size)" = "$screen" ] && break; sleep 0.1; done
-  [ "$(window_size)" = "$screen" ] || fail "fullscreen window is $(window_size) on $screen"
+  for _ in $(seq 100); do [ "$(wl_window_size)" = "$screen" ] && break; sleep 0.1; done
+  [ "$(wl_window_size)" = "$screen" ] || fail "fullscreen window is $(wl_window_size) on $screen"
   # Centred to the desktop pixel.
   place_canvas "$full" $(((W - 480 * full) / 2)) $(((H - 272 * full) / 2))
   canvas_shot title-full
@@ -120,7 +118,7 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   wait_for_change town-again back-to-title 20000 15 || fail "Begin did not lead back to the town"
   press_canvas "${TOWN_SETTINGS[@]}"; park
   wait_for_change settings town-again 20000 15 || fail "the town's settings button did nothing"
-  stop_game
+  wl_stop_game
   kill "$wl_wm" 2>/dev/null; wait "$wl_wm" 2>/dev/null
   kill "$wl_xpid" 2>/dev/null; wait "$wl_xpid" 2>/dev/null
   wl_xpid='' wl_wm=''

@@ -106,7 +106,7 @@ wl_wid=$(find_window '^Gumshade$' 90)
 [ -n "$wl_wid" ] || fail "no window titled Gumshade: $(cat "$wl_work/win/out.txt" "$wl_work/win/err.txt")"
 # The window opens at the canvas size and takes the settings file's scale a moment later.
 for _ in $(seq 50); do
-  geometry=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: //p')
+  geometry=$(wl_window_size)
   [ "$geometry" = 960x544 ] && break
   sleep 0.2
 done
