@@ -79,8 +79,13 @@ wl_start_game() {
   wl_run=$((wl_run + 1))
   "$wl_work/game/gumshade" >"$wl_work/game/out-$wl_run.txt" 2>&1 &
   wl_game=$!
+  wl_await_window "$wl_work/game/out-$wl_run.txt"
+}
+# Waits for the window of the game just started as wl_game and reads its scale; OUT is the file
+# of the game's output, shown when no window comes.
+wl_await_window() {
   wl_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
-  [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$wl_work/game/out-$wl_run.txt")"
+  [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$1")"
   local w
   w=$(wl_window_size)
   w=${w%x*}

@@ -20,16 +20,6 @@ source "$(dirname "$0")/../support/window_lib.sh"
 background_pixels() { wl_count "$1" "$BACKGROUND" 0 0 480 272; }
 # The mouth has come in: its Lucidity bar is drawn in full.
 is_mouth() { [ "$(wl_count "$1" "$LUCIDITY" "${BARS[@]}")" -gt 150 ]; }
-# Takes shots until TEST accepts the latest, at most LIMIT seconds: wait_until NAME LIMIT TEST.
-wait_until() {
-  local name=$1 limit=$2 test=$3
-  for _ in $(seq $((limit * 2))); do
-    wl_shot "$name"
-    "$test" "$name" && return 0
-    sleep 0.5
-  done
-  fail "$name: not shown after ${limit}s"
-}
 
 ground_pixels() { wl_count "$1" "$GROUND" 0 0 480 272; }
 # Takes shots until the town is shown, its fade over, at most LIMIT seconds: its ground covers
@@ -112,7 +102,7 @@ for _ in $(seq 12); do
   is_mouth mouth && { skipped=1; break; }
 done
 [ -n "$skipped" ] || fail "keys did not skip the bedroom: no mouth within 6 s of the first"
-wait_until mouth 10 is_mouth
+wl_until mouth 10 is_mouth mouth || fail "mouth: not shown after 10s"
 wl_settle mouth 10 "${TOOLBAR[@]}" || fail "the tool bar never came to rest"
 
 step "a tool taken by its number key and put down by it"

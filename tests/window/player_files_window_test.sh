@@ -29,12 +29,7 @@ start_as_player() {
   env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$1" "${as_player[@]}" "$wl_work/game/gumshade" \
     >"$wl_out/out-$wl_run.txt" 2>&1 &
   wl_game=$!
-  wl_wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
-  [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$wl_out/out-$wl_run.txt")"
-  local w
-  w=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-  wl_scale=$((w / 480))
-  wl_focus
+  wl_await_window "$wl_out/out-$wl_run.txt"
 }
 
 # From the title: open the settings, scroll to the volumes, and find the music slider's row

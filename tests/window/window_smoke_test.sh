@@ -35,10 +35,7 @@ grep -q "^window_scale 1$" "$wl_settings" || fail "no settings file written at s
 # desktop, at a whole scale of the canvas.
 step "window_scale 9"
 sed -i 's/^window_scale .*/window_scale 9/' "$wl_settings"
-wl_run=2
-"$game/gumshade" >"$game/out-2.txt" 2>&1 & wl_game=$!
-wl_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
-[ -n "$wl_wid" ] || fail "no window with window_scale 9: $(cat "$game/out-2.txt")"
+wl_start_game
 # Sized once the title is up: wait for the first fade's end by waiting for the size to hold.
 last='' same=0
 for _ in $(seq 200); do
