@@ -14,65 +14,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 wl_build=$(cd "${1:-$root/build}" && pwd)
 out=$(realpath -m "${2:-$root/docs/scenes.png}")
 wl_name=scene_sheet
-# shellcheck source=../tests/window_lib.sh
-source "$root/tests/window_lib.sh"
+# shellcheck source=../tests/support/window_lib.sh
+source "$root/tests/support/window_lib.sh"
 
-# Where things are on the 480 x 272 canvas.
-BEGIN_BUTTON=(66 134)
-TOWN_NOWHERE=(240 92)          # between the first two rows of houses
-TOWN_COLLECTION=(240 240)
-TOWN_SETTINGS=(452 28)
-BACK=(28 28)                   # the back button of the mouth and the collection
-REBIND_ROW=(150 105)           # "rebind controls" on the settings page, scrolled to its top
-PARK=(10 150)
-TOWN_STILL=(190 225 100 40)    # the collection button: the sleepers' signs above the houses bob
-TOOLBAR=(140 228 200 28)
-declare -A TOOL_X=([dust]=152 [hook]=195 [needle]=240 [drill]=284 [pliers]=328)
-TOOL_Y=241
-TOP_LIP=(240 60)
-BOTTOM_LIP=(240 200)
-GUMS=(400 80)
-DUST_SPOT=(400 130)
-SOCKET_X=(158 190 223 257 290 322)
-UPPER_Y=(99 97 95 95 97 99)
-LOWER_Y=(172 174 176 176 174 172)
-SOCKET_ORDER=(3 2 4 1 0 5)
-BAR_ROW=27
-declare -A BAR_X=([lucidity]=68 [pain]=190 [fear]=312)
-BAR_EMPTY=26,21,22
-BACKGROUND=14,12,12 WHITE=255,255,255
-declare -A VERDICT=([lucidity]=248,197,58 [pain]=205,39,44 [fear]=144,82,188)
-MESSAGE_BOX=(140 114 200 32)
-PLAYABLE=(1 2 3 4 6 7 8 9 10 13 14 15 16)
-house_x() { local c=$(($1 % 6)) r=$(($1 / 6)); echo $((96 * c + (r == 1 ? 48 : 0))); }
-house_y() { echo $((64 * ($1 / 6) + 60)); }
-
-# --- what the screen shows -------------------------------------------------------------------
-bar_fill() { wl_row "$1" "$BAR_ROW" "${BAR_X[$2]}" $((BAR_X[$2] + 99)) | grep -vcx "$BAR_EMPTY"; }
-# The mouth covers the whole canvas with the face; every other scene leaves the top corners dark.
-left_mouth() { [ "$(wl_pixel "$1" 2 2)" = "$BACKGROUND" ] && [ "$(wl_pixel "$1" 477 2)" = "$BACKGROUND" ]; }
-in_mouth() { [ "$(wl_pixel "$1" 66 27)" = "${VERDICT[lucidity]}" ] && [ "$(wl_pixel "$1" 310 27)" = "${VERDICT[fear]}" ]; }
-floor_drawn() { [ "$(wl_count "$1" "$BACKGROUND" 0 150 480 122)" -lt 2000 ]; }
-title_drawn() { wl_drawn "$1" 8; }
-# A tooth of plain bone at a socket; any tooth at all (a missing socket shows the dark mouth).
-plain_tooth() {
-  local shot=$1 x=$2 y=$3 dy c offsets=(0 7 14)
-  [ "$y" -gt 136 ] && offsets=(-14 -7 0)
-  for dy in "${offsets[@]}"; do
-    c=$(wl_pixel "$shot" "$x" $((y + dy)))
-    awk -v c="$c" 'BEGIN { split(c, p, ","); exit !(p[1] >= 200 && p[2] >= 185 && p[3] >= 160) }' || return 1
-  done
-}
-some_tooth() { awk -v c="$(wl_pixel "$1" "$2" "$3")" 'BEGIN { split(c, p, ","); exit !(p[1] + p[2] + p[3] > 300) }'; }
 # The bar a failure screen names first, by the colour of its verdict. The button's frame shares
 # the Fear colour and the closed sign's letters the Pain colour, so only the texts above the
 # button are read, and Pain is what is left when neither of the others shows.
-lowest_drawn() { wl_col "$1" 240 100 268 | awk -v bg="$BACKGROUND" '$0 != bg { last = NR } END { print last + 99 }'; }
 verdict_of() {
   local bar bottom
   bottom=$(lowest_drawn "$1")
   for bar in lucidity fear pain; do
-    [ "$(wl_count "$1" "${VERDICT[$bar]}" 16 60 448 $((bottom - 84)))" -gt 30 ] && { echo "$bar"; return 0; }
+    [ "$(wl_count "$1" "${BAR_COLOUR[$bar]}" 16 60 448 $((bottom - 84)))" -gt 30 ] && { echo "$bar"; return 0; }
   done
   echo none
 }
@@ -112,12 +64,7 @@ catch_fade() {
 nothing() { :; }
 
 # --- moving through the game ------------------------------------------------------------------
-pick() { wl_press "${TOOL_X[$1]}" "$TOOL_Y"; }
 press_and_park() { wl_press "$1" "$2"; wl_move "${PARK[@]}"; }
-arrive() {
-  local test=$1 name=$2 limit=$3; shift 3
-  wl_until "$name" "$limit" "$test" "$name" && wl_still "$name" "$limit" 2 "$@"
-}
 town_at_rest() { wl_move "${TOWN_NOWHERE[@]}"; wl_still "$1" 10 2 "${TOWN_STILL[@]}"; }
 declare -A closed=()
 open_house() {
@@ -152,64 +99,25 @@ visit() {
   fi
   arrive in_mouth mouth 20 "${TOOLBAR[@]}"
 }
-# Sprays dust at a quiet spot until Lucidity is down to LEVEL percent (at most 12 s).
-calm_or_lost() { left_mouth dusting || [ "$(bar_fill dusting lucidity)" -le "$1" ]; }
-calm_down() {
-  pick dust
-  wl_down "${DUST_SPOT[@]}"
-  wl_until dusting 12 calm_or_lost "$1"
-  wl_up
-  ! left_mouth dusting
-}
-lip_open() { left_mouth "$1" || wl_differ mouth "$1" 10000 "${@:2}"; }
 # Hooks the top lip, or with BOTH both lips. With CALM, the needle numbs first and dust calms
 # the sleeper between.
 hook_lips() {
   local both=$1 calm=${2:-}
-  if [ -n "$calm" ]; then pick needle; for _ in 1 2 3; do wl_press "${TOP_LIP[@]}"; done; fi
-  pick hook
+  if [ -n "$calm" ]; then pick_tool needle; for _ in 1 2 3; do wl_press "${TOP_LIP[@]}"; done; fi
+  pick_tool hook
   wl_press "${TOP_LIP[@]}"
-  if [ -n "$calm" ]; then calm_down 8 || return 1; pick hook; fi
+  if [ -n "$calm" ]; then calm_down 8 || return 1; pick_tool hook; fi
   [ -n "$both" ] && wl_press "${BOTTOM_LIP[@]}"
   wl_move "${PARK[@]}"
   if [ -n "$both" ]; then
-    wl_until hooked 6 lip_open hooked 140 150 200 40
+    wl_until hooked 6 lip_open mouth hooked "${LOWER_TEETH[@]}"
   else
-    wl_until hooked 6 lip_open hooked 140 75 200 40
+    wl_until hooked 6 lip_open mouth hooked "${UPPER_TEETH[@]}"
   fi
   sleep 0.5
   wl_shot hooked
   ! left_mouth hooked
 }
-# The socket (x y) of a tooth present in the shot NAME, plain ones first, in the jaws JAWS.
-choose_tooth() {
-  local test jaw i y
-  for test in plain_tooth some_tooth; do
-    for jaw in ${2:-upper lower}; do
-      for i in "${SOCKET_ORDER[@]}"; do
-        y=${UPPER_Y[$i]}; [ $jaw = lower ] && y=${LOWER_Y[$i]}
-        $test "$1" "${SOCKET_X[$i]}" "$y" && { echo "${SOCKET_X[$i]} $y"; return 0; }
-      done
-    done
-  done
-  return 1
-}
-# Drills for SECONDS with the bit on (x y); fails when the sleeper is lost. With SLOT, the
-# drilling goes on the sheet half-way.
-drill_for() {
-  local secs=$1 x=$2 y=$3 slot=${4:-} end
-  pick drill
-  wl_down "$x" "$y"
-  end=$(($(wl_ms) + secs * 1000))
-  while [ "$(wl_ms)" -lt "$end" ]; do
-    sleep 0.5
-    wl_shot drilling
-    left_mouth drilling && { wl_up; return 1; }
-    if [ -n "$slot" ] && [ "$(wl_ms)" -gt $((end - secs * 500)) ]; then keep "$slot" "drilling" drilling; slot=''; fi
-  done
-  wl_up
-}
-moved_or_lost() { left_mouth pulled || wl_differ before-pull pulled 200 "$@"; }
 # One visit that pulls a tooth and leaves by the back button. Returns 1 when the sleeper was
 # lost (the failure screen follows) and 2 when the mouth holds no tooth to pull.
 pull_a_tooth() {
@@ -220,31 +128,31 @@ pull_a_tooth() {
   keep 08 "the mouth, closed"
   hook_lips both calm || return 1
   [ "$(bar_fill hooked lucidity)" -gt 40 ] && { calm_down 8 || return 1; }
-  pick needle
+  pick_tool needle
   for _ in 1 2 3; do wl_press "${GUMS[@]}"; done
   wl_move "${PARK[@]}"
-  wl_settle open 4 140 75 200 115
+  wl_settle open 4 "${TEETH[@]}"
   left_mouth open && return 1
   keep 09 "the mouth, hooked open" open
-  read -r x y < <(choose_tooth open) || { wl_press "${BACK[@]}"; return 2; }
-  drill_for 16 "$x" "$y" 10 || return 1
+  read -r x y < <(choose_tooth open) || { wl_press "${BACK_BUTTON[@]}"; return 2; }
+  drill_for 16 "$x" "$y" drilling keep 10 drilling drilling || return 1
   [ "$(bar_fill drilling lucidity)" -gt 50 ] && { calm_down 10 || return 1; }
   to=$((y < 136 ? y - 45 : y + 42))
   for try in 1 2 3; do
     wl_move "${PARK[@]}"
     wl_settle before-pull 4 $((x - 8)) $((y - 12)) 16 24
-    pick pliers
+    pick_tool pliers
     wl_down "$x" "$y"
     wl_drag_to "$x" "$y" "$x" $(((y + to) / 2)) 5
     wl_shot pulling
     wl_drag_to "$x" $(((y + to) / 2)) "$x" "$to" 4
     sleep 0.2
     wl_up
-    wl_until pulled 3 moved_or_lost $((x - 8)) $((y - 12)) 16 24
+    wl_until pulled 3 moved_or_lost before-pull pulled $((x - 8)) $((y - 12)) 16 24
     left_mouth pulled && return 1
     wl_differ before-pull pulled 200 $((x - 8)) $((y - 12)) 16 24 && break
-    [ "$try" = 3 ] && { wl_press "${BACK[@]}"; return 2; }
-    drill_for 12 "$x" "$y" || return 1
+    [ "$try" = 3 ] && { wl_press "${BACK_BUTTON[@]}"; return 2; }
+    drill_for 12 "$x" "$y" drilling || return 1
   done
   keep 11 "pulling with the pliers" pulling
   # the tooth rises out of the picture; its name shows in the middle when it is collected
@@ -256,7 +164,7 @@ pull_a_tooth() {
     [ "$(wl_count rising "$WHITE" "${MESSAGE_BOX[@]}")" -ge 20 ] && { keep 12 "the tooth collected" rising; break; }
   done
   sleep 0.5
-  catch_fade 13 "fade: the mouth to the town, half-way" 6 wl_press "${BACK[@]}"
+  catch_fade 13 "fade: the mouth to the town, half-way" 6 wl_press "${BACK_BUTTON[@]}"
   town_at_rest town-back
   return 0
 }
@@ -293,7 +201,7 @@ fail_visit() {
   echo "   house $s failed by $failed_by"
 }
 drill_until_lost() {
-  pick drill
+  pick_tool drill
   wl_down "$1" "$2"
   wl_until lost 40 left_mouth lost
   wl_up
@@ -302,7 +210,7 @@ drill_until_lost() {
 pain_until_lost() {
   local x=$1 y=$2 end=$(($(wl_ms) + 190000))
   while [ "$(wl_ms)" -lt "$end" ]; do
-    pick drill
+    pick_tool drill
     wl_down "$x" "$y"
     wl_until lost 20 lucid_or_lost 60
     wl_up
@@ -336,7 +244,7 @@ one_run() {
   wl_move "${PARK[@]}"
   wl_settle collection 5 || return 1
   keep 15 "the collection, empty" collection
-  wl_press "${BACK[@]}"
+  wl_press "${BACK_BUTTON[@]}"
   town_at_rest town || return 1
 
   step "the settings and the controls page"
@@ -383,7 +291,7 @@ one_run() {
   wl_move "${PARK[@]}"
   wl_arrive collection-one town-back 10 100000 || return 1
   keep 16 "the collection, the pulled tooth found" collection-one
-  wl_press "${BACK[@]}"
+  wl_press "${BACK_BUTTON[@]}"
   town_at_rest town || return 1
 
   step "a visit failed by each bar"

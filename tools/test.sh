@@ -51,7 +51,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-sanitize && ctest -j"$jobs" --output-on-failure --timeout 1800 -LE "window|content|script|package" --no-tests=error)
 echo "== sanitized real window"
 # One whole playthrough: a leak, an overflow or a bad access on the X11 and Mesa paths fails it.
-bash tests/playthrough_window_test.sh build-sanitize .
+bash tests/window/playthrough_window_test.sh build-sanitize .
 
 echo "== fuzzing"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \

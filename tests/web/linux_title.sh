@@ -6,15 +6,15 @@
 set -u
 wl_build=$1 wl_name=web_linux_title
 out=$2
-# shellcheck source-path=SCRIPTDIR source=../window_lib.sh
-source "$(dirname "$0")/../window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 wl_copy_game
 wl_start_display 1280 720
 step "the Linux title"
 wl_start_game
-wl_move 10 150
-wl_until title 20 wl_drawn title 8 || fail "no title drawn"
+wl_move "${PARK[@]}"
+wl_until title 20 title_drawn title || fail "no title drawn"
 wl_still title 20 2 "${WL_TITLE_STILL[@]}" || fail "no still title picture"
 mkdir -p "$out"
 for i in 1 2 3 4 5 6; do

@@ -15,8 +15,8 @@
 set -u
 setup=$1 zip=$2 wl_build=$3 wl_name=windows_installer
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=../window_lib.sh
-source "$here/../window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$here/../support/window_lib.sh"
 wine_run=$here/../../tools/wine_run.sh
 wineserver=/usr/lib/wine/wineserver
 

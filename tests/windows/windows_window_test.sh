@@ -12,17 +12,9 @@
 set -u
 zip=$1 wl_build=$2 wl_name=windows_window
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=../window_lib.sh
-source "$here/../window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$here/../support/window_lib.sh"
 wine_run=$here/../../tools/wine_run.sh
-
-BEGIN_BUTTON=(66 134)
-QUIT_BUTTON=(63 212)
-TOWN_MENU=(28 28)
-TOWN_NOWHERE=(240 92)
-TOWN_COLLECTION=(193 224 93 32) # the collection button: still while the sleeping signs bob
-LEAVE_BUTTON=(264 145)          # "Leave" in the dialog the back button opens
-PARK=(10 150)
 
 # A fresh copy of the zip's folder in DIR.
 unpack() {
@@ -114,7 +106,7 @@ wl_wid=$(find_window '^Gumshade$' 90)
 [ -n "$wl_wid" ] || fail "no window titled Gumshade: $(cat "$wl_work/win/out.txt" "$wl_work/win/err.txt")"
 # The window opens at the canvas size and takes the settings file's scale a moment later.
 for _ in $(seq 50); do
-  geometry=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: //p')
+  geometry=$(wl_window_size)
   [ "$geometry" = 960x544 ] && break
   sleep 0.2
 done
@@ -134,7 +126,7 @@ step "Begin reaches the town"
 wl_press "${BEGIN_BUTTON[@]}"
 wl_move "${TOWN_NOWHERE[@]}"
 wl_until town 20 wl_differ windows-title town 150000 || fail "Begin did not lead to the town"
-wl_settle town 10 "${TOWN_COLLECTION[@]}" || fail "the town never came to rest"
+wl_settle town 10 "${TOWN_STILL[@]}" || fail "the town never came to rest"
 # The back button asks first; Leave goes to the title.
 wl_press "${TOWN_MENU[@]}"
 wl_move "${TOWN_NOWHERE[@]}"

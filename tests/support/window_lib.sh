@@ -1,7 +1,8 @@
 # Shared helpers for the real-window tests: a private Xvfb display, a private copy of the game
 # (so its settings file and errors.txt belong to the test), input through XTEST the way a
 # player's devices deliver it, and screenshots read on the 480 x 272 canvas grid.
-# Source it after setting wl_name (the test's name, used for the failure folder) and wl_build.
+# Source it after setting wl_name (the test's name, used for the failure folder) and wl_build;
+# it brings window_game.sh, what the scripts know of the game's screens, along.
 # It sets wl_settings (the copy's settings file) and, after wl_wait_exit, wl_exit.
 # Needs xvfb, xdotool and imagemagick.
 # shellcheck disable=SC2034,SC2154  # variables shared with the sourcing test
@@ -50,6 +51,7 @@ wl_copy_game() {
     fail "cannot copy the game from $wl_build"
   fi
   rm -f "$wl_work/game/assets/settings.qarn" "$wl_work/game/errors.txt"
+  wl_settings=$wl_work/game/assets/settings.qarn
 }
 wl_settings=
 # Xvfb picks a free display itself and names it: two tests starting at once never share one.
@@ -77,10 +79,16 @@ wl_start_game() {
   wl_run=$((wl_run + 1))
   "$wl_work/game/gumshade" >"$wl_work/game/out-$wl_run.txt" 2>&1 &
   wl_game=$!
+  wl_await_window "$wl_work/game/out-$wl_run.txt"
+}
+# Waits for the window of the game just started as wl_game and reads its scale; OUT is the file
+# of the game's output, shown when no window comes.
+wl_await_window() {
   wl_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
-  [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$wl_work/game/out-$wl_run.txt")"
+  [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$1")"
   local w
-  w=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+  w=$(wl_window_size)
+  w=${w%x*}
   wl_scale=$((w / 480))
   [ "$wl_scale" -ge 1 ] || fail "window of width $w is narrower than the canvas"
   wl_settings=$wl_work/game/assets/settings.qarn
@@ -89,6 +97,9 @@ wl_start_game() {
 }
 
 wl_alive() { kill -0 "$wl_game" 2>/dev/null || fail "the game ended unexpectedly: $(tail -n 5 "$wl_work/game/out-$wl_run.txt")"; }
+
+# The size of the game's window as WxH, for example 960x544.
+wl_window_size() { xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: //p'; }
 
 # Waits for the game to end by itself; echoes its exit status.
 wl_wait_exit() {
@@ -99,6 +110,13 @@ wl_wait_exit() {
   wl_exit=$?
   wl_game='' wl_wid=''
   return 0
+}
+
+# Ends the game as the desktop does (TERM), which must end it with 0 within 10 s.
+wl_stop_game() {
+  kill -TERM "$wl_game"
+  wl_wait_exit 10 || fail "the game did not end after TERM"
+  [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after TERM"
 }
 
 # Input, in canvas pixels. The pointer lands on the middle of the canvas pixel.
@@ -154,9 +172,6 @@ wl_count() {
   convert "$wl_shots/$1.png" -crop "$g" +repage -sample "$5x$6!" -fill black +opaque "rgb($2)" \
     -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h+0.5)]\n" info:
 }
-# The title never stands still (its stars twinkle, the hand's fingers curl): it has come to rest
-# when its menu column, where a star or two may twinkle, stays within this many pixels.
-WL_TITLE_STILL=(40 120 100 110 200)
 # Waits until the window stops changing inside a rectangle (a fade or a slide has ended), at most
 # LIMIT seconds of wall clock; the last shot is left as NAME.
 wl_settle() { wl_still "$1" "$2" 1 "${@:3}"; }
@@ -197,12 +212,12 @@ wl_col() {
   wl_colours "$1" "1x$((n * wl_scale))+$(($2 * wl_scale + wl_scale / 2))+$(($3 * wl_scale))" "1x${n}"
 }
 
-# The settings page. Scrolls the panel under the pointer to one end with the wheel (button 4 up,
-# 5 down).
-wl_scroll_panel() {
-  wl_move 240 150; sleep 0.1
-  for _ in $(seq 15); do xdotool click "$1"; sleep 0.05; done
+# Turns the wheel under the pointer (button 4 up, 5 down), TIMES notches (15 by default).
+wl_wheel() {
+  for _ in $(seq "${2:-15}"); do xdotool click "$1"; sleep 0.05; done
 }
+# The settings page. Scrolls the panel under the pointer to one end with the wheel.
+wl_scroll_panel() { wl_move 240 150; sleep 0.1; wl_wheel "$1"; }
 # Sliders are found by the dark middle line of their track, which passes x = 252 in the column.
 wl_track=61,42,53
 # Sets slider_rows to the canvas rows of the visible sliders, top to bottom.
@@ -313,3 +328,6 @@ wl_until_setting() {
     sleep 0.1
   done
 }
+
+# shellcheck source-path=SCRIPTDIR source=window_game.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window_game.sh"

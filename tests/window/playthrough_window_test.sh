@@ -10,91 +10,22 @@
 # usage: playthrough_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=playthrough_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
-# Where things are on the 480 x 272 canvas.
-BEGIN_BUTTON=(66 134)
-QUIT_BUTTON=(63 212)
-TOWN_MENU=(28 28)
-LEAVE_BUTTON=(264 145)         # "Leave" in the dialog the menu button opens
-TOWN_SETTINGS=(452 28)
-TOWN_COLLECTION=(240 240)
-TOWN_NOWHERE=(240 92)          # between the first two rows of houses
-COLLECTION_BACK=(28 28)
-MOUTH_BACK=(28 28)
-RETURN_TO_GAME=(156 255)
-PARK=(10 150)
-declare -A TOOL_X=([dust]=152 [hook]=195 [needle]=240 [drill]=284 [pliers]=328)
-TOOL_Y=241
-TOP_LIP=(240 60)               # inside the closed top lip
-BOTTOM_LIP=(240 200)           # inside the closed bottom lip
-GUMS=(400 80)                  # upper gums once the top lip is hooked open
-DUST_SPOT=(400 130)
-SOCKET_X=(158 190 223 257 290 322)
-UPPER_Y=(99 97 95 95 97 99)
-LOWER_Y=(172 174 176 176 174 172)
-SOCKET_ORDER=(3 2 4 1 0 5)     # middle teeth first, away from the cheeks
-# Bars: the fill row and the first pixel of each 100-pixel fill; empty fill is this colour.
-BAR_ROW=27
-declare -A BAR_X=([lucidity]=68 [pain]=190 [fear]=312)
-BAR_EMPTY=26,21,22
-PAIN_ICON=(232 32 16 14)       # lit while numbness is above 0
-BACKGROUND=14,12,12
-FEAR=144,82,188 PAIN=205,39,44 LUCIDITY=248,197,58 WHITE=255,255,255
-MESSAGE_BOX=(140 114 200 32)   # the pull message, centred on the canvas
-TOOLBAR=(140 228 200 28)
-TOWN_STILL=(190 225 100 40)    # the collection button: the sleepers' signs above the houses bob
-
-house_x() { local c=$(($1 % 6)) r=$(($1 / 6)); echo $((96 * c + (r == 1 ? 48 : 0))); }
-house_y() { echo $((64 * ($1 / 6) + 60)); }
 declare -A closed=()
 
-# Percentage of a bar's fill in a shot.
-bar_fill() {
-  wl_row "$1" "$BAR_ROW" "${BAR_X[$2]}" $((BAR_X[$2] + 99)) | grep -vcx "$BAR_EMPTY"
+# The collection's tiles do not fit on one screen. Shoots NAME-end with the list scrolled to its
+# end (well past it, so any two runs stop at the same place), then scrolls back to the top, where
+# the heading is checked, and where the list is when the collection is opened again.
+collection_end() {
+  wl_move "${PARK[@]}"
+  wl_wheel 5 40
+  wl_still "$1-end" 10 2 || fail "the collection does not hold still at the end of its list"
+  wl_wheel 4 40
+  wl_still "$1-top" 10 2 || fail "the collection does not hold still back at the top of its list"
+  wl_alike "$1" "$1-top" 100 || fail "the collection did not scroll back to the top of its list"
 }
-pick_tool() { wl_press "${TOOL_X[$1]}" "$TOOL_Y"; }
-# The mouth covers the whole canvas with the face; any other scene leaves the top corners dark
-# (the night sky's darkest band in the town, the bare background of the other screens).
-left_mouth() {
-  [ "$(wl_pixel "$1" 2 2)" = "$BACKGROUND" ] && [ "$(wl_pixel "$1" 477 2)" = "$BACKGROUND" ]
-}
-# A tooth of plain bone or enamel at a socket (not missing, not wood, gold, glass or twin).
-# Teeth hang from the upper sockets and stand on the lower ones, so the samples lean that way.
-plain_tooth() {
-  local shot=$1 x=$2 y=$3 dy c offsets=(0 7 14)
-  [ "$y" -gt 136 ] && offsets=(-14 -7 0)
-  for dy in "${offsets[@]}"; do
-    c=$(wl_pixel "$shot" "$x" $((y + dy)))
-    awk -F, -v c="$c" 'BEGIN { split(c, p, ","); exit !(p[1] >= 200 && p[2] >= 185 && p[3] >= 160) }' || return 1
-  done
-}
-# Any tooth at all: a missing socket shows the dark of the mouth.
-some_tooth() {
-  awk -F, -v c="$(wl_pixel "$1" "$2" "$3")" 'BEGIN { split(c, p, ","); exit !(p[1] + p[2] + p[3] > 300) }'
-}
-# Tools are swapped by picking the next one; a tool is never put down, since empty hands would
-# drag the lips. Sprays dust at a quiet spot until Lucidity is down to LEVEL percent (at most 9 s).
-calm_or_lost() { left_mouth dusting || [ "$(bar_fill dusting lucidity)" -le "$1" ]; }
-calm_down() {
-  local level=$1
-  pick_tool dust
-  wl_down "${DUST_SPOT[@]}"
-  wl_until dusting 9 calm_or_lost "$level"
-  wl_up
-  ! left_mouth dusting
-}
-# A scene reached: TEST (left_mouth, in_mouth) holds for the shot NAME and the picture has
-# stopped changing, within LIMIT seconds.
-# The bedroom's corners are not dark either, so the mouth is known by its bars' frames.
-in_mouth() { [ "$(wl_pixel "$1" 66 27)" = "$LUCIDITY" ] && [ "$(wl_pixel "$1" 310 27)" = "$FEAR" ]; }
-title_drawn() { wl_drawn "$1" 8; }
-arrive() {
-  local test=$1 name=$2 limit=$3; shift 3
-  wl_until "$name" "$limit" "$test" "$name" && wl_still "$name" "$limit" 2 "$@"
-}
-floor_drawn() { [ "$(wl_count "$1" "$BACKGROUND" 0 150 480 122)" -lt 2000 ]; }
 bedroom_at_rest() {
   wl_differ town-plain "$1" 150000 && floor_drawn "$1" && wl_settle "$1" 2 0 150 480 122 && floor_drawn "$1"
 }
@@ -151,7 +82,7 @@ pull_a_tooth() {
   pick_tool hook
   wl_press "${BOTTOM_LIP[@]}"
   wl_move "${PARK[@]}"
-  wl_until "$tag-hooked" 5 lip_open "$tag" "$tag-hooked" 140 150 200 40
+  wl_until "$tag-hooked" 5 lip_open "$tag-mouth" "$tag-hooked" "${LOWER_TEETH[@]}"
   left_mouth "$tag-hooked" && return 1
   [ "$(bar_fill "$tag-hooked" lucidity)" -gt 40 ] && { calm_down 8 || return 1; }
 
@@ -159,42 +90,23 @@ pull_a_tooth() {
   pick_tool needle
   for i in 1 2 3; do wl_press "${GUMS[@]}"; done
   wl_move "${PARK[@]}"
-  wl_until "$tag-open" 8 lips_open "$tag" "$tag-open"
+  wl_until "$tag-open" 8 lips_open "$tag-mouth" "$tag-open"
   # The lips spring into place; the teeth between them are read once they hold still.
-  wl_settle "$tag-open" 4 140 75 200 115
+  wl_settle "$tag-open" 4 "${TEETH[@]}"
   left_mouth "$tag-open" && return 1
-  [ "$(wl_diff "$tag-mouth" "$tag-open" 140 75 200 40)" -gt 10000 ] || fail "the top lip did not open over the upper teeth"
-  [ "$(wl_diff "$tag-mouth" "$tag-open" 140 150 200 40)" -gt 10000 ] || fail "the bottom lip did not open over the lower teeth"
+  [ "$(wl_diff "$tag-mouth" "$tag-open" "${UPPER_TEETH[@]}")" -gt 10000 ] || fail "the top lip did not open over the upper teeth"
+  [ "$(wl_diff "$tag-mouth" "$tag-open" "${LOWER_TEETH[@]}")" -gt 10000 ] || fail "the bottom lip did not open over the lower teeth"
   [ "$(bar_fill "$tag-open" pain)" -le 2 ] || fail "numbed hooks still hurt: Pain at $(bar_fill "$tag-open" pain)%"
 
   step "choose a tooth"
-  # A plain tooth first (an upper one rises clear of everything); else any tooth, which the
-  # drilling below may have to work on longer.
-  sx=''
-  local test jaw
-  for test in plain_tooth some_tooth; do
-    for jaw in upper lower; do
-      for i in "${SOCKET_ORDER[@]}"; do
-        sy=${UPPER_Y[$i]}; [ $jaw = lower ] && sy=${LOWER_Y[$i]}
-        $test "$tag-open" "${SOCKET_X[$i]}" "$sy" && { sx=${SOCKET_X[$i]}; break 3; }
-      done
-    done
-  done
-  [ -n "$sx" ] || { echo "   no tooth in this mouth; another house"; back_to_town "$tag-open"; return 2; }
+  # A plain tooth first; else any tooth, which the drilling below may have to work on longer.
+  read -r sx sy < <(choose_tooth "$tag-open") ||
+    { echo "   no tooth in this mouth; another house"; back_to_town "$tag-open"; return 2; }
   upper=$((sy < 136))
   echo "   tooth at ($sx, $sy)"
 
   step "drill it loose"
-  pick_tool drill
-  wl_down "$sx" "$sy"
-  # Drilling is held for sixteen seconds of the game's own time, which runs on the wall clock.
-  local end=$(($(wl_ms) + 16000))
-  while [ "$(wl_ms)" -lt "$end" ]; do
-    sleep 0.5
-    wl_shot "$tag-drilling"
-    left_mouth "$tag-drilling" && { wl_up; return 1; }
-  done
-  wl_up
+  drill_for 16 "$sx" "$sy" "$tag-drilling" || return 1
   [ "$(bar_fill "$tag-drilling" pain)" -le 5 ] || fail "drilling a numbed tooth hurt: Pain at $(bar_fill "$tag-drilling" pain)%"
   [ "$(bar_fill "$tag-drilling" lucidity)" -gt 50 ] && { calm_down 10 || return 1; }
 
@@ -209,14 +121,13 @@ pull_a_tooth() {
     wl_drag_to "$sx" "$sy" "$sx" "$to" 9
     sleep 0.2
     wl_up
-    wl_until "$tag-pulled" 3 moved_or_lost "$tag" $((sx - 8)) $((sy - 12)) 16 24
+    wl_until "$tag-pulled" 3 moved_or_lost "$tag-before-pull" "$tag-pulled" $((sx - 8)) $((sy - 12)) 16 24
     left_mouth "$tag-pulled" && return 1
     wl_differ "$tag-before-pull" "$tag-pulled" 200 $((sx - 8)) $((sy - 12)) 16 24 && break
     # A firmer tooth (wood, treasure) has not moved at all yet. Drill on.
     [ "$try" = 3 ] && fail "the tooth at ($sx, $sy) did not leave its socket after 42 s of drilling"
     echo "   the tooth holds fast; drilling on"
-    pick_tool drill
-    wl_down "$sx" "$sy"; sleep 12; wl_up
+    drill_for 12 "$sx" "$sy" "$tag-drilling" || return 1
   done
 
   step "the tooth rises and the pull message shows"
@@ -244,23 +155,17 @@ pull_a_tooth() {
 back_from_failure() {
   wl_move "${PARK[@]}"
   arrive left_mouth failure-screen 10 || fail "the failure screen does not hold still"
-  local bottom
-  bottom=$(wl_col failure-screen 240 100 268 | awk -v bg="$BACKGROUND" '$0 != bg { last = NR } END { print last + 99 }')
-  wl_press 240 $((bottom - 6))
+  wl_press 240 $(($(lowest_drawn failure-screen) - 6))
   wl_move "${TOWN_NOWHERE[@]}"
   wl_arrive town-back failure-screen 10 20000 "${TOWN_STILL[@]}" || fail "the failure screen's button did not lead to the town"
 }
 # Leaves the mouth by its back button (the shot REF shows the mouth) and waits for the town.
 back_to_town() {
-  wl_press "${MOUTH_BACK[@]}"
+  wl_press "${BACK_BUTTON[@]}"
   wl_move "${TOWN_NOWHERE[@]}"
   wl_until town-back 10 left_mouth town-back && wl_arrive town-back "$1" 10 100000 "${TOWN_STILL[@]}" ||
     fail "the mouth's back button did not lead to the town"
 }
-# The lips of the shot SHOT have moved away from where they closed the mouth of TAG-mouth.
-lip_open() { left_mouth "$2" || wl_differ "$1-mouth" "$2" 10000 "${@:3}"; }
-lips_open() { lip_open "$1" "$2" 140 75 200 40 && lip_open "$1" "$2" 140 150 200 40; }
-moved_or_lost() { left_mouth "$1-pulled" || wl_differ "$1-before-pull" "$1-pulled" 200 "${@:2}"; }
 
 wl_copy_game
 wl_start_display
@@ -279,7 +184,8 @@ step "the collection is empty at first"
 wl_press "${TOWN_COLLECTION[@]}"
 wl_move "${PARK[@]}"
 wl_arrive collection-empty town-first 10 100000 || fail "the collection button did not open the collection"
-wl_press "${COLLECTION_BACK[@]}"
+collection_end collection-empty
+wl_press "${BACK_BUTTON[@]}"
 wl_move "${TOWN_NOWHERE[@]}"
 wl_arrive town-back collection-empty 10 100000 "${TOWN_STILL[@]}" || fail "the collection's back button did not lead to the town"
 
@@ -320,8 +226,12 @@ wl_move "${PARK[@]}"
 wl_arrive collection-one town-after-pull 10 100000 || fail "the collection button did not open the collection"
 [ "$(wl_diff collection-empty collection-one 300 10 170 40)" -gt 100 ] || fail "the collection's percentage still reads 0.0%"
 [ "$(wl_diff collection-empty collection-one 0 10 300 40)" -gt 100 ] || fail "the collection's title did not change"
-[ "$(wl_diff collection-empty collection-one 60 56 360 180)" -gt 500 ] || fail "every tile still shows the silhouette"
-wl_press "${COLLECTION_BACK[@]}"
+collection_end collection-one
+# A pulled kind may sit in any of the four rows: the top shows the first two, the end the last two.
+[ "$(wl_diff collection-empty collection-one "${COLLECTION_TOP_ROWS[@]}")" -gt 500 ] ||
+  [ "$(wl_diff collection-empty-end collection-one-end "${COLLECTION_END_ROWS[@]}")" -gt 500 ] ||
+  fail "every tile still shows the silhouette"
+wl_press "${BACK_BUTTON[@]}"
 wl_move "${TOWN_NOWHERE[@]}"
 wl_arrive town-back collection-one 10 100000 "${TOWN_STILL[@]}" || fail "the collection's back button did not lead to the town"
 
@@ -357,12 +267,9 @@ through_the_bedroom fail
 pick_tool hook
 wl_press "${TOP_LIP[@]}"
 wl_move "${PARK[@]}"
-wl_until fail-open 8 lip_open fail fail-open 140 75 200 40 || fail "the hook did not open the top lip"
-wl_settle fail-open 4 140 75 200 40
-sx=${SOCKET_X[3]} sy=${UPPER_Y[3]}
-for i in "${SOCKET_ORDER[@]}"; do
-  some_tooth fail-open "${SOCKET_X[$i]}" "${UPPER_Y[$i]}" && { sx=${SOCKET_X[$i]} sy=${UPPER_Y[$i]}; break; }
-done
+wl_until fail-open 8 lip_open fail-mouth fail-open "${UPPER_TEETH[@]}" || fail "the hook did not open the top lip"
+wl_settle fail-open 4 "${UPPER_TEETH[@]}"
+read -r sx sy < <(choose_tooth fail-open upper) || { sx=${SOCKET_X[3]} sy=${UPPER_Y[3]}; }
 pick_tool drill
 wl_down "$sx" "$sy"
 wl_until fail-drilling 20 left_mouth fail-drilling

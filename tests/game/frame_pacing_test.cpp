@@ -3,6 +3,7 @@
 // frame that was not presented under vertical sync lasts its whole period. It must hold however
 // coarse or late the platform's sleep is, and for every remainder a frame's work leaves, so a
 // loop that sleeps the whole remainder (a sleep wakes late, or on the next tick) fails it.
+#include "case_table.h"
 #include "game_support.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using case_table::operator<<;
 
 // The simulated machine, in microseconds. Reading the clock costs one, as spinning on it does.
 u64 now_us = 0;
@@ -135,6 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PaceCase{"vsync_at_0_hz_paced_to_the_target", 1, true, 0, true, 250, 2},
                     // Not presented: the whole refresh, so the next present meets the display.
                     PaceCase{"vsync_not_presented_at_144_hz", 1, true, 144, false, 0, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 } // namespace

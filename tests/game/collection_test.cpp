@@ -1,5 +1,6 @@
 // The collection: the percentage text, the title by number of kinds, the sixteen tiles, the
 // tooltip of a found kind and the way back to the town.
+#include "case_table.h"
 #include "game_support.h"
 
 #include <vector>
@@ -7,6 +8,8 @@
 using namespace vask;
 
 namespace {
+
+using case_table::operator<<;
 
 TEST(CompletionText, AllSeventeenCounts) {
     const char* const expected[TOOTH_KIND_COUNT + 1] = {
@@ -112,6 +115,7 @@ void rest_on(std::string_view tag) {
 // ---------------------------------------------------------------------------------------------
 
 struct TitleCase {
+    const char* name;
     int kinds;
     const char* title;
 };
@@ -134,14 +138,18 @@ TEST_P(CollectionTitle, FollowsTheNumberOfKinds) {
         << "percentage not drawn in font 4";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, CollectionTitle,
-    testing::Values(TitleCase{0, "...Where are my lovelies?"}, TitleCase{1, "My Only Lovely..."},
-                    TitleCase{2, "My Few Lovelies"}, TitleCase{3, "My Few Lovelies"},
-                    TitleCase{4, "My Lovelies"}, TitleCase{7, "My Lovelies"},
-                    TitleCase{8, "My Darling Lovelies"}, TitleCase{14, "My Darling Lovelies"},
-                    TitleCase{15, "My Perfect Lovelives"}, TitleCase{16, "My Perfect Lovelives"}),
-    [](const auto& info) { return "kinds_" + std::to_string(info.param.kinds); });
+INSTANTIATE_TEST_SUITE_P(Bands, CollectionTitle,
+                         testing::Values(TitleCase{"kinds_0", 0, "...Where are my lovelies?"},
+                                         TitleCase{"kinds_1", 1, "My Only Lovely..."},
+                                         TitleCase{"kinds_2", 2, "My Few Lovelies"},
+                                         TitleCase{"kinds_3", 3, "My Few Lovelies"},
+                                         TitleCase{"kinds_4", 4, "My Lovelies"},
+                                         TitleCase{"kinds_7", 7, "My Lovelies"},
+                                         TitleCase{"kinds_8", 8, "My Darling Lovelies"},
+                                         TitleCase{"kinds_14", 14, "My Darling Lovelies"},
+                                         TitleCase{"kinds_15", 15, "My Perfect Lovelives"},
+                                         TitleCase{"kinds_16", 16, "My Perfect Lovelives"}),
+                         case_table::RowName());
 
 TEST(Collection, UnfoundKindsAreSilhouettesWithoutATooltip) {
     bring_up_game_for_tests();
@@ -162,6 +170,7 @@ TEST(Collection, UnfoundKindsAreSilhouettesWithoutATooltip) {
 }
 
 struct TooltipCase {
+    const char* name;
     u8 kind;
     i64 count;
     const char* rarity;
@@ -211,12 +220,14 @@ TEST_P(CollectionTooltip, ShowsRarityDescriptionAndCount) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CollectionTooltip,
     testing::Values(
-        TooltipCase{TOOTH_WOODEN, 1, "Worthless tooth", {128, 123, 122, 255}, "Collected 1"},
-        TooltipCase{TOOTH_BABY, 12, "Common tooth", {255, 255, 255, 255}, "Collected 12"},
-        TooltipCase{TOOTH_SPARKLING, 3, "Rare tooth", {27, 153, 139, 255}, "Collected 3"},
-        TooltipCase{TOOTH_GOLD, 1, "Rare tooth", {27, 153, 139, 255}, "Collected 1"},
-        TooltipCase{TOOTH_KEY, 12, "Unearthly tooth", {144, 82, 188, 255}, "Collected 12"}),
-    [](const auto& info) { return std::string(TOOTH_KINDS[info.param.kind].label); });
+        TooltipCase{
+            "wooden", TOOTH_WOODEN, 1, "Worthless tooth", {128, 123, 122, 255}, "Collected 1"},
+        TooltipCase{"baby", TOOTH_BABY, 12, "Common tooth", {255, 255, 255, 255}, "Collected 12"},
+        TooltipCase{
+            "sparkling", TOOTH_SPARKLING, 3, "Rare tooth", {27, 153, 139, 255}, "Collected 3"},
+        TooltipCase{"gold", TOOTH_GOLD, 1, "Rare tooth", {27, 153, 139, 255}, "Collected 1"},
+        TooltipCase{"key", TOOTH_KEY, 12, "Unearthly tooth", {144, 82, 188, 255}, "Collected 12"}),
+    case_table::RowName());
 
 // Scrolled to its end, the page leaves 64 pixels below the last row of tiles, so the row clears
 // the back button's corner and reads as the end of the page.

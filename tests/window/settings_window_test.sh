@@ -6,16 +6,8 @@
 # usage: settings_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=settings_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
-
-# Title buttons and rows of this layout, in canvas pixels.
-SETTINGS_BUTTON=(72 173)
-QUIT_BUTTON=(63 212)
-REBIND_ROW=(150 105)  # "rebind controls" with the panel scrolled to the top
-UP_ROW=(150 50)       # "up" on the controls page
-UP_KEY_BOX=(244 38 56 24)
-PARK=(10 150)         # beside the column: hovers no row
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 # Opens the settings from the title and scrolls the panel to its end, where the volumes are.
 open_settings_scrolled() {
@@ -27,7 +19,6 @@ open_settings_scrolled() {
   wl_until_changed "$1-end" "$1-top" 5 0 0 0 480 236 || fail "the wheel did not scroll the panel"
   wl_still "$1-end" 10 2 || fail "the panel does not hold still after scrolling"
 }
-title_drawn() { wl_drawn "$1" 8; }
 # The title of run N, drawn and still.
 title_shown() {
   wl_move "${PARK[@]}"

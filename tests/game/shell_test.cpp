@@ -1,4 +1,5 @@
 // The shell: library binding, the shared generator, frame pacing and the banner.
+#include "case_table.h"
 #include "game.h"
 #include "vask_log.h"
 #include "vask_platform.h"
@@ -13,6 +14,8 @@
 // ---------------------------------------------------------------------------------------------
 
 using namespace vask;
+
+using case_table::operator<<;
 
 struct BindCase {
     const char* name;
@@ -70,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "could not import: SDL_NoSuchEntryPoint\n"},
                     BindCase{"missing_library", "gumshade_no_such_library", "SDL_Init",
                              "could not load: gumshade_no_such_library\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 TEST(Binder, AFileThatIsNoLibraryIsReportedAsBadFormat) {
     std::string path = not_an_object();
@@ -273,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3},
         PacingCase{"vsync_nonblocking_0hz", true, 1, 0, 1, 1.0 / 60 - 0.0003, 1.0 / 60 + 0.0003, 1,
                    3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 TEST(Pacing, FrameRateIndexIsClampedToTheTable) {
     game.settings.entries[SETTING_TARGET_FPS].value = 99;

@@ -1,6 +1,7 @@
 // The screens around the play, run frame by frame: the title's Begin into the town with the
 // fade timings, a house through the bedroom into the mouth, the failure texts for each full bar,
 // the game-over screen's way back to the title, and the track each way between scenes asks for.
+#include "case_table.h"
 #include "game_support.h"
 
 #include <functional>
@@ -9,6 +10,8 @@
 using namespace vask;
 
 namespace {
+
+using case_table::operator<<;
 
 // The centre of a tagged element of the last layout, or (-1, -1).
 Vec2i centre_of(std::string_view tag) {
@@ -338,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"The town is full of rumor.", PAIN},
                                  {FEAR_ACCOUNT, WHITE},
                                  {"The house stands silent.", FEAR}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 TEST(Failure, BackToTownKeepsTheSleepers) {
     bring_up_game_for_tests();
@@ -508,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
                 SCENE_TOWN,
                 {SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN},
                 SCENE_INTRO}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 // Alt+Enter and F11 switch fullscreen on any screen and the file follows at once; the Enter of
 // Alt+Enter does not also press the button the keys had lit.

@@ -8,14 +8,12 @@
 # usage: player_files_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=player_files_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 # The installed copy is made read-only below; it must still be removable afterwards.
 trap 'chmod -R u+w "$wl_work" 2>/dev/null; wl_cleanup' EXIT
 
-SETTINGS_BUTTON=(72 173) # on the title
-PARK=(10 150)            # beside the settings column: hovers no row
 setting() { sed -n "s/^$1 //p" "$2"; }
 
 # Root ignores file permissions: the installed copy then runs as an unprivileged user.
@@ -31,12 +29,7 @@ start_as_player() {
   env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$1" "${as_player[@]}" "$wl_work/game/gumshade" \
     >"$wl_out/out-$wl_run.txt" 2>&1 &
   wl_game=$!
-  wl_wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$wl_game" 2>/dev/null | head -n 1)
-  [ -n "$wl_wid" ] || fail "no game window appeared: $(cat "$wl_out/out-$wl_run.txt")"
-  local w
-  w=$(xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-  wl_scale=$((w / 480))
-  wl_focus
+  wl_await_window "$wl_out/out-$wl_run.txt"
 }
 
 # From the title: open the settings, scroll to the volumes, and find the music slider's row

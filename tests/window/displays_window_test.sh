@@ -7,14 +7,9 @@
 # usage: displays_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=displays_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
-BEGIN_BUTTON=(66 134)
-TOWN_MENU=(28 28)
-TOWN_SETTINGS=(452 28)
-LEAVE_BUTTON=(264 145) # "Leave" in the dialog the menu button opens
-PARK=(240 92) # between the first two rows of houses: over no button
 # Canvas areas inside the town's three corner buttons (the houses around them are rolled anew).
 CORNERS=("12 12 32 32" "436 12 32 32" "210 238 60 20")
 
@@ -28,7 +23,7 @@ press_canvas() {
   xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.1
 }
 park() {
-  xdotool mousemove --window "$wl_wid" $((ox + PARK[0] * f)) $((oy + PARK[1] * f))
+  xdotool mousemove --window "$wl_wid" $((ox + TOWN_NOWHERE[0] * f)) $((oy + TOWN_NOWHERE[1] * f))
 }
 # Shot NAME of the window, and NAME-canvas: the canvas cut out and brought back to 480 x 272.
 canvas_shot() {
@@ -63,8 +58,6 @@ settle_canvas() {
   done
   return 1
 }
-window_size() { xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: //p'; }
-stop_game() { kill -TERM "$wl_game" 2>/dev/null; wait "$wl_game" 2>/dev/null; wl_game='' wl_wid=''; }
 start_with() {
   wl_copy_game
   printf '%b' "$1" >"$wl_work/game/assets/settings.qarn"
@@ -78,7 +71,7 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   step "$screen: windows"
   wl_start_display_sized "$W" "$H"
   start_with "window_scale $((full - 1))\n"
-  size=$(window_size)
+  size=$(wl_window_size)
   [ "$size" = "$((480 * full))x$((272 * full))" ] ||
     fail "the largest offered scale ($full) gives a window of $size on $screen"
   # The same town, windowed: the reference for what fullscreen must show of it.
@@ -87,19 +80,19 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   settle_canvas title 15 || fail "the title never settled"
   press_canvas "${BEGIN_BUTTON[@]}"; park
   wait_for_change town-window title 20000 15 || fail "Begin did not lead to the town in a window"
-  stop_game
+  wl_stop_game
   # One step past the offered scales: the window still fits.
   start_with "window_scale $full\n"
-  size=$(window_size)
+  size=$(wl_window_size)
   w=${size%x*} h=${size#*x}
   [ "$w" -le "$W" ] && [ "$h" -le "$H" ] || fail "a stored scale $((full + 1)) gives $size on $screen"
-  stop_game
+  wl_stop_game
 
   step "$screen: fullscreen"
   wl_start_openbox
   start_with "fullscreen 1\n"
-  for _ in $(seq 100); do [ "$(window_size)" = "$screen" ] && break; sleep 0.1; done
-  [ "$(window_size)" = "$screen" ] || fail "fullscreen window is $(window_size) on $screen"
+  for _ in $(seq 100); do [ "$(wl_window_size)" = "$screen" ] && break; sleep 0.1; done
+  [ "$(wl_window_size)" = "$screen" ] || fail "fullscreen window is $(wl_window_size) on $screen"
   # Centred to the desktop pixel.
   place_canvas "$full" $(((W - 480 * full) / 2)) $(((H - 272 * full) / 2))
   canvas_shot title-full
@@ -125,7 +118,7 @@ for screen in 1280x1024 1600x1200 1080x1920; do
   wait_for_change town-again back-to-title 20000 15 || fail "Begin did not lead back to the town"
   press_canvas "${TOWN_SETTINGS[@]}"; park
   wait_for_change settings town-again 20000 15 || fail "the town's settings button did nothing"
-  stop_game
+  wl_stop_game
   kill "$wl_wm" 2>/dev/null; wait "$wl_wm" 2>/dev/null
   kill "$wl_xpid" 2>/dev/null; wait "$wl_xpid" 2>/dev/null
   wl_xpid='' wl_wm=''

@@ -1,5 +1,6 @@
 // The fade overlay: which frame of which animation a transition shows, how it tiles the canvas,
 // and that an idle scene state draws nothing. The copies are recorded through the SDL table.
+#include "case_table.h"
 #include "game.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 using namespace vask;
 
 namespace {
+
+using case_table::operator<<;
 
 struct Copy {
     SDL_Rect src, dst;
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"out_wide_frames", PHASE_FADING_OUT, 5, 24, 0.74, 1.0, true, 2},
         FrameCase{"single_frame", PHASE_FADING_OUT, 1, 16, 0.9, 1.0, true, 0},
         FrameCase{"zero_duration", PHASE_FADING_OUT, 17, 16, 0.0, 0.0, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 // Driven by the real scene machine: a fade-out switches scenes before its progress reaches 1 and
 // a finished fade-in is idle, so the strip's last frame never shows.
@@ -143,6 +146,7 @@ TEST_F(Fade, LastFrameOfEitherHalfIsNeverDrawn) {
 }
 
 struct TileCase {
+    const char* name;
     u16 width, height;
     int columns, rows;
 };
@@ -174,8 +178,10 @@ TEST_P(FadeTiles, CoverTheCanvasColumnByColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FadeTiles,
-                         testing::Values(TileCase{16, 16, 30, 17}, TileCase{32, 32, 15, 8},
-                                         TileCase{20, 24, 24, 11}));
+                         testing::Values(TileCase{"tiles_16x16", 16, 16, 30, 17},
+                                         TileCase{"tiles_32x32", 32, 32, 15, 8},
+                                         TileCase{"tiles_20x24", 20, 24, 24, 11}),
+                         case_table::RowName());
 
 TEST_F(Fade, IdleDrawsNothingWhateverItsTimers) {
     AnimationInfo info = strip(17, 16, 16, 546, 716);

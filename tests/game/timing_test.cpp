@@ -2,6 +2,7 @@
 // performance counter, its sleep and its present replaced by a simulated display. Fear, fades,
 // the intro and the music all step by the frame's time step, so a second of play must take a
 // second on every display a player may have.
+#include "case_table.h"
 #include "game_support.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 using namespace vask;
 
 namespace {
+
+using case_table::operator<<;
 
 // The simulated machine: a clock in microseconds, a frame's work, and a display that refreshes
 // at `actual_hz` and either holds presenting until its next refresh or returns at once.
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // or to the target rate when there is none, never flat out.
                     SpeedCase{"present_does_not_wait_75_hz", 75, {75, false}, 74, 78},
                     SpeedCase{"present_does_not_wait_0_hz", 0, {60, false}, 59, 63}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 // The title at rest: its hand moves every 0.8 s and nothing else changes. The loop sleeps
 // until the hand's next picture instead of waking every frame, yet game time follows the wall
@@ -208,6 +211,6 @@ INSTANTIATE_TEST_SUITE_P(Rates, IdleTitle,
                                          IdleCase{"fps_360", false, 6, 360},
                                          IdleCase{"vsync_60_hz", true, 1, 60},
                                          IdleCase{"vsync_unknown_rate", true, 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_table::RowName());
 
 } // namespace

@@ -9,8 +9,8 @@
 # usage: display_move_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=display_move_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
 SAVED='button_style 0
 analog_deadzone 20
@@ -32,16 +32,10 @@ bind cancel SDL_SCANCODE_ESCAPE SDL_CONTROLLER_BUTTON_B
 bind menu SDL_SCANCODE_ESCAPE SDL_CONTROLLER_BUTTON_START
 bind reset_settings SDL_SCANCODE_R SDL_CONTROLLER_BUTTON_Y
 '
-window_size() { xdotool getwindowgeometry "$wl_wid" | sed -n 's/.*Geometry: //p'; }
-stop_game() {
-  kill -TERM "$wl_game"
-  wl_wait_exit 10 || fail "the game did not end after TERM"
-  [ "$wl_exit" = 0 ] || fail "exit status $wl_exit after TERM"
-}
 # The window reaches SIZE within a few seconds.
 expect_size() {
-  for _ in $(seq 50); do [ "$(window_size)" = "$1" ] && return 0; sleep 0.1; done
-  fail "the window is $(window_size), expected $1 ($2)"
+  for _ in $(seq 50); do [ "$(wl_window_size)" = "$1" ] && return 0; sleep 0.1; done
+  fail "the window is $(wl_window_size), expected $1 ($2)"
 }
 
 wl_copy_game
@@ -53,7 +47,7 @@ wl_start_display 1280 1024
 wl_start_game
 expect_size 960x544 "2x, the largest scale 1280 x 1024 offers"
 sleep 1
-stop_game
+wl_stop_game
 cmp -s "$wl_work/saved.qarn" "$wl_settings" ||
   fail "a run that changed nothing rewrote the file: $(diff "$wl_work/saved.qarn" "$wl_settings")"
 
@@ -71,7 +65,7 @@ for want in 1 0; do
     fail "fullscreen $want was written with $(grep '^window_scale' "$wl_settings")"
 done
 expect_size 960x544 "2x after fullscreen on and off"
-stop_game
+wl_stop_game
 cmp -s "$wl_work/saved.qarn" "$wl_settings" ||
   fail "the file differs after fullscreen on and off: $(diff "$wl_work/saved.qarn" "$wl_settings")"
 kill "$wl_xpid" 2>/dev/null; wait "$wl_xpid" 2>/dev/null
@@ -81,5 +75,5 @@ step "back on a monitor that fits 7x"
 wl_start_display 3840 2160
 wl_start_game
 expect_size 3360x1904 "7x, the scale saved there"
-stop_game
+wl_stop_game
 echo "display move window: ok"

@@ -1,6 +1,7 @@
 // The shipped fonts, effects and music, opened with the same libraries the game binds:
 // every font renders all of printable ASCII crisply and wraps inside its width, every
 // effect loads and makes a sound, every track loads and lasts long enough to loop.
+#include "case_table.h"
 #include "test_platform.h"
 
 #include <SDL2/SDL.h>
@@ -18,19 +19,22 @@
 
 namespace {
 
+using case_table::operator<<;
+
 const std::string assets = ASSETS_DIR;
 
 struct FontCase {
+    const char* name;
     const char* file;
     int size;
 };
 
 // The size is the one written in the file name, which is how the game opens them.
-const FontCase FONTS[] = {{"brel_round_5.ttf", 5},
-                          {"brel_tall_6.ttf", 6},
-                          {"brel_outline_16.ttf", 16},
-                          {"brel_led_16.ttf", 16},
-                          {"brel_space_16.ttf", 16}};
+const FontCase FONTS[] = {{"round_5", "brel_round_5.ttf", 5},
+                          {"tall_6", "brel_tall_6.ttf", 6},
+                          {"outline_16", "brel_outline_16.ttf", 16},
+                          {"led_16", "brel_led_16.ttf", 16},
+                          {"space_16", "brel_space_16.ttf", 16}};
 
 const char* EFFECTS[] = {"bedroom_sting", "drill",         "dust",          "pull",     "crack_0",
                          "crack_1",       "crack_2",       "dialog_0",      "dialog_1", "dialog_2",
@@ -156,11 +160,7 @@ TEST_P(AssetFonts, WrappedTextStaysInsideItsWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, AssetFonts, ::testing::ValuesIn(FONTS),
-                         [](const ::testing::TestParamInfo<FontCase>& info) {
-                             std::string n = info.param.file;
-                             return n.substr(5, n.size() - 9); // brel_X_N.ttf -> X_N
-                         });
+INSTANTIATE_TEST_SUITE_P(Fonts, AssetFonts, ::testing::ValuesIn(FONTS), case_table::RowName());
 
 class AssetAudio : public ::testing::Test {
   protected:

@@ -5,10 +5,13 @@
 // would prove nothing. Inside SDL's software renderer nothing is allocated either, except where
 // a scene's own drawing makes SDL allocate in ways the game cannot avoid; what SDL still
 // allocates is printed apart, a frame's worth at a time.
+#include "case_table.h"
 #include "counting_allocator.h"
 #include "game_support.h"
 
 using namespace vask;
+
+using case_table::operator<<;
 
 struct SceneCase {
     const char* name;
@@ -214,4 +217,4 @@ INSTANTIATE_TEST_SUITE_P(
                     SceneCase{"collection", SCENE_COLLECTION, {120, 120}, true, TOOL_NONE},
                     SceneCase{"settings", SCENE_SETTINGS, {240, 80}, true, TOOL_NONE},
                     SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}, false, TOOL_NONE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());

@@ -1,5 +1,6 @@
 // The town: the re-roll of the sleepers checked draw by draw against the rules of the street,
 // and frames of the running town scene (hit boxes, the deserted check, the menu button).
+#include "case_table.h"
 #include "game_support.h"
 
 #include <functional>
@@ -8,6 +9,8 @@
 using namespace vask;
 
 namespace {
+
+using case_table::operator<<;
 
 // ---------------------------------------------------------------------------------------------
 // The rolls, written out independently of the game's code
@@ -161,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TownRoll,
                                          RollCase{"seed_of_a_clock", 1717171717171ull, {}},
                                          RollCase{"closed_houses", 1717171717171ull, {2, 3, 9, 16}},
                                          RollCase{"closed_first_and_last", 42, {0, 1, 17}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_table::RowName());
 
 bool special(u8 trait) {
     return trait >= TRAIT_VAMPIRE && trait <= TRAIT_ELDRITCH;
@@ -278,6 +281,7 @@ void point_at(Vec2i at) {
 }
 
 struct HitCase {
+    const char* name;
     i32 dx, dy;
     bool inside;
 };
@@ -311,17 +315,14 @@ TEST_P(TownHitBox, ReachesExactly24PixelsFromTheCentre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, TownHitBox,
-                         testing::Values(HitCase{-24, 24, true}, HitCase{24, -24, true},
-                                         HitCase{0, 0, true}, HitCase{-25, 0, false},
-                                         HitCase{25, 0, false}, HitCase{0, -25, false},
-                                         HitCase{0, 25, false}),
-                         [](const auto& info) {
-                             auto signed_name = [](i32 v) {
-                                 return (v < 0 ? "minus" : "plus") + std::to_string(v < 0 ? -v : v);
-                             };
-                             return "x_" + signed_name(info.param.dx) + "_y_" +
-                                    signed_name(info.param.dy);
-                         });
+                         testing::Values(HitCase{"x_minus24_y_plus24", -24, 24, true},
+                                         HitCase{"x_plus24_y_minus24", 24, -24, true},
+                                         HitCase{"x_plus0_y_plus0", 0, 0, true},
+                                         HitCase{"x_minus25_y_plus0", -25, 0, false},
+                                         HitCase{"x_plus25_y_plus0", 25, 0, false},
+                                         HitCase{"x_plus0_y_minus25", 0, -25, false},
+                                         HitCase{"x_plus0_y_plus25", 0, 25, false}),
+                         case_table::RowName());
 
 TEST(Town, ScenerySlotsAndClosedHousesCannotBeEntered) {
     for (int slot : {12, 4}) {
@@ -340,6 +341,7 @@ TEST(Town, ScenerySlotsAndClosedHousesCannotBeEntered) {
 }
 
 struct DesertedCase {
+    const char* name;
     int open_left; // playable houses still open
     bool ends;
 };
@@ -375,10 +377,9 @@ TEST_P(TownDeserted, StartsTheGameOverFadeOnceEveryHouseIsClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenHouses, TownDeserted,
-                         testing::Values(DesertedCase{0, true}, DesertedCase{1, false}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.open_left) + "_open";
-                         });
+                         testing::Values(DesertedCase{"0_open", 0, true},
+                                         DesertedCase{"1_open", 1, false}),
+                         case_table::RowName());
 
 // What a visit leaves behind (a tooth still rising, one still in the pliers, the pull message
 // with time left) never follows the player back into the town or into the next mouth.
@@ -501,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN},
                                true},
                     DialogCase{"leave_clicked", true, "leave_go", {}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_table::RowName());
 
 // With a pad alone: B asks, B again stays, the D-pad moves to Leave and A takes it. The lit
 // button wears the A prompt and the back button the B prompt, as the settings bar does.
@@ -562,7 +563,7 @@ TEST(Town, LeaveDialogByPad) {
 }
 
 struct CornerCase {
-    const char* tag;
+    const char* name; // the button's tag
     Scene next;
     FadeStyle style;
 };
@@ -573,8 +574,8 @@ TEST_P(TownCorner, ButtonLeadsToItsScene) {
     const CornerCase& c = GetParam();
     enter_fresh_town(21);
     game.settings_return_scene = SCENE_TITLE;
-    Vec2i button = centre_of(c.tag);
-    ASSERT_NE(button.x, -1) << c.tag;
+    Vec2i button = centre_of(c.name);
+    ASSERT_NE(button.x, -1) << c.name;
     click(button);
     EXPECT_EQ(game.state.next_scene, c.next);
     EXPECT_EQ(game.state.style, c.style);
@@ -588,7 +589,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TownCorner,
                          testing::Values(CornerCase{"go_to_settings", SCENE_SETTINGS, FADE_DITHER},
                                          CornerCase{"go_to_collection", SCENE_COLLECTION,
                                                     FADE_DITHER}),
-                         [](const auto& info) { return std::string(info.param.tag); });
+                         case_table::RowName());
 
 // A closed house carries its sign, centred 10 pixels right of and 24 below the house's centre;
 // an open one carries none.

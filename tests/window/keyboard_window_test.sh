@@ -13,32 +13,13 @@
 # usage: keyboard_window_test.sh BUILD_DIR SOURCE_DIR
 set -u
 wl_build=$1 wl_name=keyboard_window
-# shellcheck source-path=SCRIPTDIR source=window_lib.sh
-source "$(dirname "$0")/window_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_lib.sh
+source "$(dirname "$0")/../support/window_lib.sh"
 
-DIALOG=(135 105 210 60)            # the leave dialog's box, centred on the canvas
-COLLECTION_BUTTON=(193 224 93 32)  # the town's button at the bottom centre
-BEGIN=(40 118 60 30)               # the title's Begin button
-BACKGROUND=14,12,12     # the canvas colour behind the plain screens
-GROUND=43,30,36         # the town's moonlit ground, which no other screen shows as widely
-LUCIDITY=248,197,58     # the Lucidity bar's frame at the top left of a mouth
-BARS=(60 20 120 15)
-TOOLBAR=(140 228 200 28)           # the mouth's tool bar at the bottom centre
-PAUSE_MENU=(160 80 160 112)        # the pause menu's box, centred on the canvas
 # Pixels of the canvas colour: the collection has many, the town and a mouth few.
 background_pixels() { wl_count "$1" "$BACKGROUND" 0 0 480 272; }
 # The mouth has come in: its Lucidity bar is drawn in full.
 is_mouth() { [ "$(wl_count "$1" "$LUCIDITY" "${BARS[@]}")" -gt 150 ]; }
-# Takes shots until TEST accepts the latest, at most LIMIT seconds: wait_until NAME LIMIT TEST.
-wait_until() {
-  local name=$1 limit=$2 test=$3
-  for _ in $(seq $((limit * 2))); do
-    wl_shot "$name"
-    "$test" "$name" && return 0
-    sleep 0.5
-  done
-  fail "$name: not shown after ${limit}s"
-}
 
 ground_pixels() { wl_count "$1" "$GROUND" 0 0 480 272; }
 # Takes shots until the town is shown, its fade over, at most LIMIT seconds: its ground covers
@@ -49,7 +30,7 @@ wait_for_town() {
   for _ in $(seq $((limit * 2))); do
     wl_shot "$name"
     n=$(ground_pixels "$name")
-    [ "$n" -ge 30000 ] && wl_settle "$name" "$limit" "${COLLECTION_BUTTON[@]}" && return 0
+    [ "$n" -ge 30000 ] && wl_settle "$name" "$limit" "${TOWN_STILL[@]}" && return 0
     sleep 0.5
   done
   fail "$name: $n pixels of the town's ground after ${limit}s, expected 30000 or more"
@@ -78,7 +59,7 @@ step "the title by keys: Down focuses Begin, Return begins"
 wl_settle title 10 "${WL_TITLE_STILL[@]}" || fail "the title never came to rest"
 # Down from the lowest button wraps to the top, so however many presses the fade-in swallowed,
 # Begin is lit again within three more.
-press_until Down title-focused title "${BEGIN[@]}" || fail "Down never lit Begin on the title"
+press_until Down title-focused title "${BEGIN_BOX[@]}" || fail "Down never lit Begin on the title"
 wl_key Return
 wait_for_town town 10
 sleep 1.2
@@ -86,15 +67,15 @@ wl_shot town
 
 step "Escape asks before leaving; Escape again stays"
 wl_key Escape
-wl_until dialog 3 wl_differ town dialog 5000 "${DIALOG[@]}" || fail "Escape in the town showed no dialog"
+wl_until dialog 3 wl_differ town dialog 5000 "${LEAVE_DIALOG[@]}" || fail "Escape in the town showed no dialog"
 wl_key Escape
-wl_until stayed 3 wl_alike town stayed 2999 "${DIALOG[@]}" || fail "a second Escape did not close the dialog"
+wl_until stayed 3 wl_alike town stayed 2999 "${LEAVE_DIALOG[@]}" || fail "a second Escape did not close the dialog"
 
 step "Return on the default answer stays as well"
 wl_key Escape
-wl_until dialog-again 3 wl_differ town dialog-again 5000 "${DIALOG[@]}" || fail "the dialog did not open again"
+wl_until dialog-again 3 wl_differ town dialog-again 5000 "${LEAVE_DIALOG[@]}" || fail "the dialog did not open again"
 wl_key Return
-wl_until stayed-again 3 wl_alike town stayed-again 2999 "${DIALOG[@]}" || fail "Return did not answer Stay"
+wl_until stayed-again 3 wl_alike town stayed-again 2999 "${LEAVE_DIALOG[@]}" || fail "Return did not answer Stay"
 [ "$(ground_pixels stayed-again)" -gt 30000 ] || fail "the town is gone after Stay"
 
 step "a house chosen by keys and entered with Return"
@@ -121,7 +102,7 @@ for _ in $(seq 12); do
   is_mouth mouth && { skipped=1; break; }
 done
 [ -n "$skipped" ] || fail "keys did not skip the bedroom: no mouth within 6 s of the first"
-wait_until mouth 10 is_mouth
+wl_until mouth 10 is_mouth mouth || fail "mouth: not shown after 10s"
 wl_settle mouth 10 "${TOOLBAR[@]}" || fail "the tool bar never came to rest"
 
 step "a tool taken by its number key and put down by it"
@@ -159,7 +140,7 @@ for key in Down Right Down Down Right Down Down Right Down Down; do
   i=$((i + 1))
   wl_key "$key"; sleep 0.2
   wl_shot walk-$i
-  if [ "$(wl_diff town-after-visit walk-$i "${COLLECTION_BUTTON[@]}")" -gt 100 ]; then lit=1; break; fi
+  if [ "$(wl_diff town-after-visit walk-$i "${TOWN_STILL[@]}")" -gt 100 ]; then lit=1; break; fi
 done
 [ "$lit" = 1 ] || fail "Down never reached the collection button"
 wl_key Return; sleep 1.2
@@ -175,10 +156,10 @@ step "back in the town after the visit: Stay keeps the town, then Leave goes to 
 wl_shot town-again
 wl_key Escape; sleep 0.3
 wl_shot dialog-third
-[ "$(wl_diff town-again dialog-third "${DIALOG[@]}")" -gt 5000 ] || fail "Escape showed no dialog"
+[ "$(wl_diff town-again dialog-third "${LEAVE_DIALOG[@]}")" -gt 5000 ] || fail "Escape showed no dialog"
 wl_key Return; sleep 0.3
 wl_shot stayed-third
-[ "$(wl_diff town-again stayed-third "${DIALOG[@]}")" -lt 3000 ] || fail "Stay did not close the dialog"
+[ "$(wl_diff town-again stayed-third "${LEAVE_DIALOG[@]}")" -lt 3000 ] || fail "Stay did not close the dialog"
 wl_key Escape; sleep 0.3
 wl_key Right; sleep 0.2
 wl_key Return
@@ -187,7 +168,7 @@ wl_settle title-again 10 40 100 150 150 || true
 [ "$(wl_diff title title-again 40 100 150 150)" -lt 3000 ] || fail "Leave did not return to the title"
 
 step "settings by keys, out with Escape"
-press_until Down title-begin title-again "${BEGIN[@]}" || fail "Down never lit Begin"
+press_until Down title-begin title-again "${BEGIN_BOX[@]}" || fail "Down never lit Begin"
 wl_key Down; sleep 0.15
 wl_key Return
 wl_settle settings 10 0 0 480 200 || fail "the settings never came to rest"
@@ -198,7 +179,7 @@ wl_settle title-third 10 40 100 150 150 || true
 [ "$(wl_diff title title-third 40 100 150 150)" -lt 3000 ] || fail "Escape did not leave the settings"
 
 step "Quit by keys"
-press_until Down title-begin-again title-third "${BEGIN[@]}" || fail "Down never lit Begin"
+press_until Down title-begin-again title-third "${BEGIN_BOX[@]}" || fail "Down never lit Begin"
 wl_key Down; sleep 0.15
 wl_key Down; sleep 0.15
 wl_key Return
