@@ -171,8 +171,7 @@ struct InteractiveRecord {
 
 // Per scrolling element, kept by tag across frames.
 struct ScrollState {
-    i32 offset;           // <= 0 after the layout's clamp; 0 shows the start
-    SDL_Texture* texture; // screen-sized clipping canvas
+    i32 offset; // <= 0 after the layout's clamp; 0 shows the start
 };
 
 using ScrollStates = std::unordered_map<std::string, ScrollState, StringHash, std::equal_to<>>;
@@ -210,7 +209,7 @@ struct LayoutContext {
     i32 open_count;
     InteractiveRecord interactive_cache[INTERACTIVE_CACHE_CAPACITY]; // tagged elements
     i32 interactive_count;
-    ScrollStates scroll_states;                // tag -> offset and clipping texture
+    ScrollStates scroll_states;                // tag -> offset
     Element elements[LAYOUT_ELEMENT_CAPACITY]; // the storage; element 0 is the root
 
     // Misuse guards: openers past the capacity get `scratch`, an element outside the tree, so
