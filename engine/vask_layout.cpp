@@ -172,6 +172,7 @@ void init_layout(RenderContext& render) {
     g.screen_width = CANVAS_WIDTH;
     g.screen_height = CANVAS_HEIGHT;
     g.render = &render;
+    g.list_canvases = render.renderer && !is_software_renderer(render);
     g.current = nullptr;
     g.last_index = -1;
     g.requested_tag.clear();
@@ -304,7 +305,13 @@ void scrolls(std::string_view tag) {
     LayoutContext& g = LAYN;
     if (g.scroll_states.find(tag) != g.scroll_states.end()) return;
     // First declaration of this list: the only allocation the layout makes after start-up.
-    g.scroll_states.emplace(std::string(tag), ScrollState{0});
+    SDL_Texture* texture = nullptr;
+    if (g.list_canvases && g.render && g.render->renderer) {
+        texture = sdl.SDL_CreateTexture(g.render->renderer, CANVAS_PIXEL_FORMAT,
+                                        SDL_TEXTUREACCESS_TARGET, g.screen_width, g.screen_height);
+        if (texture) sdl.SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    g.scroll_states.emplace(std::string(tag), ScrollState{0, texture});
 }
 
 void close() {
@@ -642,10 +649,22 @@ void draw_frame(LayoutContext& g, Element& e) {
         for_each_child(e, [&](Element& k) { draw_elements(g, k); });
         return;
     }
-    // Whatever is scrolled out of the list's box is cut off.
-    ClipState outer = push_clip(render, Rect{e.x, e.y, e.width, e.height});
+    Rect box{e.x, e.y, e.width, e.height};
+    if (!state->texture) {
+        // Whatever is scrolled out of the list's box is cut off.
+        ClipState outer = push_clip(render, box);
+        for_each_child(e, [&](Element& k) { draw_elements(g, k); });
+        pop_clip(render, outer);
+        return;
+    }
+    // Children paint into the list's own canvas; only the list's box is copied back.
+    SDL_Texture* previous = sdl.SDL_GetRenderTarget(render.renderer);
+    sdl.SDL_SetRenderTarget(render.renderer, state->texture);
+    sdl.SDL_SetRenderDrawColor(render.renderer, 0, 0, 0, 0);
+    sdl.SDL_RenderClear(render.renderer);
     for_each_child(e, [&](Element& k) { draw_elements(g, k); });
-    pop_clip(render, outer);
+    sdl.SDL_SetRenderTarget(render.renderer, previous);
+    sdl.SDL_RenderCopy(render.renderer, state->texture, sdl_rect(box), sdl_rect(box));
 }
 
 void draw_text_element(LayoutContext& g, const Element& e) {

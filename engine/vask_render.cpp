@@ -179,12 +179,6 @@ SDL_Texture* load_sheet(RenderContext& context, std::string_view path, i32& widt
     return texture;
 }
 
-bool software_renderer(RenderContext& context) {
-    SDL_RendererInfo info{};
-    return sdl.SDL_GetRendererInfo(context.renderer, &info) == 0 && info.name &&
-           std::strcmp(info.name, "software") == 0;
-}
-
 // The sheet again, pixel for pixel, for its stretched copies alone; null when SDL cannot make it
 // (the sheet's stretched copies then come from the sheet itself: same picture).
 SDL_Texture* make_stretch_twin(RenderContext& context, SDL_Texture* sheet, i32 width, i32 height) {
@@ -216,7 +210,7 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     // SDL's software renderer gains by them (no scratch surface per flipped copy, no blit map
     // rebuilt between plain and stretched copies, so no allocation in a frame); a GPU renderer
     // draws every kind of copy alike and would only hold two more copies of the sheet.
-    if (!software_renderer(context)) {
+    if (!is_software_renderer(context)) {
         sdl.SDL_FreeSurface(surface);
         return;
     }
@@ -386,7 +380,7 @@ void load_vaskrender_assets(RenderContext& context) {
         sheet_too_small(CONTROLS_SHEET, w, h, CONTROLS_SHEET_REACH, "the menus' fixed rectangles");
     // The menus stretch the sheet's swatches over their boxes between plain copies of its
     // widgets: the twin spares the software renderer a blit map rebuilt at each change (1 MiB).
-    if (software_renderer(context)) {
+    if (is_software_renderer(context)) {
         context.sheet_controls_stretch = make_stretch_twin(context, context.sheet_controls, w, h);
         context.sheet_controls_stretch_of = context.sheet_controls;
     }
@@ -606,6 +600,12 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
     redraw_next_frame(context);
     i32 width = 0, height = 0;
     return load_sheet(context, path, width, height);
+}
+
+bool is_software_renderer(const RenderContext& context) {
+    SDL_RendererInfo info{};
+    return context.renderer && sdl.SDL_GetRendererInfo(context.renderer, &info) == 0 && info.name &&
+           std::strcmp(info.name, "software") == 0;
 }
 
 ClipState push_clip(RenderContext& context, const Rect& box) {

@@ -293,13 +293,16 @@ void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64
 // it. Same picture.
 void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
                      SDL_RendererFlip flip);
-// Scrolling lists are cut to their box by the game itself, not drawn on a canvas of their own:
-// on SDL's software renderer every switch of target rebuilds the blit map of each sheet drawn on
-// both sides (an allocation each), and a stretched copy that crosses its target's edge is scaled
-// through a scratch surface. While a clip is set, a straight copy wholly outside it is skipped,
-// one wholly inside goes to SDL as it is, and one across its edge is cut into pieces that each
-// show whole source pixels, picked the way SDL's nearest-pixel scaling picks them for the whole
-// copy: the same picture as the uncut copy cut afterwards.
+// SDL's own software renderer (the one the twins and the clip are for).
+bool is_software_renderer(const RenderContext& context);
+// On the software renderer scrolling lists are cut to their box by the game itself, not drawn
+// on a canvas of their own: there every switch of target rebuilds the blit map of each sheet
+// drawn on both sides (an allocation each), and a stretched copy that crosses its target's edge
+// is scaled through a scratch surface. While a clip is set, a straight copy wholly outside it is
+// skipped, one wholly inside goes to SDL as it is, and one across its edge is cut into pieces
+// that each show whole source pixels, picked the way SDL's software scaling picks them for the
+// whole copy: the same picture as the uncut copy cut afterwards. A GPU's sampler follows no
+// rule the game could repeat to the pixel, so there lists keep their own canvas.
 struct ClipState {
     bool clipping;
     Rect clip;

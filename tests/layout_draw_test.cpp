@@ -79,31 +79,39 @@ TEST_F(DrawTest, FrameSpriteIsDrawnAsANinePatchInsteadOfTheBackground) {
         << "middle from the 2 x 2 centre, not the swatch: " << middle;
 }
 
+// Both ways a list is cut off: by the clip (the software renderer) and on a canvas of its own.
 TEST_F(DrawTest, ScrollingListIsClippedToItsBox) {
     Sprite items[3] = {make_sprite(60, 20, 0, 100), make_sprite(60, 20, 0, 120),
                        make_sprite(60, 20, 0, 140)};
     SDL_Texture* canvas = render.canvases[shared_canvas()];
-    for (i32 offset : {-10, 0, -10}) { // a redraw leaves nothing of the previous frame behind
-        frame();
-        LAYN.current->direction = DIRECTION_COLUMN;
-        scrolls("list");
-        size(60, 30);
-        LAYN.current->x = 20;
-        LAYN.current->y = 20;
-        LAYN.scroll_states.find("list")->second.offset = offset;
-        for (Sprite& item : items) sprite_box(item);
-        close();
-        clear_canvas(render, shared_canvas());
-        draw();
-        EXPECT_EQ(SDL_GetRenderTarget(render.renderer), canvas) << "target given back";
+    for (bool list_canvases : {false, true}) {
+        SCOPED_TRACE(list_canvases ? "on a canvas of its own" : "cut by the clip");
+        init_layout(render);
+        LAYN.list_canvases = list_canvases;
+        for (i32 offset : {-10, 0, -10}) { // a redraw leaves nothing of the previous frame behind
+            frame();
+            LAYN.current->direction = DIRECTION_COLUMN;
+            scrolls("list");
+            size(60, 30);
+            LAYN.current->x = 20;
+            LAYN.current->y = 20;
+            LAYN.scroll_states.find("list")->second.offset = offset;
+            for (Sprite& item : items) sprite_box(item);
+            close();
+            clear_canvas(render, shared_canvas());
+            draw();
+            EXPECT_EQ(SDL_GetRenderTarget(render.renderer), canvas) << "target given back";
+            EXPECT_FALSE(render.clipping) << "clip given back";
+        }
+        EXPECT_EQ(LAYN.scroll_states.find("list")->second.texture != nullptr, list_canvases);
+        // Items at y 10, 30 and 50; the box covers rows 20 to 49.
+        expect_pixels(*this, {{25, 19, NOTHING},
+                              {25, 20, {5, 110}},
+                              {25, 49, {5, 139}},
+                              {25, 50, NOTHING},
+                              {79, 30, {59, 120}},
+                              {80, 30, NOTHING}});
     }
-    // Items at y 10, 30 and 50; the box covers rows 20 to 49.
-    expect_pixels(*this, {{25, 19, NOTHING},
-                          {25, 20, {5, 110}},
-                          {25, 49, {5, 139}},
-                          {25, 50, NOTHING},
-                          {79, 30, {59, 120}},
-                          {80, 30, NOTHING}});
 }
 
 // A copy cut to a clip must show, inside the clip, exactly the pixels SDL draws for the whole
