@@ -685,12 +685,8 @@ void draw_sprite_element(LayoutContext& g, const Element& e) {
     s->dst.y = e.y;
     if (e.rainbow) {
         note_rainbow_drawn(render);
-        u8 r = 255, gr = 255, b = 255;
-        sdl.SDL_GetTextureColorMod(render.sheet_main, &r, &gr, &b);
-        Color c = RAINBOW_COLORS[render.rainbow_index % RAINBOW_COLOR_COUNT];
-        sdl.SDL_SetTextureColorMod(render.sheet_main, c.r, c.g, c.b);
-        copy_from_sheet(render, s->src, s->dst, 0.0, SDL_FLIP_NONE);
-        sdl.SDL_SetTextureColorMod(render.sheet_main, r, gr, b);
+        copy_tinted_from_sheet(render, s->src, s->dst,
+                               RAINBOW_COLORS[render.rainbow_index % RAINBOW_COLOR_COUNT]);
     } else {
         copy_from_sheet(render, s->src, s->dst, 0.0, SDL_FLIP_NONE);
     }

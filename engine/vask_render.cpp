@@ -67,6 +67,10 @@ void reset_context(RenderContext& context) {
     context.sheet_main_vflip = context.sheet_vflip_of = nullptr;
     context.sheet_main_stretch = context.sheet_stretch_of = nullptr;
     context.sheet_controls_stretch = context.sheet_controls_stretch_of = nullptr;
+    context.sheet_tinted = context.sheet_tinted_of = nullptr;
+    context.tinted_count = 0;
+    context.tinted_waiting = false;
+    context.tinted_shelf_x = context.tinted_shelf_y = context.tinted_shelf_h = 0;
     context.sheet_main_height = 0;
     context.rainbow_index = 0;
     context.rainbow_timer = 0.0f;
@@ -230,6 +234,17 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     sdl.SDL_FreeSurface(surface);
     context.sheet_main_stretch = make_stretch_twin(context, context.sheet_main, width, height);
     context.sheet_stretch_of = context.sheet_main;
+    context.sheet_tinted =
+        sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET,
+                              TINTED_SHEET_SIZE, TINTED_SHEET_SIZE);
+    // A new sheet holds none of the pieces noted for the last one.
+    context.tinted_count = 0;
+    context.tinted_waiting = false;
+    context.tinted_shelf_x = context.tinted_shelf_y = context.tinted_shelf_h = 0;
+    if (context.sheet_tinted) {
+        sdl.SDL_SetTextureBlendMode(context.sheet_tinted, SDL_BLENDMODE_BLEND);
+        context.sheet_tinted_of = context.sheet_main;
+    }
 }
 
 // How far right and down the fixed rectangles of the controls sheet reach: the key captions end
@@ -401,7 +416,8 @@ void quit_vaskrender(RenderContext& context) {
     clear_text_cache(context);
     for (SDL_Texture** sheet :
          {&context.sheet_main, &context.sheet_main_vflip, &context.sheet_main_stretch,
-          &context.sheet_controls, &context.sheet_controls_stretch, &context.sheet_dialog}) {
+          &context.sheet_controls, &context.sheet_controls_stretch, &context.sheet_tinted,
+          &context.sheet_dialog}) {
         if (*sheet) sdl.SDL_DestroyTexture(*sheet);
         *sheet = nullptr;
     }
@@ -680,6 +696,71 @@ void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f
     // Turned copies are not cut to a clip: nothing inside a scrolling list is drawn turned.
     sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst), angle,
                          nullptr, flip);
+}
+
+// The tinted sheet's place for `src`, noted now and made between frames; null where the piece
+// cannot come from there (no tinted sheet, another sheet in the main one's place, a stretched
+// copy, no room left).
+static const TintedPiece* tinted_piece(RenderContext& context, const Rect& src, const Rect& dst) {
+    if (!context.sheet_tinted || context.sheet_tinted_of != context.sheet_main) return nullptr;
+    if (src.w != dst.w || src.h != dst.h) return nullptr;
+    for (i32 i = 0; i < context.tinted_count; ++i) {
+        const Rect& r = context.tinted_pieces[i].src;
+        if (r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h)
+            return &context.tinted_pieces[i];
+    }
+    if (context.tinted_count == TINTED_PIECE_CAPACITY || src.w > TINTED_SHEET_SIZE) return nullptr;
+    // Shelves: pieces side by side, a new row under the tallest when one is full.
+    if (context.tinted_shelf_x + src.w > TINTED_SHEET_SIZE) {
+        context.tinted_shelf_x = 0;
+        context.tinted_shelf_y += context.tinted_shelf_h;
+        context.tinted_shelf_h = 0;
+    }
+    if (context.tinted_shelf_y + src.h > TINTED_SHEET_SIZE) return nullptr;
+    TintedPiece& piece = context.tinted_pieces[context.tinted_count++];
+    piece = TintedPiece{src, {context.tinted_shelf_x, context.tinted_shelf_y}, false};
+    context.tinted_shelf_x += src.w;
+    context.tinted_shelf_h = std::max(context.tinted_shelf_h, src.h);
+    context.tinted_waiting = true;
+    return &piece;
+}
+
+void copy_tinted_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, Color color) {
+    bool white = color.r == 255 && color.g == 255 && color.b == 255;
+    const TintedPiece* piece = white ? nullptr : tinted_piece(context, src, dst);
+    if (piece && piece->made) {
+        sdl.SDL_SetTextureColorMod(context.sheet_tinted, color.r, color.g, color.b);
+        copy_clipped(context, context.sheet_tinted, Rect{piece->at.x, piece->at.y, src.w, src.h},
+                     dst);
+        return;
+    }
+    u8 r = 255, g = 255, b = 255;
+    sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+    sdl.SDL_SetTextureColorMod(context.sheet_main, color.r, color.g, color.b);
+    copy_from_sheet(context, src, dst, 0.0, SDL_FLIP_NONE);
+    sdl.SDL_SetTextureColorMod(context.sheet_main, r, g, b);
+}
+
+void make_tinted_pieces(RenderContext& context) {
+    if (!context.tinted_waiting) return;
+    context.tinted_waiting = false;
+    if (!context.sheet_tinted || context.sheet_tinted_of != context.sheet_main) return;
+    SDL_Texture* target = sdl.SDL_GetRenderTarget(context.renderer);
+    u8 r = 255, g = 255, b = 255;
+    sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+    sdl.SDL_SetRenderTarget(context.renderer, context.sheet_tinted);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_NONE);
+    sdl.SDL_SetTextureColorMod(context.sheet_main, 255, 255, 255);
+    for (i32 i = 0; i < context.tinted_count; ++i) {
+        TintedPiece& piece = context.tinted_pieces[i];
+        if (piece.made) continue;
+        Rect at{piece.at.x, piece.at.y, piece.src.w, piece.src.h};
+        sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(piece.src), sdl_rect(at));
+        piece.made = true;
+    }
+    sdl.SDL_SetTextureColorMod(context.sheet_main, r, g, b);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_BLEND);
+    sdl.SDL_SetRenderTarget(context.renderer, target);
 }
 
 void note_sprite_drawn(RenderContext& context, const Sprite* sprite) {
@@ -968,6 +1049,7 @@ bool step_animation(AnimationInfo& animation, f32 dt, bool* frame_changed) {
 }
 
 void update_animations(RenderContext& context, f64 dt) {
+    make_tinted_pieces(context);
     if (context.sprite_pool_count == 0) return;
     f32 step = f32(dt);
     context.rainbow_timer += step;

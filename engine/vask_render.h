@@ -140,6 +140,15 @@ struct CachedText {
 };
 using TextCache = std::unordered_map<std::string, CachedText, StringHash, std::equal_to<>>;
 
+// A piece of the main sheet drawn in the rainbow's colour, and where the tinted sheet holds it.
+struct TintedPiece {
+    Rect src;
+    Vec2i at;
+    bool made; // copied onto the tinted sheet (between frames), so drawn from there
+};
+inline constexpr int TINTED_PIECE_CAPACITY = 32;
+inline constexpr int TINTED_SHEET_SIZE = 256;
+
 struct Particle {
     Rect src;       // current frame on the main sheet
     Rect dst;       // the frame centred on position
@@ -183,6 +192,14 @@ struct RenderContext {
     SDL_Texture* sheet_controls;
     SDL_Texture* sheet_controls_stretch; // the controls sheet again, for stretched copies only
     SDL_Texture* sheet_controls_stretch_of;
+    // The pieces of the main sheet drawn in the rainbow's colour, again, on a small sheet only
+    // ever drawn tinted (software renderer only: copy_tinted_from_sheet).
+    SDL_Texture* sheet_tinted;
+    SDL_Texture* sheet_tinted_of;
+    TintedPiece tinted_pieces[TINTED_PIECE_CAPACITY];
+    i32 tinted_count;
+    bool tinted_waiting;                                // pieces not yet made
+    i32 tinted_shelf_x, tinted_shelf_y, tinted_shelf_h; // where the next piece goes
     SDL_Texture* sheet_dialog;
     u8 rainbow_index;
     f32 rainbow_timer;
@@ -359,6 +376,15 @@ void for_each_clipped_piece(const RenderContext& context, const Rect& src, const
 // A piece of the controls sheet, cut to the clip; stretched pieces through its twin, as the main
 // sheet's.
 void copy_from_controls(RenderContext& context, const Rect& src, const Rect& dst);
+// A piece of the main sheet in colour `color`, cut to the clip. On the software renderer a
+// piece drawn tinted among untinted copies of the sheet made SDL rebuild the sheet's blit map at
+// each change (an allocation each): so the first time a piece is drawn tinted it is drawn from
+// the sheet as before and noted, and from the next frame on it comes from a small sheet of its
+// own that is only ever drawn tinted. White is no tint, and comes from the sheet itself.
+void copy_tinted_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, Color color);
+// Copies the noted pieces onto the tinted sheet. Between frames (update_animations): a switch of
+// SDL's target there disturbs no call the frame recorder holds.
+void make_tinted_pieces(RenderContext& context);
 // A straight copy of any texture, cut to the clip.
 void copy_clipped(RenderContext& context, SDL_Texture* texture, const Rect& src, const Rect& dst);
 // Stretched into {x, y, w, h} (top-left corner given).

@@ -195,3 +195,35 @@ TEST(FrameIdentity, AScrolledListShowsTheSamePictureCutOrOnACanvasOfItsOwn) {
     }
     sdl.SDL_RenderPresent = real_present;
 }
+
+// The rainbow's colours come from a small sheet of their own once a piece has been drawn in
+// them (the fae dust's lit bar icon here, through every colour of the cycle): the same pictures
+// as tinting the main sheet itself, frame by frame.
+TEST(FrameIdentity, TheRainbowShowsTheSamePicturesFromItsOwnSheet) {
+    bring_up_game_for_tests();
+    real_present = sdl.SDL_RenderPresent;
+    sdl.SDL_RenderPresent = capturing_present;
+    set_mode(MODES[0]);
+    std::vector<u64> pictures[2];
+    SDL_Texture* tinted_of = game.render.sheet_tinted_of;
+    for (bool own_sheet : {true, false}) {
+        game.render.sheet_tinted_of = own_sheet ? tinted_of : nullptr;
+        run_scene(SceneCase{"mouth", SCENE_MOUTH, {400, 130}});
+        game.tool = TOOL_NONE;
+        pick_tool(TOOL_DUST);
+        script.left = true;
+        for (int i = 0; i < 240; ++i) step();
+        for (int i = 0; i < 60; ++i) { // 1 s: the rainbow turns every 0.05 s
+            redraw_next_frame(game.render);
+            step();
+            pictures[own_sheet].push_back(fnv1a(shown));
+        }
+        script.left = false;
+    }
+    game.render.sheet_tinted_of = tinted_of;
+    sdl.SDL_RenderPresent = real_present;
+    ASSERT_GT(game.render.tinted_count, 0) << "nothing was drawn in the rainbow's colours";
+    EXPECT_TRUE(game.render.tinted_pieces[0].made);
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+        EXPECT_EQ(pictures[1][i], pictures[0][i]) << "frame " << i << " of the dust's rainbow";
+}

@@ -2,9 +2,8 @@
 // cache is warm, and makes SDL create nothing (no texture, no rendered text): malloc, calloc,
 // realloc and operator new are all counted, each with its call site. Every counted frame is
 // drawn, even one that repeats the last: a repeated frame reaches no drawing code at all and
-// would prove nothing. Inside SDL's software renderer nothing is allocated either, except where
-// a scene's own drawing makes SDL allocate in ways the game cannot avoid; what SDL still
-// allocates is printed apart, a frame's worth at a time.
+// would prove nothing. Inside SDL's software renderer nothing is allocated either: where SDL
+// does allocate, the copy behind it is printed, a frame's worth at a time.
 #include "counting_allocator.h"
 #include "game_support.h"
 
@@ -14,12 +13,7 @@ struct SceneCase {
     const char* name;
     Scene scene;
     Vec2i mouse; // where the pointer rests (over a button where that matters)
-    // SDL's software blitter allocates by itself here, and the test prints it, copy by copy:
-    // while dust is used the lit bar icon is drawn in the rainbow's colour, and every switch
-    // between tinted and plain copies of the main sheet rebuilds its map (two a frame, none
-    // while the rainbow passes white).
-    bool sdl_may_allocate;
-    Tool tool; // in hand in the mouth, with the left button held
+    Tool tool;   // in hand in the mouth, with the left button held
     // A scrolling list moved this far down its page (its rows cut by the list's top edge as well
     // as its bottom), and the settings' second page instead of the first.
     const char* list = nullptr;
@@ -204,12 +198,11 @@ TEST_P(SteadyFrame, AllocatesNothing) {
         << sites;
     EXPECT_EQ(Made::count, 0) << "textures or texts made in 120 steady frames of " << c.name;
     EXPECT_EQ(allocation_log.unsorted, 0) << "more call sites than the log holds";
-    // One canvas, sheets kept apart by the kind of copy: SDL's blitter has nothing to rebuild.
-    if (!c.sdl_may_allocate) {
-        EXPECT_EQ(allocation_log.libraries, 0)
-            << "SDL allocated on the game's behalf in 120 steady frames of " << c.name << ":\n"
-            << sites;
-    }
+    // One canvas, each sheet drawn one way (plain, stretched, tinted): SDL's blitter has nothing
+    // to rebuild.
+    EXPECT_EQ(allocation_log.libraries, 0)
+        << "SDL allocated on the game's behalf in 120 steady frames of " << c.name << ":\n"
+        << sites;
     std::printf("%s: %ld allocations by the game, %ld inside SDL in %d drawn frames (%.1f a "
                 "frame)\n%s",
                 c.name, allocation_log.game, allocation_log.libraries, FRAMES,
@@ -219,29 +212,22 @@ TEST_P(SteadyFrame, AllocatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SteadyFrame,
-    testing::Values(SceneCase{"title", SCENE_TITLE, {60, 140}, false, TOOL_NONE},
-                    SceneCase{"town", SCENE_TOWN, {96, 60}, false, TOOL_NONE},
-                    SceneCase{"intro", SCENE_INTRO, {240, 136}, false, TOOL_NONE},
-                    SceneCase{"mouth", SCENE_MOUTH, {240, 20}, false, TOOL_NONE},
-                    SceneCase{"mouth_dust", SCENE_MOUTH, {400, 130}, true, TOOL_DUST},
-                    SceneCase{"failure", SCENE_FAILURE, {240, 200}, false, TOOL_NONE},
-                    SceneCase{"collection", SCENE_COLLECTION, {120, 120}, false, TOOL_NONE},
-                    SceneCase{"collection_scrolled",
-                              SCENE_COLLECTION,
-                              {120, 120},
-                              false,
-                              TOOL_NONE,
-                              "scroll_collection",
-                              117},
-                    SceneCase{"settings", SCENE_SETTINGS, {240, 80}, false, TOOL_NONE},
-                    SceneCase{"settings_scrolled",
-                              SCENE_SETTINGS,
-                              {240, 80},
-                              false,
-                              TOOL_NONE,
-                              "settings_scroll",
-                              23},
-                    SceneCase{
-                        "controls", SCENE_SETTINGS, {240, 80}, false, TOOL_NONE, nullptr, 0, true},
-                    SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}, false, TOOL_NONE}),
+    testing::Values(
+        SceneCase{"title", SCENE_TITLE, {60, 140}, TOOL_NONE},
+        SceneCase{"town", SCENE_TOWN, {96, 60}, TOOL_NONE},
+        SceneCase{"intro", SCENE_INTRO, {240, 136}, TOOL_NONE},
+        SceneCase{"mouth", SCENE_MOUTH, {240, 20}, TOOL_NONE},
+        SceneCase{"mouth_dust", SCENE_MOUTH, {400, 130}, TOOL_DUST},
+        SceneCase{"failure", SCENE_FAILURE, {240, 200}, TOOL_NONE},
+        SceneCase{"collection", SCENE_COLLECTION, {120, 120}, TOOL_NONE},
+        SceneCase{"collection_scrolled",
+                  SCENE_COLLECTION,
+                  {120, 120},
+                  TOOL_NONE,
+                  "scroll_collection",
+                  117},
+        SceneCase{"settings", SCENE_SETTINGS, {240, 80}, TOOL_NONE},
+        SceneCase{"settings_scrolled", SCENE_SETTINGS, {240, 80}, TOOL_NONE, "settings_scroll", 23},
+        SceneCase{"controls", SCENE_SETTINGS, {240, 80}, TOOL_NONE, nullptr, 0, true},
+        SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}, TOOL_NONE}),
     [](const auto& info) { return std::string(info.param.name); });
