@@ -212,14 +212,26 @@ f64 median(std::vector<f64> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// The left button held over the mouth, for a tool in use: the pointer is read from the SDL
+// table, as the game reads it.
+Uint32 holding_over_mouth(int* x, int* y) {
+    i64 scale = game.input.scale > 0 ? game.input.scale : 1;
+    if (x) *x = int(400 * scale + game.input.offset[0]);
+    if (y) *y = int(130 * scale + game.input.offset[1]);
+    return SDL_BUTTON_LMASK;
+}
+
 void scenes(int repetitions) {
     const struct {
         const char* name;
         Scene scene;
-    } list[] = {{"title", SCENE_TITLE},       {"town", SCENE_TOWN},
-                {"intro", SCENE_INTRO},       {"mouth", SCENE_MOUTH},
-                {"failure", SCENE_FAILURE},   {"collection", SCENE_COLLECTION},
-                {"settings", SCENE_SETTINGS}, {"gameover", SCENE_GAMEOVER}};
+        Tool tool; // held down over the mouth
+    } list[] = {
+        {"title", SCENE_TITLE, TOOL_NONE},           {"town", SCENE_TOWN, TOOL_NONE},
+        {"intro", SCENE_INTRO, TOOL_NONE},           {"mouth", SCENE_MOUTH, TOOL_NONE},
+        {"mouth with dust", SCENE_MOUTH, TOOL_DUST}, {"failure", SCENE_FAILURE, TOOL_NONE},
+        {"collection", SCENE_COLLECTION, TOOL_NONE}, {"settings", SCENE_SETTINGS, TOOL_NONE},
+        {"gameover", SCENE_GAMEOVER, TOOL_NONE}};
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(game.render.renderer, &info);
     std::printf("renderer %s, video driver %s, window %lld x %lld, %d repetitions of 60 frames\n",
@@ -228,8 +240,17 @@ void scenes(int repetitions) {
     std::printf("| scene | copies | game frame | bare replay | ratio median | spread |\n");
     std::printf("|---|---|---|---|---|---|\n");
     const int frames = 60;
+    auto mouse_state = sdl.SDL_GetMouseState;
     for (const auto& s : list) {
         enter(s.scene);
+        if (s.tool != TOOL_NONE) {
+            pick_tool(s.tool);
+            sdl.SDL_GetMouseState = holding_over_mouth;
+            for (int i = 0; i < 240; ++i) { // the particles and the held sound settle
+                run_frame();
+                keep_visit_alive();
+            }
+        }
         // The steady frame the bare loop will draw: the heaviest of a few, by copies.
         std::vector<Call> heaviest;
         for (int i = 0; i < 8; ++i) {
@@ -258,6 +279,8 @@ void scenes(int repetitions) {
                     *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()));
         std::fflush(stdout);
+        sdl.SDL_GetMouseState = mouse_state;
+        game.tool = TOOL_NONE;
     }
 }
 

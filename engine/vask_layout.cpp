@@ -172,6 +172,7 @@ void init_layout(RenderContext& render) {
     g.screen_width = CANVAS_WIDTH;
     g.screen_height = CANVAS_HEIGHT;
     g.render = &render;
+    g.list_canvases = render.renderer && !is_software_renderer(render);
     g.current = nullptr;
     g.last_index = -1;
     g.requested_tag.clear();
@@ -305,7 +306,7 @@ void scrolls(std::string_view tag) {
     if (g.scroll_states.find(tag) != g.scroll_states.end()) return;
     // First declaration of this list: the only allocation the layout makes after start-up.
     SDL_Texture* texture = nullptr;
-    if (g.render && g.render->renderer) {
+    if (g.list_canvases && g.render && g.render->renderer) {
         texture = sdl.SDL_CreateTexture(g.render->renderer, CANVAS_PIXEL_FORMAT,
                                         SDL_TEXTUREACCESS_TARGET, g.screen_width, g.screen_height);
         if (texture) sdl.SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -634,30 +635,36 @@ namespace {
 
 void draw_frame(LayoutContext& g, Element& e) {
     RenderContext& render = *g.render;
-    SDL_Rect box{e.x, e.y, e.width, e.height};
     if (e.frame_sprite) {
         draw_ninepatch(render, e.frame_sprite, e.x, e.y, e.width, e.height);
     } else if (!same_rect(e.background, REMPTY)) {
-        sdl.SDL_RenderCopy(render.renderer, render.sheet_controls, sdl_rect(e.background), &box);
+        copy_from_controls(render, e.background, Rect{e.x, e.y, e.width, e.height});
     }
     ScrollState* state = e.scrolls ? find_scroll_state(g, e.tag) : nullptr;
     if (e.scrolls && !state) {
         report_misuse(g, MISUSE_NO_SCROLL_STATE,
                       "a scrolling frame's tag changed after scrolls(); drawn unclipped");
     }
-    if (!state || !state->texture) {
+    if (!state) {
         for_each_child(e, [&](Element& k) { draw_elements(g, k); });
         return;
     }
-    // Children paint into the list's own canvas; only the list's box is copied back, which is
-    // what cuts off everything scrolled out of it.
+    Rect box{e.x, e.y, e.width, e.height};
+    if (!state->texture) {
+        // Whatever is scrolled out of the list's box is cut off.
+        ClipState outer = push_clip(render, box);
+        for_each_child(e, [&](Element& k) { draw_elements(g, k); });
+        pop_clip(render, outer);
+        return;
+    }
+    // Children paint into the list's own canvas; only the list's box is copied back.
     SDL_Texture* previous = sdl.SDL_GetRenderTarget(render.renderer);
     sdl.SDL_SetRenderTarget(render.renderer, state->texture);
     sdl.SDL_SetRenderDrawColor(render.renderer, 0, 0, 0, 0);
     sdl.SDL_RenderClear(render.renderer);
     for_each_child(e, [&](Element& k) { draw_elements(g, k); });
     sdl.SDL_SetRenderTarget(render.renderer, previous);
-    sdl.SDL_RenderCopy(render.renderer, state->texture, &box, &box);
+    sdl.SDL_RenderCopy(render.renderer, state->texture, sdl_rect(box), sdl_rect(box));
 }
 
 void draw_text_element(LayoutContext& g, const Element& e) {
@@ -678,12 +685,8 @@ void draw_sprite_element(LayoutContext& g, const Element& e) {
     s->dst.y = e.y;
     if (e.rainbow) {
         note_rainbow_drawn(render);
-        u8 r = 255, gr = 255, b = 255;
-        sdl.SDL_GetTextureColorMod(render.sheet_main, &r, &gr, &b);
-        Color c = RAINBOW_COLORS[render.rainbow_index % RAINBOW_COLOR_COUNT];
-        sdl.SDL_SetTextureColorMod(render.sheet_main, c.r, c.g, c.b);
-        copy_from_sheet(render, s->src, s->dst, 0.0, SDL_FLIP_NONE);
-        sdl.SDL_SetTextureColorMod(render.sheet_main, r, gr, b);
+        copy_tinted_from_sheet(render, s->src, s->dst,
+                               RAINBOW_COLORS[render.rainbow_index % RAINBOW_COLOR_COUNT]);
     } else {
         copy_from_sheet(render, s->src, s->dst, 0.0, SDL_FLIP_NONE);
     }
@@ -1137,24 +1140,23 @@ Rect control_source_rect(const ActionBinding& binding, ControllerStyle style, SD
 }
 
 namespace {
-void copy_from_controls(LayoutContext& g, Rect src, i32 x, i32 y) {
-    SDL_Rect d{x, y, src.w, src.h};
-    sdl.SDL_RenderCopy(g.render->renderer, g.render->sheet_controls, sdl_rect(src), &d);
+void copy_widget(LayoutContext& g, Rect src, i32 x, i32 y) {
+    copy_from_controls(*g.render, src, Rect{x, y, src.w, src.h});
 }
 } // namespace
 
 void draw_checkbox(LayoutContext& g, const Element& e) {
-    copy_from_controls(g, e.value != 0 ? Rect{176, 0, 16, 16} : Rect{128, 0, 16, 16}, e.x, e.y);
+    copy_widget(g, e.value != 0 ? Rect{176, 0, 16, 16} : Rect{128, 0, 16, 16}, e.x, e.y);
 }
 
 void draw_slider(LayoutContext& g, const Element& e) {
-    copy_from_controls(g, {128, 16, 116, 16}, e.x, e.y);
-    copy_from_controls(g, {224, 0, 16, 16}, e.x + slider_knob_offset(e.value), e.y);
+    copy_widget(g, {128, 16, 116, 16}, e.x, e.y);
+    copy_widget(g, {224, 0, 16, 16}, e.x + slider_knob_offset(e.value), e.y);
 }
 
 void draw_multichoice(LayoutContext& g, const Element& e) {
     RenderContext& render = *g.render;
-    copy_from_controls(g, {128, 32, 116, 16}, e.x, e.y);
+    copy_widget(g, {128, 32, 116, 16}, e.x, e.y);
     u8 old_font = render.font;
     Color old_color = render.text_color;
     set_font(render, 1);
@@ -1169,7 +1171,7 @@ void draw_control(LayoutContext& g, const Element& e) {
     SDL_Keycode key = 0;
     if (e.style == STYLE_KEYBOARD)
         key = sdl.SDL_GetKeyFromScancode(SDL_Scancode(e.binding.scancode));
-    copy_from_controls(g, control_source_rect(e.binding, e.style, key), e.x, e.y);
+    copy_widget(g, control_source_rect(e.binding, e.style, key), e.x, e.y);
 }
 
 } // namespace vask

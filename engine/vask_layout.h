@@ -172,7 +172,7 @@ struct InteractiveRecord {
 // Per scrolling element, kept by tag across frames.
 struct ScrollState {
     i32 offset;           // <= 0 after the layout's clamp; 0 shows the start
-    SDL_Texture* texture; // screen-sized clipping canvas
+    SDL_Texture* texture; // the list's own canvas where lists are drawn on one, else null
 };
 
 using ScrollStates = std::unordered_map<std::string, ScrollState, StringHash, std::equal_to<>>;
@@ -201,16 +201,19 @@ struct LayoutContext {
     bool active_scrolls;     // the active element scrolls its contents
     bool navigated;          // controller_navigation set `interaction` since the last update_mouse
     i32 screen_width, screen_height; // 480 x 272
-    RenderContext* render;           // for measuring and drawing
-    Element* current;                // the element the property operations act on
-    i32 last_index;                  // storage index of the last element; -1: no tree declared
-    std::string requested_tag;       // element to scroll into view at the next layout
-    Element* requested;              // the element that matched requested_tag while closing
+    // Scrolling lists drawn on screen-sized canvases of their own (GPU renderers), or cut to
+    // their box on the canvas they are in (SDL's software renderer: push_clip).
+    bool list_canvases;
+    RenderContext* render;     // for measuring and drawing
+    Element* current;          // the element the property operations act on
+    i32 last_index;            // storage index of the last element; -1: no tree declared
+    std::string requested_tag; // element to scroll into view at the next layout
+    Element* requested;        // the element that matched requested_tag while closing
     Element* open[LAYOUT_ELEMENT_CAPACITY]; // elements opened and not yet closed
     i32 open_count;
     InteractiveRecord interactive_cache[INTERACTIVE_CACHE_CAPACITY]; // tagged elements
     i32 interactive_count;
-    ScrollStates scroll_states;                // tag -> offset and clipping texture
+    ScrollStates scroll_states;                // tag -> offset and canvas
     Element elements[LAYOUT_ELEMENT_CAPACITY]; // the storage; element 0 is the root
 
     // Misuse guards: openers past the capacity get `scratch`, an element outside the tree, so

@@ -61,10 +61,17 @@ void reset_context(RenderContext& context) {
     context.screen_width = context.screen_height = 0;
     context.letterbox_x = context.letterbox_y = 0;
     context.redraw = true;
+    context.clipping = false;
+    context.clip = Rect{0, 0, 0, 0};
 
     context.sheet_main = context.sheet_controls = context.sheet_dialog = nullptr;
     context.sheet_main_vflip = context.sheet_vflip_of = nullptr;
     context.sheet_main_stretch = context.sheet_stretch_of = nullptr;
+    context.sheet_controls_stretch = context.sheet_controls_stretch_of = nullptr;
+    context.sheet_tinted = context.sheet_tinted_of = nullptr;
+    context.tinted_count = 0;
+    context.tinted_waiting = false;
+    context.tinted_shelf_x = context.tinted_shelf_y = context.tinted_shelf_h = 0;
     context.sheet_main_height = 0;
     context.rainbow_index = 0;
     context.rainbow_timer = 0.0f;
@@ -177,6 +184,22 @@ SDL_Texture* load_sheet(RenderContext& context, std::string_view path, i32& widt
     return texture;
 }
 
+// The sheet again, pixel for pixel, for its stretched copies alone; null when SDL cannot make it
+// (the sheet's stretched copies then come from the sheet itself: same picture).
+SDL_Texture* make_stretch_twin(RenderContext& context, SDL_Texture* sheet, i32 width, i32 height) {
+    SDL_Texture* twin = sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT,
+                                              SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!twin) return nullptr;
+    SDL_Texture* target = sdl.SDL_GetRenderTarget(context.renderer);
+    sdl.SDL_SetRenderTarget(context.renderer, twin);
+    sdl.SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_NONE);
+    sdl.SDL_RenderCopy(context.renderer, sheet, nullptr, nullptr);
+    sdl.SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND);
+    sdl.SDL_SetRenderTarget(context.renderer, target);
+    sdl.SDL_SetTextureBlendMode(twin, SDL_BLENDMODE_BLEND);
+    return twin;
+}
+
 // The main sheet and its two twins: stretched copies and same-size vertical flips come from
 // them, so SDL's software renderer never rebuilds its blit map between plain and odd copies.
 void load_main_sheet(RenderContext& context, std::string_view path, i32& width, i32& height) {
@@ -192,10 +215,7 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     // SDL's software renderer gains by them (no scratch surface per flipped copy, no blit map
     // rebuilt between plain and stretched copies, so no allocation in a frame); a GPU renderer
     // draws every kind of copy alike and would only hold two more copies of the sheet.
-    SDL_RendererInfo info{};
-    bool software = sdl.SDL_GetRendererInfo(context.renderer, &info) == 0 && info.name &&
-                    std::strcmp(info.name, "software") == 0;
-    if (!software) {
+    if (!is_software_renderer(context)) {
         sdl.SDL_FreeSurface(surface);
         return;
     }
@@ -213,17 +233,19 @@ void load_main_sheet(RenderContext& context, std::string_view path, i32& width, 
     // The decoded picture goes before the stretch twin is made: that one is copied from the
     // sheet itself, pixel for pixel, so start-up never holds four copies of the sheet at once.
     sdl.SDL_FreeSurface(surface);
-    context.sheet_main_stretch = sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT,
-                                                       SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!context.sheet_main_stretch) return;
-    SDL_Texture* target = sdl.SDL_GetRenderTarget(context.renderer);
-    sdl.SDL_SetRenderTarget(context.renderer, context.sheet_main_stretch);
-    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_NONE);
-    sdl.SDL_RenderCopy(context.renderer, context.sheet_main, nullptr, nullptr);
-    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_BLEND);
-    sdl.SDL_SetRenderTarget(context.renderer, target);
-    sdl.SDL_SetTextureBlendMode(context.sheet_main_stretch, SDL_BLENDMODE_BLEND);
+    context.sheet_main_stretch = make_stretch_twin(context, context.sheet_main, width, height);
     context.sheet_stretch_of = context.sheet_main;
+    context.sheet_tinted =
+        sdl.SDL_CreateTexture(context.renderer, CANVAS_PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET,
+                              TINTED_SHEET_SIZE, TINTED_SHEET_SIZE);
+    // A new sheet holds none of the pieces noted for the last one.
+    context.tinted_count = 0;
+    context.tinted_waiting = false;
+    context.tinted_shelf_x = context.tinted_shelf_y = context.tinted_shelf_h = 0;
+    if (context.sheet_tinted) {
+        sdl.SDL_SetTextureBlendMode(context.sheet_tinted, SDL_BLENDMODE_BLEND);
+        context.sheet_tinted_of = context.sheet_main;
+    }
 }
 
 // How far right and down the fixed rectangles of the controls sheet reach: the key captions end
@@ -378,6 +400,12 @@ void load_vaskrender_assets(RenderContext& context) {
     context.sheet_controls = load_sheet(context, CONTROLS_SHEET, w, h);
     if (w < CONTROLS_SHEET_REACH.x || h < CONTROLS_SHEET_REACH.y)
         sheet_too_small(CONTROLS_SHEET, w, h, CONTROLS_SHEET_REACH, "the menus' fixed rectangles");
+    // The menus stretch the sheet's swatches over their boxes between plain copies of its
+    // widgets: the twin spares the software renderer a blit map rebuilt at each change (1 MiB).
+    if (is_software_renderer(context)) {
+        context.sheet_controls_stretch = make_stretch_twin(context, context.sheet_controls, w, h);
+        context.sheet_controls_stretch_of = context.sheet_controls;
+    }
     i32 main_w = 0, main_h = 0;
     load_main_sheet(context, MAIN_SHEET, main_w, main_h);
     context.sheet_dialog = load_sheet(context, "assets/sheet_dialog.png", w, h);
@@ -395,7 +423,8 @@ void quit_vaskrender(RenderContext& context) {
     clear_text_cache(context);
     for (SDL_Texture** sheet :
          {&context.sheet_main, &context.sheet_main_vflip, &context.sheet_main_stretch,
-          &context.sheet_controls, &context.sheet_dialog}) {
+          &context.sheet_controls, &context.sheet_controls_stretch, &context.sheet_tinted,
+          &context.sheet_dialog}) {
         if (*sheet) sdl.SDL_DestroyTexture(*sheet);
         *sheet = nullptr;
     }
@@ -633,20 +662,66 @@ SDL_Texture* create_texture(RenderContext& context, std::string_view path) {
     return load_sheet(context, path, width, height);
 }
 
+bool is_software_renderer(const RenderContext& context) {
+    SDL_RendererInfo info{};
+    return context.renderer && sdl.SDL_GetRendererInfo(context.renderer, &info) == 0 && info.name &&
+           std::strcmp(info.name, "software") == 0;
+}
+
+ClipState push_clip(RenderContext& context, const Rect& box) {
+    ClipState outer{context.clipping, context.clip};
+    Rect inner = box;
+    if (context.clipping) {
+        const Rect& c = context.clip;
+        i32 x0 = std::max(c.x, box.x), y0 = std::max(c.y, box.y);
+        i32 x1 = std::min(c.x + c.w, box.x + box.w), y1 = std::min(c.y + c.h, box.y + box.h);
+        inner = Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    }
+    context.clipping = true;
+    context.clip = inner;
+    return outer;
+}
+
+void pop_clip(RenderContext& context, const ClipState& outer) {
+    context.clipping = outer.clipping;
+    context.clip = outer.clip;
+}
+
+void copy_clipped(RenderContext& context, SDL_Texture* texture, const Rect& src, const Rect& dst) {
+    for_each_clipped_piece(context, src, dst, [&](const Rect& s, const Rect& d) {
+        sdl.SDL_RenderCopy(context.renderer, texture, sdl_rect(s), sdl_rect(d));
+    });
+}
+
+// A straight copy from `sheet`, cut to the clip. Its stretched pieces come from `twin` while
+// that is the twin of the sheet in place (a test may put another sheet there), tinted as the
+// sheet is, whoever tinted it; a piece cut from a stretched copy may be a plain one.
+static void copy_with_twin(RenderContext& context, SDL_Texture* sheet, SDL_Texture* twin,
+                           SDL_Texture* twin_of, const Rect& src, const Rect& dst) {
+    bool has_twin = twin && twin_of == sheet;
+    for_each_clipped_piece(context, src, dst, [&](const Rect& s, const Rect& d) {
+        bool stretched = s.w != d.w || s.h != d.h;
+        if (stretched && has_twin) {
+            u8 r = 255, g = 255, b = 255;
+            sdl.SDL_GetTextureColorMod(sheet, &r, &g, &b);
+            sdl.SDL_SetTextureColorMod(twin, r, g, b);
+            sdl.SDL_RenderCopy(context.renderer, twin, sdl_rect(s), sdl_rect(d));
+            return;
+        }
+        sdl.SDL_RenderCopy(context.renderer, sheet, sdl_rect(s), sdl_rect(d));
+    });
+}
+
+void copy_from_controls(RenderContext& context, const Rect& src, const Rect& dst) {
+    copy_with_twin(context, context.sheet_controls, context.sheet_controls_stretch,
+                   context.sheet_controls_stretch_of, src, dst);
+}
+
 void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
                      SDL_RendererFlip flip) {
     if (angle == 0.0 && flip == SDL_FLIP_NONE) {
-        bool stretched = src.w != dst.w || src.h != dst.h;
-        if (stretched && context.sheet_main_stretch &&
-            context.sheet_stretch_of == context.sheet_main) {
-            u8 r = 255, g = 255, b = 255;
-            sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
-            sdl.SDL_SetTextureColorMod(context.sheet_main_stretch, r, g, b);
-            sdl.SDL_RenderCopy(context.renderer, context.sheet_main_stretch, sdl_rect(src),
-                               sdl_rect(dst));
-            return;
-        }
-        sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst));
+        copy_with_twin(context, context.sheet_main, context.sheet_main_stretch,
+                       context.sheet_stretch_of, src, dst);
         return;
     }
     // Only a same-size flip: stretching mirrors SDL's nearest-pixel rounding, so a stretched
@@ -659,12 +734,77 @@ void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f
         sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
         sdl.SDL_SetTextureColorMod(context.sheet_main_vflip, r, g, b);
         Rect mirrored{src.x, context.sheet_main_height - src.y - src.h, src.w, src.h};
-        sdl.SDL_RenderCopy(context.renderer, context.sheet_main_vflip, sdl_rect(mirrored),
-                           sdl_rect(dst));
+        copy_clipped(context, context.sheet_main_vflip, mirrored, dst);
         return;
     }
+    // Turned copies are not cut to a clip: nothing inside a scrolling list is drawn turned.
     sdl.SDL_RenderCopyEx(context.renderer, context.sheet_main, sdl_rect(src), sdl_rect(dst), angle,
                          nullptr, flip);
+}
+
+// The tinted sheet's place for `src`, noted now and made between frames; null where the piece
+// cannot come from there (no tinted sheet, another sheet in the main one's place, a stretched
+// copy, no room left).
+static const TintedPiece* tinted_piece(RenderContext& context, const Rect& src, const Rect& dst) {
+    if (!context.sheet_tinted || context.sheet_tinted_of != context.sheet_main) return nullptr;
+    if (src.w != dst.w || src.h != dst.h) return nullptr;
+    for (i32 i = 0; i < context.tinted_count; ++i) {
+        const Rect& r = context.tinted_pieces[i].src;
+        if (r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h)
+            return &context.tinted_pieces[i];
+    }
+    if (context.tinted_count == TINTED_PIECE_CAPACITY || src.w > TINTED_SHEET_SIZE) return nullptr;
+    // Shelves: pieces side by side, a new row under the tallest when one is full.
+    if (context.tinted_shelf_x + src.w > TINTED_SHEET_SIZE) {
+        context.tinted_shelf_x = 0;
+        context.tinted_shelf_y += context.tinted_shelf_h;
+        context.tinted_shelf_h = 0;
+    }
+    if (context.tinted_shelf_y + src.h > TINTED_SHEET_SIZE) return nullptr;
+    TintedPiece& piece = context.tinted_pieces[context.tinted_count++];
+    piece = TintedPiece{src, {context.tinted_shelf_x, context.tinted_shelf_y}, false};
+    context.tinted_shelf_x += src.w;
+    context.tinted_shelf_h = std::max(context.tinted_shelf_h, src.h);
+    context.tinted_waiting = true;
+    return &piece;
+}
+
+void copy_tinted_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, Color color) {
+    bool white = color.r == 255 && color.g == 255 && color.b == 255;
+    const TintedPiece* piece = white ? nullptr : tinted_piece(context, src, dst);
+    if (piece && piece->made) {
+        sdl.SDL_SetTextureColorMod(context.sheet_tinted, color.r, color.g, color.b);
+        copy_clipped(context, context.sheet_tinted, Rect{piece->at.x, piece->at.y, src.w, src.h},
+                     dst);
+        return;
+    }
+    u8 r = 255, g = 255, b = 255;
+    sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+    sdl.SDL_SetTextureColorMod(context.sheet_main, color.r, color.g, color.b);
+    copy_from_sheet(context, src, dst, 0.0, SDL_FLIP_NONE);
+    sdl.SDL_SetTextureColorMod(context.sheet_main, r, g, b);
+}
+
+void make_tinted_pieces(RenderContext& context) {
+    if (!context.tinted_waiting) return;
+    context.tinted_waiting = false;
+    if (!context.sheet_tinted || context.sheet_tinted_of != context.sheet_main) return;
+    SDL_Texture* target = sdl.SDL_GetRenderTarget(context.renderer);
+    u8 r = 255, g = 255, b = 255;
+    sdl.SDL_GetTextureColorMod(context.sheet_main, &r, &g, &b);
+    sdl.SDL_SetRenderTarget(context.renderer, context.sheet_tinted);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_NONE);
+    sdl.SDL_SetTextureColorMod(context.sheet_main, 255, 255, 255);
+    for (i32 i = 0; i < context.tinted_count; ++i) {
+        TintedPiece& piece = context.tinted_pieces[i];
+        if (piece.made) continue;
+        Rect at{piece.at.x, piece.at.y, piece.src.w, piece.src.h};
+        sdl.SDL_RenderCopy(context.renderer, context.sheet_main, sdl_rect(piece.src), sdl_rect(at));
+        piece.made = true;
+    }
+    sdl.SDL_SetTextureColorMod(context.sheet_main, r, g, b);
+    sdl.SDL_SetTextureBlendMode(context.sheet_main, SDL_BLENDMODE_BLEND);
+    sdl.SDL_SetRenderTarget(context.renderer, target);
 }
 
 void note_sprite_drawn(RenderContext& context, const Sprite* sprite) {
@@ -953,6 +1093,7 @@ bool step_animation(AnimationInfo& animation, f32 dt, bool* frame_changed) {
 }
 
 void update_animations(RenderContext& context, f64 dt) {
+    make_tinted_pieces(context);
     if (context.sprite_pool_count == 0) return;
     f32 step = f32(dt);
     context.rainbow_timer += step;

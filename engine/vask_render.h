@@ -14,6 +14,7 @@
 
 #include "vask_sdl.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -139,6 +140,15 @@ struct CachedText {
 };
 using TextCache = std::unordered_map<std::string, CachedText, StringHash, std::equal_to<>>;
 
+// A piece of the main sheet drawn in the rainbow's colour, and where the tinted sheet holds it.
+struct TintedPiece {
+    Rect src;
+    Vec2i at;
+    bool made; // copied onto the tinted sheet (between frames), so drawn from there
+};
+inline constexpr int TINTED_PIECE_CAPACITY = 32;
+inline constexpr int TINTED_SHEET_SIZE = 256;
+
 struct Particle {
     Rect src;       // current frame on the main sheet
     Rect dst;       // the frame centred on position
@@ -167,7 +177,9 @@ struct RenderContext {
     i64 target_index;                // -1: the window
     i64 screen_width, screen_height; // desktop size read at creation
     i32 letterbox_x, letterbox_y;    // game canvas position on the desktop, desktop pixels
-    bool redraw;     // the window may have lost its picture: the next frame is drawn whatever it is
+    bool redraw;   // the window may have lost its picture: the next frame is drawn whatever it is
+    bool clipping; // straight copies show only what falls inside `clip` (push_clip)
+    Rect clip;
     f32 next_change; // seconds until a sprite drawn this frame shows its next picture (or +inf)
 
     // Sprite sheets
@@ -178,6 +190,16 @@ struct RenderContext {
     SDL_Texture* sheet_stretch_of;
     i32 sheet_main_height;
     SDL_Texture* sheet_controls;
+    SDL_Texture* sheet_controls_stretch; // the controls sheet again, for stretched copies only
+    SDL_Texture* sheet_controls_stretch_of;
+    // The pieces of the main sheet drawn in the rainbow's colour, again, on a small sheet only
+    // ever drawn tinted (software renderer only: copy_tinted_from_sheet).
+    SDL_Texture* sheet_tinted;
+    SDL_Texture* sheet_tinted_of;
+    TintedPiece tinted_pieces[TINTED_PIECE_CAPACITY];
+    i32 tinted_count;
+    bool tinted_waiting;                                // pieces not yet made
+    i32 tinted_shelf_x, tinted_shelf_y, tinted_shelf_h; // where the next piece goes
     SDL_Texture* sheet_dialog;
     u8 rainbow_index;
     f32 rainbow_timer;
@@ -302,6 +324,83 @@ void draw_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, f64
 // it. Same picture.
 void copy_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, f64 angle,
                      SDL_RendererFlip flip);
+// SDL's own software renderer (the one the twins and the clip are for).
+bool is_software_renderer(const RenderContext& context);
+// On the software renderer scrolling lists are cut to their box by the game itself, not drawn
+// on a canvas of their own: there every switch of target rebuilds the blit map of each sheet
+// drawn on both sides (an allocation each), and a stretched copy that crosses its target's edge
+// is scaled through a scratch surface. While a clip is set, a straight copy wholly outside it is
+// skipped, one wholly inside goes to SDL as it is, and one across its edge is cut into pieces
+// that each show whole source pixels, picked the way SDL's software scaling picks them for the
+// whole copy: the same picture as the uncut copy cut afterwards. A GPU's sampler follows no
+// rule the game could repeat to the pixel, so there lists keep their own canvas.
+struct ClipState {
+    bool clipping;
+    Rect clip;
+};
+// Cuts later copies to `box` as well as to the clip already set; returns that one for pop_clip.
+ClipState push_clip(RenderContext& context, const Rect& box);
+void pop_clip(RenderContext& context, const ClipState& outer);
+// The source pixel SDL's nearest-pixel scaling shows at destination pixel `j` of a copy
+// `source_length` pixels long stretched to `destination_length` (16.16 fixed point, from the
+// middle of the first pixel).
+inline i32 scaled_source_index(i32 source_length, i32 destination_length, i32 j) {
+    u32 step = (u32(source_length) << 16) / u32(destination_length);
+    return i32((step / 2 + u32(j) * step) >> 16);
+}
+// Calls draw(src, dst) once per piece of the copy of `src` into `dst` that the clip shows.
+template <typename Draw>
+void for_each_clipped_piece(const RenderContext& context, const Rect& src, const Rect& dst,
+                            Draw&& draw) {
+    if (!context.clipping) {
+        draw(src, dst);
+        return;
+    }
+    const Rect& c = context.clip;
+    i32 x0 = std::max(c.x, dst.x) - dst.x, x1 = std::min(c.x + c.w, dst.x + dst.w) - dst.x;
+    i32 y0 = std::max(c.y, dst.y) - dst.y, y1 = std::min(c.y + c.h, dst.y + dst.h) - dst.y;
+    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 == 0 && y0 == 0 && x1 == dst.w && y1 == dst.h) {
+        draw(src, dst);
+        return;
+    }
+    // One axis at a time: an unscaled axis is cut as it is; a scaled one into runs of
+    // destination pixels that show the same source pixel, each a copy of that one pixel.
+    struct Run {
+        i32 src, src_len, dst_len;
+    };
+    auto run_at = [](i32 src_start, i32 src_len, i32 dst_len, i32 j, i32 end) {
+        if (src_len == dst_len) return Run{src_start + j, end - j, end - j};
+        i32 index = scaled_source_index(src_len, dst_len, j);
+        i32 k = j + 1;
+        while (k < end && scaled_source_index(src_len, dst_len, k) == index) ++k;
+        return Run{src_start + index, 1, k - j};
+    };
+    for (i32 y = y0; y < y1;) {
+        Run row = run_at(src.y, src.h, dst.h, y, y1);
+        for (i32 x = x0; x < x1;) {
+            Run column = run_at(src.x, src.w, dst.w, x, x1);
+            draw(Rect{column.src, row.src, column.src_len, row.src_len},
+                 Rect{dst.x + x, dst.y + y, column.dst_len, row.dst_len});
+            x += column.dst_len;
+        }
+        y += row.dst_len;
+    }
+}
+// A piece of the controls sheet, cut to the clip; stretched pieces through its twin, as the main
+// sheet's.
+void copy_from_controls(RenderContext& context, const Rect& src, const Rect& dst);
+// A piece of the main sheet in colour `color`, cut to the clip. On the software renderer a
+// piece drawn tinted among untinted copies of the sheet made SDL rebuild the sheet's blit map at
+// each change (an allocation each): so the first time a piece is drawn tinted it is drawn from
+// the sheet as before and noted, and from the next frame on it comes from a small sheet of its
+// own that is only ever drawn tinted. White is no tint, and comes from the sheet itself.
+void copy_tinted_from_sheet(RenderContext& context, const Rect& src, const Rect& dst, Color color);
+// Copies the noted pieces onto the tinted sheet. Between frames (update_animations): a switch of
+// SDL's target there disturbs no call the frame recorder holds.
+void make_tinted_pieces(RenderContext& context);
+// A straight copy of any texture, cut to the clip.
+void copy_clipped(RenderContext& context, SDL_Texture* texture, const Rect& src, const Rect& dst);
 // Stretched into {x, y, w, h} (top-left corner given).
 void draw_resized_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);
 void draw_resized_vflip_sprite(RenderContext& context, Sprite* sprite, i32 x, i32 y, i32 w, i32 h);

@@ -141,8 +141,8 @@ void text(RenderContext& context, std::string_view string, i32 x, i32 y, i32 wra
     if (string.empty()) return;
     const CachedText* cached = find_or_render(context, string, wrap);
     if (!cached) return;
-    SDL_Rect destination{x, y, cached->rect.w, cached->rect.h};
-    sdl.SDL_RenderCopy(context.renderer, cached->texture, sdl_rect(cached->rect), &destination);
+    copy_clipped(context, cached->texture, cached->rect,
+                 Rect{x, y, cached->rect.w, cached->rect.h});
 }
 
 i32 get_text_width(RenderContext& context, std::string_view string) {

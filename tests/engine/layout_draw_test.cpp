@@ -79,31 +79,115 @@ TEST_F(DrawTest, FrameSpriteIsDrawnAsANinePatchInsteadOfTheBackground) {
         << "middle from the 2 x 2 centre, not the swatch: " << middle;
 }
 
+// Both ways a list is cut off: by the clip (the software renderer) and on a canvas of its own.
 TEST_F(DrawTest, ScrollingListIsClippedToItsBox) {
     Sprite items[3] = {make_sprite(60, 20, 0, 100), make_sprite(60, 20, 0, 120),
                        make_sprite(60, 20, 0, 140)};
     SDL_Texture* canvas = render.canvases[shared_canvas()];
-    for (i32 offset : {-10, 0, -10}) { // a redraw leaves nothing of the previous frame behind
-        frame();
-        LAYN.current->direction = DIRECTION_COLUMN;
-        scrolls("list");
-        size(60, 30);
-        LAYN.current->x = 20;
-        LAYN.current->y = 20;
-        LAYN.scroll_states.find("list")->second.offset = offset;
-        for (Sprite& item : items) sprite_box(item);
-        close();
-        clear_canvas(render, shared_canvas());
-        draw();
-        EXPECT_EQ(SDL_GetRenderTarget(render.renderer), canvas) << "target given back";
+    for (bool list_canvases : {false, true}) {
+        SCOPED_TRACE(list_canvases ? "on a canvas of its own" : "cut by the clip");
+        init_layout(render);
+        LAYN.list_canvases = list_canvases;
+        for (i32 offset : {-10, 0, -10}) { // a redraw leaves nothing of the previous frame behind
+            frame();
+            LAYN.current->direction = DIRECTION_COLUMN;
+            scrolls("list");
+            size(60, 30);
+            LAYN.current->x = 20;
+            LAYN.current->y = 20;
+            LAYN.scroll_states.find("list")->second.offset = offset;
+            for (Sprite& item : items) sprite_box(item);
+            close();
+            clear_canvas(render, shared_canvas());
+            draw();
+            EXPECT_EQ(SDL_GetRenderTarget(render.renderer), canvas) << "target given back";
+            EXPECT_FALSE(render.clipping) << "clip given back";
+        }
+        EXPECT_EQ(LAYN.scroll_states.find("list")->second.texture != nullptr, list_canvases);
+        // Items at y 10, 30 and 50; the box covers rows 20 to 49.
+        expect_pixels(*this, {{25, 19, NOTHING},
+                              {25, 20, {5, 110}},
+                              {25, 49, {5, 139}},
+                              {25, 50, NOTHING},
+                              {79, 30, {59, 120}},
+                              {80, 30, NOTHING}});
     }
-    // Items at y 10, 30 and 50; the box covers rows 20 to 49.
-    expect_pixels(*this, {{25, 19, NOTHING},
-                          {25, 20, {5, 110}},
-                          {25, 49, {5, 139}},
-                          {25, 50, NOTHING},
-                          {79, 30, {59, 120}},
-                          {80, 30, NOTHING}});
+}
+
+// A copy cut to a clip must show, inside the clip, exactly the pixels SDL draws for the whole
+// copy, and nothing outside it: a scaled axis cut anywhere but at its ends picks its source
+// pixels anew, so these cut each kind of axis in its middle.
+struct ClipCase {
+    const char* name;
+    Rect src, dst, clip;
+};
+
+class ClippedCopy : public DrawTest, public testing::WithParamInterface<ClipCase> {};
+
+TEST_P(ClippedCopy, ShowsTheWholeCopysPixelsInsideTheClipOnly) {
+    const ClipCase& c = GetParam();
+    SDL_Texture* canvas = render.canvases[shared_canvas()];
+    Rect around{c.dst.x - 2, c.dst.y - 2, c.dst.w + 4, c.dst.h + 4};
+    SDL_RenderCopy(render.renderer, coded, sdl_rect(c.src), sdl_rect(c.dst));
+    std::vector<u32> whole = read_pixels(render, around);
+    clear_canvas(render, shared_canvas());
+    ClipState outer = push_clip(render, c.clip);
+    copy_clipped(render, coded, c.src, c.dst);
+    pop_clip(render, outer);
+    EXPECT_FALSE(render.clipping) << "the clip given back";
+    ASSERT_EQ(SDL_GetRenderTarget(render.renderer), canvas);
+    std::vector<u32> cut = read_pixels(render, around);
+    int wrong = 0;
+    for (i32 y = 0; y < around.h; ++y) {
+        for (i32 x = 0; x < around.w; ++x) {
+            i32 px = around.x + x, py = around.y + y;
+            bool inside = px >= c.clip.x && px < c.clip.x + c.clip.w && py >= c.clip.y &&
+                          py < c.clip.y + c.clip.h;
+            u32 want = inside ? whole[size_t(y * around.w + x)] : pack_rgba(Color{0, 0, 0, 0});
+            u32 got = cut[size_t(y * around.w + x)];
+            if (got != want && ++wrong <= 3)
+                ADD_FAILURE() << "at (" << px << ", " << py << "): source "
+                              << decode_pixel(unpack_rgba(got)) << ", want "
+                              << decode_pixel(unpack_rgba(want));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ClippedCopy,
+    testing::Values(
+        ClipCase{
+            "unscaled_cut_on_every_side", {40, 40, 30, 20}, {100, 100, 30, 20}, {105, 103, 17, 9}},
+        ClipCase{"two_rows_stretched_cut_below", {10, 10, 6, 2}, {50, 60, 6, 37}, {0, 0, 480, 80}},
+        ClipCase{"two_by_two_stretched_cut_in_both",
+                 {10, 10, 2, 2},
+                 {50, 60, 41, 37},
+                 {61, 75, 100, 100}},
+        ClipCase{"uneven_stretch_cut_left_and_below",
+                 {20, 30, 5, 7},
+                 {200, 100, 13, 50},
+                 {205, 0, 100, 131}},
+        ClipCase{"one_pixel_stretched", {3, 4, 1, 1}, {10, 10, 40, 40}, {20, 20, 10, 10}},
+        ClipCase{"shrunk_cut_above", {0, 0, 32, 32}, {300, 150, 20, 12}, {300, 155, 20, 20}},
+        ClipCase{"wholly_outside", {0, 0, 16, 16}, {10, 10, 32, 32}, {100, 100, 20, 20}},
+        ClipCase{"wholly_inside", {0, 0, 16, 16}, {110, 110, 32, 29}, {100, 100, 60, 60}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawTest, NestedClipsCutToBothBoxes) {
+    ClipState outer = push_clip(render, Rect{10, 10, 50, 50});
+    ClipState inner = push_clip(render, Rect{40, 0, 50, 30});
+    copy_clipped(render, coded, Rect{0, 0, 100, 100}, Rect{0, 0, 100, 100});
+    pop_clip(render, inner);
+    copy_clipped(render, coded, Rect{200, 200, 5, 5}, Rect{5, 5, 5, 5}); // outside the outer one
+    pop_clip(render, outer);
+    expect_pixels(*this, {{40, 10, {40, 10}},
+                          {59, 29, {59, 29}},
+                          {39, 20, NOTHING},
+                          {60, 20, NOTHING},
+                          {45, 30, NOTHING},
+                          {45, 9, NOTHING},
+                          {7, 7, NOTHING}});
 }
 
 TEST_F(DrawTest, RainbowSpriteTakesTheCurrentColourAndRestoresTheTint) {

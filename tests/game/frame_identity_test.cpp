@@ -143,3 +143,82 @@ TEST(FrameIdentity, EverySceneShowsTheRecordedPicture) {
     sdl.SDL_RenderPresent = real_present;
     set_mode(MODES[0]);
 }
+
+// The recorded pictures hold each scrolling list at its start. Wherever a list is scrolled to,
+// cutting it to its box on the game canvas must show what drawing it on a canvas of its own
+// shows (the way GPU renderers still draw it, and the way this renderer drew it before).
+TEST(FrameIdentity, AScrolledListShowsTheSamePictureCutOrOnACanvasOfItsOwn) {
+    bring_up_game_for_tests();
+    real_present = sdl.SDL_RenderPresent;
+    sdl.SDL_RenderPresent = capturing_present;
+    set_mode(MODES[0]);
+    struct ListCase {
+        SceneCase scene;
+        const char* list;
+    };
+    const ListCase lists[] = {{{"collection", SCENE_COLLECTION, {120, 120}}, "scroll_collection"},
+                              {{"settings", SCENE_SETTINGS, {240, 80}}, "settings_scroll"}};
+    for (const ListCase& c : lists) {
+        for (i32 scrolled : {1, 7, 33, 117, 171, 400}) {
+            Picture pictures[2];
+            i32 offsets[2] = {0, 0};
+            for (bool canvases : {false, true}) {
+                run_scene(c.scene);
+                LAYN.list_canvases = canvases;
+                auto state = LAYN.scroll_states.find(c.list);
+                ASSERT_NE(state, LAYN.scroll_states.end());
+                if (state->second.texture) SDL_DestroyTexture(state->second.texture);
+                LAYN.scroll_states.erase(state);
+                step(); // declared again, on a canvas of its own or not
+                LAYN.scroll_states.find(c.list)->second.offset = -scrolled;
+                for (int i = 0; i < 30; ++i) step(); // clamped, every text in view drawn
+                redraw_next_frame(game.render);
+                step();
+                state = LAYN.scroll_states.find(c.list);
+                ASSERT_EQ(state->second.texture != nullptr, canvases) << c.scene.name;
+                pictures[canvases] = shown;
+                offsets[canvases] = state->second.offset;
+                if (state->second.texture) SDL_DestroyTexture(state->second.texture);
+                LAYN.scroll_states.erase(state);
+                LAYN.list_canvases = false;
+            }
+            EXPECT_EQ(offsets[0], offsets[1]);
+            EXPECT_TRUE(pictures[0].pixels == pictures[1].pixels)
+                << c.scene.name << " scrolled to " << offsets[0] << ": cut " << std::hex
+                << fnv1a(pictures[0]) << ", on its canvas " << fnv1a(pictures[1]);
+        }
+    }
+    sdl.SDL_RenderPresent = real_present;
+}
+
+// The rainbow's colours come from a small sheet of their own once a piece has been drawn in
+// them (the fae dust's lit bar icon here, through every colour of the cycle): the same pictures
+// as tinting the main sheet itself, frame by frame.
+TEST(FrameIdentity, TheRainbowShowsTheSamePicturesFromItsOwnSheet) {
+    bring_up_game_for_tests();
+    real_present = sdl.SDL_RenderPresent;
+    sdl.SDL_RenderPresent = capturing_present;
+    set_mode(MODES[0]);
+    std::vector<u64> pictures[2];
+    SDL_Texture* tinted_of = game.render.sheet_tinted_of;
+    for (bool own_sheet : {true, false}) {
+        game.render.sheet_tinted_of = own_sheet ? tinted_of : nullptr;
+        run_scene(SceneCase{"mouth", SCENE_MOUTH, {400, 130}});
+        game.tool = TOOL_NONE;
+        pick_tool(TOOL_DUST);
+        script.left = true;
+        for (int i = 0; i < 240; ++i) step();
+        for (int i = 0; i < 60; ++i) { // 1 s: the rainbow turns every 0.05 s
+            redraw_next_frame(game.render);
+            step();
+            pictures[own_sheet].push_back(fnv1a(shown));
+        }
+        script.left = false;
+    }
+    game.render.sheet_tinted_of = tinted_of;
+    sdl.SDL_RenderPresent = real_present;
+    ASSERT_GT(game.render.tinted_count, 0) << "nothing was drawn in the rainbow's colours";
+    EXPECT_TRUE(game.render.tinted_pieces[0].made);
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+        EXPECT_EQ(pictures[1][i], pictures[0][i]) << "frame " << i << " of the dust's rainbow";
+}

@@ -2,9 +2,8 @@
 // cache is warm, and makes SDL create nothing (no texture, no rendered text): malloc, calloc,
 // realloc and operator new are all counted, each with its call site. Every counted frame is
 // drawn, even one that repeats the last: a repeated frame reaches no drawing code at all and
-// would prove nothing. Inside SDL's software renderer nothing is allocated either, except where
-// a scene's own drawing makes SDL allocate in ways the game cannot avoid; what SDL still
-// allocates is printed apart, a frame's worth at a time.
+// would prove nothing. Inside SDL's software renderer nothing is allocated either: where SDL
+// does allocate, the copy behind it is printed, a frame's worth at a time.
 #include "case_table.h"
 #include "counting_allocator.h"
 #include "game_support.h"
@@ -17,14 +16,12 @@ struct SceneCase {
     const char* name;
     Scene scene;
     Vec2i mouse; // where the pointer rests (over a button where that matters)
-    // SDL's software blitter allocates by itself here, and the test prints it, copy by copy: a
-    // scrolling list's own canvas makes it rebuild the sheets' blit maps as drawing moves
-    // between the list and the game canvas, and makes a scratch surface for every stretched
-    // copy cut by the list's edge; while dust is used the lit bar icon is drawn in the
-    // rainbow's colour, and every switch between tinted and plain copies of the main sheet
-    // rebuilds its map (two a frame, none while the rainbow passes white).
-    bool sdl_may_allocate;
-    Tool tool; // in hand in the mouth, with the left button held
+    Tool tool;   // in hand in the mouth, with the left button held
+    // A scrolling list moved this far down its page (its rows cut by the list's top edge as well
+    // as its bottom), and the settings' second page instead of the first.
+    const char* list = nullptr;
+    i32 scrolled = 0;
+    bool controls_page = false;
 };
 
 // SDL calls that make a resource: none belongs in a steady frame.
@@ -166,6 +163,17 @@ TEST_P(SteadyFrame, AllocatesNothing) {
         script.left = true;
         for (int i = 0; i < 240; ++i) step(); // the particle pool and the held sound settle
     }
+    if (c.controls_page) {
+        game.settings_pages.scene = game.settings_pages.next_scene = SETTINGS_PAGE_CONTROLS;
+        game.settings_pages.phase = PHASE_IDLE;
+    }
+    if (c.list) LAYN.scroll_states.find(c.list)->second.offset = -c.scrolled;
+    if (c.controls_page || c.list) {
+        for (int i = 0; i < 60; ++i) step(); // the texts come into view and are drawn once
+        if (c.list) {
+            ASSERT_EQ(LAYN.scroll_states.find(c.list)->second.offset, -c.scrolled) << "clamped";
+        }
+    }
     ASSERT_EQ(game.state.scene, c.scene);
     Made::create = sdl.SDL_CreateTexture;
     Made::from_surface = sdl.SDL_CreateTextureFromSurface;
@@ -193,12 +201,11 @@ TEST_P(SteadyFrame, AllocatesNothing) {
         << sites;
     EXPECT_EQ(Made::count, 0) << "textures or texts made in 120 steady frames of " << c.name;
     EXPECT_EQ(allocation_log.unsorted, 0) << "more call sites than the log holds";
-    // On one canvas SDL's blitter has nothing to rebuild either.
-    if (!c.sdl_may_allocate) {
-        EXPECT_EQ(allocation_log.libraries, 0)
-            << "SDL allocated on the game's behalf in 120 steady frames of " << c.name << ":\n"
-            << sites;
-    }
+    // One canvas, each sheet drawn one way (plain, stretched, tinted): SDL's blitter has nothing
+    // to rebuild.
+    EXPECT_EQ(allocation_log.libraries, 0)
+        << "SDL allocated on the game's behalf in 120 steady frames of " << c.name << ":\n"
+        << sites;
     std::printf("%s: %ld allocations by the game, %ld inside SDL in %d drawn frames (%.1f a "
                 "frame)\n%s",
                 c.name, allocation_log.game, allocation_log.libraries, FRAMES,
@@ -208,13 +215,22 @@ TEST_P(SteadyFrame, AllocatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SteadyFrame,
-    testing::Values(SceneCase{"title", SCENE_TITLE, {60, 140}, false, TOOL_NONE},
-                    SceneCase{"town", SCENE_TOWN, {96, 60}, false, TOOL_NONE},
-                    SceneCase{"intro", SCENE_INTRO, {240, 136}, false, TOOL_NONE},
-                    SceneCase{"mouth", SCENE_MOUTH, {240, 20}, false, TOOL_NONE},
-                    SceneCase{"mouth_dust", SCENE_MOUTH, {400, 130}, true, TOOL_DUST},
-                    SceneCase{"failure", SCENE_FAILURE, {240, 200}, false, TOOL_NONE},
-                    SceneCase{"collection", SCENE_COLLECTION, {120, 120}, true, TOOL_NONE},
-                    SceneCase{"settings", SCENE_SETTINGS, {240, 80}, true, TOOL_NONE},
-                    SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}, false, TOOL_NONE}),
+    testing::Values(
+        SceneCase{"title", SCENE_TITLE, {60, 140}, TOOL_NONE},
+        SceneCase{"town", SCENE_TOWN, {96, 60}, TOOL_NONE},
+        SceneCase{"intro", SCENE_INTRO, {240, 136}, TOOL_NONE},
+        SceneCase{"mouth", SCENE_MOUTH, {240, 20}, TOOL_NONE},
+        SceneCase{"mouth_dust", SCENE_MOUTH, {400, 130}, TOOL_DUST},
+        SceneCase{"failure", SCENE_FAILURE, {240, 200}, TOOL_NONE},
+        SceneCase{"collection", SCENE_COLLECTION, {120, 120}, TOOL_NONE},
+        SceneCase{"collection_scrolled",
+                  SCENE_COLLECTION,
+                  {120, 120},
+                  TOOL_NONE,
+                  "scroll_collection",
+                  117},
+        SceneCase{"settings", SCENE_SETTINGS, {240, 80}, TOOL_NONE},
+        SceneCase{"settings_scrolled", SCENE_SETTINGS, {240, 80}, TOOL_NONE, "settings_scroll", 23},
+        SceneCase{"controls", SCENE_SETTINGS, {240, 80}, TOOL_NONE, nullptr, 0, true},
+        SceneCase{"gameover", SCENE_GAMEOVER, {240, 200}, TOOL_NONE}),
     case_table::RowName());
