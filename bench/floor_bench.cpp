@@ -215,9 +215,9 @@ f64 median(std::vector<f64> v) {
 // The left button held over the mouth, for a tool in use: the pointer is read from the SDL
 // table, as the game reads it.
 Uint32 holding_over_mouth(int* x, int* y) {
-    i64 scale = game.input.scale > 0 ? game.input.scale : 1;
-    if (x) *x = int(400 * scale + game.input.offset[0]);
-    if (y) *y = int(130 * scale + game.input.offset[1]);
+    Vec2i window = canvas_to_window(game.render, 400, 130);
+    if (x) *x = window.x;
+    if (y) *y = window.y;
     return SDL_BUTTON_LMASK;
 }
 
