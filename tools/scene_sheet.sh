@@ -121,7 +121,7 @@ hook_lips() {
 # One visit that pulls a tooth and leaves by the back button. Returns 1 when the sleeper was
 # lost (the failure screen follows) and 2 when the mouth holds no tooth to pull.
 pull_a_tooth() {
-  local s=$1 x y to try
+  local s=$1 x y try
   visit "$s" shots || return 3
   wl_move "${PARK[@]}"
   sleep 0.3
@@ -137,24 +137,15 @@ pull_a_tooth() {
   read -r x y < <(choose_tooth open) || { wl_press "${BACK_BUTTON[@]}"; return 2; }
   drill_for 16 "$x" "$y" drilling keep 10 drilling drilling || return 1
   [ "$(bar_fill drilling lucidity)" -gt 50 ] && { calm_down 10 || return 1; }
-  to=$((y < 136 ? y - 45 : y + 42))
   for try in 1 2 3; do
     wl_move "${PARK[@]}"
     wl_settle before-pull 4 $((x - 8)) $((y - 12)) 16 24
-    pick_tool pliers
-    wl_down "$x" "$y"
-    wl_drag_to "$x" "$y" "$x" $(((y + to) / 2)) 5
-    wl_shot pulling
-    wl_drag_to "$x" $(((y + to) / 2)) "$x" "$to" 4
-    sleep 0.2
-    wl_up
-    wl_until pulled 3 moved_or_lost before-pull pulled $((x - 8)) $((y - 12)) 16 24
-    left_mouth pulled && return 1
-    wl_differ before-pull pulled 200 $((x - 8)) $((y - 12)) 16 24 && break
+    pull_with_pliers "$x" "$y" "$try" tooth
+    case $? in 0) break ;; 1) return 1 ;; esac
     [ "$try" = 3 ] && { wl_press "${BACK_BUTTON[@]}"; return 2; }
     drill_for 12 "$x" "$y" drilling || return 1
   done
-  keep 11 "pulling with the pliers" pulling
+  keep 11 "pulling with the pliers" tooth-pulling
   # the tooth rises out of the picture; its name shows in the middle when it is collected
   local end=$(($(wl_ms) + 16000))
   while [ "$(wl_ms)" -lt "$end" ]; do

@@ -41,6 +41,7 @@ COLLECTION_END_ROWS=(60 0 360 215)   # the last two, the list scrolled to its en
 declare -A TOOL_X=([dust]=152 [hook]=195 [needle]=240 [drill]=284 [pliers]=328)
 TOOL_Y=241
 TOOLBAR=(140 228 200 28)
+PLIERS_SLOT=(314 227 28 28)    # lit while the pliers are the tool; a tooth pulled out lets go
 TOP_LIP=(240 60)               # inside the closed top lip
 BOTTOM_LIP=(240 200)           # inside the closed bottom lip
 UPPER_TEETH=(140 75 200 40)    # what the top lip covers while closed
@@ -149,4 +150,29 @@ drill_for() {
     if [ $# -gt 0 ] && [ "$(wl_ms)" -gt $((end - secs * 500)) ]; then "$@"; set --; fi
   done
   wl_up
+}
+
+# pull_with_pliers X Y TRY NAME: grips the tooth of the socket (X, Y) with the pliers and pulls
+# it away from its jaw; the shots NAME-gripped, NAME-pulling (halfway) and NAME-pulled are left.
+# Returns 0 once it is out (the pliers have let go of it, so the tool bar no longer holds them),
+# 1 when the sleeper was lost, 2 when it holds fast. A firm tooth follows the pliers only part of
+# the way and can be left half out under the gums, so a later try (TRY > 1) grips it a little
+# further along the pull: that catches it half out or still in its socket.
+pull_with_pliers() {
+  local x=$1 y=$2 name=$4 gy=$2 to half
+  if [ "$y" -lt 136 ]; then to=$((y - 45)); [ "$3" -gt 1 ] && gy=$((y - 12)); else
+    to=$((y + 42)); [ "$3" -gt 1 ] && gy=$((y + 12)); fi
+  half=$(((gy + to) / 2))
+  pick_tool pliers
+  wl_down "$x" "$gy"
+  wl_shot "$name-gripped"
+  wl_drag_to "$x" "$gy" "$x" "$half" 5
+  wl_shot "$name-pulling"
+  wl_drag_to "$x" "$half" "$x" "$to" 4
+  sleep 0.2
+  wl_up
+  wl_until "$name-pulled" 3 moved_or_lost "$name-gripped" "$name-pulled" "${PLIERS_SLOT[@]}"
+  left_mouth "$name-pulled" && return 1
+  wl_differ "$name-gripped" "$name-pulled" 50 "${PLIERS_SLOT[@]}" && return 0
+  return 2
 }

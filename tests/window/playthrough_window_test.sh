@@ -66,7 +66,7 @@ hover_house() {
 # One visit that pulls a tooth. Returns 1 when the sleeper was lost (the visit failed by bad
 # luck); the caller is then on the failure screen.
 pull_a_tooth() {
-  local s=$1 tag=visit$1 i sx sy upper
+  local s=$1 tag=visit$1 i sx sy
   wl_press "$(house_x "$s")" "$(house_y "$s")"
   through_the_bedroom "$tag"
 
@@ -102,7 +102,6 @@ pull_a_tooth() {
   # A plain tooth first; else any tooth, which the drilling below may have to work on longer.
   read -r sx sy < <(choose_tooth "$tag-open") ||
     { echo "   no tooth in this mouth; another house"; back_to_town "$tag-open"; return 2; }
-  upper=$((sy < 136))
   echo "   tooth at ($sx, $sy)"
 
   step "drill it loose"
@@ -111,21 +110,15 @@ pull_a_tooth() {
   [ "$(bar_fill "$tag-drilling" lucidity)" -gt 50 ] && { calm_down 10 || return 1; }
 
   step "pull it with the pliers"
-  local to=$((upper ? sy - 45 : sy + 42)) try
+  local try
   for try in 1 2 3; do
     wl_move "${PARK[@]}"
     wl_settle "$tag-before-pull" 4 $((sx - 8)) $((sy - 12)) 16 24
     [ "$(wl_count "$tag-before-pull" "$WHITE" "${MESSAGE_BOX[@]}")" -lt 20 ] || fail "the message box is already lit before the pull"
-    pick_tool pliers
-    wl_down "$sx" "$sy"
-    wl_drag_to "$sx" "$sy" "$sx" "$to" 9
-    sleep 0.2
-    wl_up
-    wl_until "$tag-pulled" 3 moved_or_lost "$tag-before-pull" "$tag-pulled" $((sx - 8)) $((sy - 12)) 16 24
-    left_mouth "$tag-pulled" && return 1
-    wl_differ "$tag-before-pull" "$tag-pulled" 200 $((sx - 8)) $((sy - 12)) 16 24 && break
-    # A firmer tooth (wood, treasure) has not moved at all yet. Drill on.
-    [ "$try" = 3 ] && fail "the tooth at ($sx, $sy) did not leave its socket after 42 s of drilling"
+    pull_with_pliers "$sx" "$sy" "$try" "$tag"
+    case $? in 0) break ;; 1) return 1 ;; esac
+    # A firmer tooth (wood, treasure) holds fast. Drill on.
+    [ "$try" = 3 ] && fail "the tooth at ($sx, $sy) did not come out after 42 s of drilling"
     echo "   the tooth holds fast; drilling on"
     drill_for 12 "$sx" "$sy" "$tag-drilling" || return 1
   done
