@@ -3,6 +3,7 @@
 //
 // A program of its own, because the driver is chosen when the audio subsystem first starts.
 #include "vask_sound.h"
+#include "wav_support.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -29,31 +30,7 @@ void write_tone(const std::string& path) {
     std::vector<i16> samples(size_t(WAV_RATE) * TONE_MILLISECONDS / 1000);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = (i / 50) % 2 ? TONE_AMPLITUDE : i16(-TONE_AMPLITUDE);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    auto u32le = [&](u32 v) {
-        u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
-        std::fwrite(b, 1, 4, file);
-    };
-    auto u16le = [&](u16 v) {
-        u8 b[2] = {u8(v), u8(v >> 8)};
-        std::fwrite(b, 1, 2, file);
-    };
-    u32 data_bytes = u32(samples.size() * 2);
-    std::fwrite("RIFF", 1, 4, file);
-    u32le(36 + data_bytes);
-    std::fwrite("WAVEfmt ", 1, 8, file);
-    u32le(16);
-    u16le(1);
-    u16le(1);
-    u32le(WAV_RATE);
-    u32le(WAV_RATE * 2);
-    u16le(2);
-    u16le(16);
-    std::fwrite("data", 1, 4, file);
-    u32le(data_bytes);
-    for (i16 s : samples) u16le(u16(s));
-    std::fclose(file);
+    write_wav(path, samples, WAV_RATE);
 }
 
 size_t file_size(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "test_platform.h"
 #include "vask_random.h"
 #include "vask_sound.h"
+#include "wav_support.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -31,35 +32,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int WAV_RATE = 22050;
-
-// Mono 16-bit PCM.
-void write_wav(const std::string& path, const std::vector<i16>& samples) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    auto u32le = [&](u32 v) {
-        u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
-        std::fwrite(b, 1, 4, file);
-    };
-    auto u16le = [&](u16 v) {
-        u8 b[2] = {u8(v), u8(v >> 8)};
-        std::fwrite(b, 1, 2, file);
-    };
-    u32 data_bytes = u32(samples.size() * 2);
-    std::fwrite("RIFF", 1, 4, file);
-    u32le(36 + data_bytes);
-    std::fwrite("WAVEfmt ", 1, 8, file);
-    u32le(16);
-    u16le(1); // PCM
-    u16le(1); // mono
-    u32le(WAV_RATE);
-    u32le(WAV_RATE * 2);
-    u16le(2);
-    u16le(16);
-    std::fwrite("data", 1, 4, file);
-    u32le(data_bytes);
-    for (i16 s : samples) u16le(u16(s));
-    std::fclose(file);
-}
 
 // A square wave; a different period per file keeps the files apart by content.
 std::vector<i16> tone(int milliseconds, int period) {
@@ -159,17 +131,17 @@ class SoundTest : public testing::Test {
         track_b = file_path("track-b.wav");
         track_c = file_path("track-c.wav");
         // Long enough to outlast any test.
-        write_wav(long_a, tone(10000, 20));
-        write_wav(long_b, tone(10000, 30));
-        write_wav(long_c, tone(10000, 40));
-        write_wav(short_effect, tone(20, 10));
+        write_wav(long_a, tone(10000, 20), WAV_RATE);
+        write_wav(long_b, tone(10000, 30), WAV_RATE);
+        write_wav(long_c, tone(10000, 40), WAV_RATE);
+        write_wav(short_effect, tone(20, 10), WAV_RATE);
         write_bytes(garbage, "this is not a sound at all, only bytes");
-        write_wav(track_a, tone(2000, 50));
-        write_wav(track_b, tone(2000, 60));
-        write_wav(track_c, tone(2000, 70));
+        write_wav(track_a, tone(2000, 50), WAV_RATE);
+        write_wav(track_b, tone(2000, 60), WAV_RATE);
+        write_wav(track_c, tone(2000, 70), WAV_RATE);
         for (int i = 0; i < 3; ++i) {
             member_paths[i] = files_dir + "/knock_" + std::to_string(i) + ".wav";
-            write_wav(member_paths[i], tone(10000, 11 + i * 7));
+            write_wav(member_paths[i], tone(10000, 11 + i * 7), WAV_RATE);
             test_family[i] = member_paths[i];
         }
     }
@@ -401,7 +373,7 @@ TEST_F(SoundTest, AnEffectFindingEveryChannelBusyIsDropped) {
     std::vector<std::string> names;
     for (int i = 0; i < 33; ++i) {
         names.push_back(file_path(("busy-" + std::to_string(i) + ".wav").c_str()));
-        write_wav(names.back(), tone(3000, 20 + i));
+        write_wav(names.back(), tone(3000, 20 + i), WAV_RATE);
     }
     for (int i = 0; i < 31; ++i) play_sfx(sound, names[i]);
     // The last channel taken behind the registry's back, as another voice of the mix would.
