@@ -17,14 +17,6 @@ constexpr Vec2i REST{470, 150};
 constexpr Vec2i ON_TOP_LIP{240, 120};
 const char* const PAD_NAME = "Gumshade First Visit Pad";
 
-Tooth& tooth(int socket) {
-    return game.mouth.teeth[socket];
-}
-
-Vec2i at_tooth(int socket) {
-    return {i32(tooth(socket).root.x), i32(tooth(socket).root.y)};
-}
-
 // Where the desktop's mouse rests for the cursor's inside-the-window check.
 bool global_mouse_inside = true;
 Uint32 scripted_global_mouse(int* x, int* y) {

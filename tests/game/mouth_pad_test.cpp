@@ -67,10 +67,6 @@ Vec2i pointer() {
     return {game.controls.mouse[0], game.controls.mouse[1]};
 }
 
-Tooth& tooth(int socket) {
-    return game.mouth.teeth[socket];
-}
-
 Vec2i centre_of(std::string_view tag) {
     for (int i = 0; i < LAYN.interactive_count; ++i) {
         const InteractiveRecord& r = LAYN.interactive_cache[i];
@@ -154,14 +150,6 @@ class MouthPad : public ::testing::Test {
         enter_scene(SCENE_MOUTH);
         ASSERT_TRUE(run_until_idle_in(SCENE_MOUTH));
         step(DT);
-    }
-
-    void set_tooth(int socket, u8 kind, f64 hold) {
-        Tooth& t = tooth(socket);
-        t.kind = kind;
-        t.hold = hold;
-        t.missing = false;
-        t.sprite = spr(TOOTH_KINDS[kind].sprite);
     }
 
     // Picks the hook by number, steers onto the top lip, hooks it by accept, waits for it.

@@ -21,15 +21,8 @@ const std::string_view DRILL_SOUND = "assets/audio/drill.wav";
 Mouth& mouth() {
     return game.mouth;
 }
-Tooth& tooth(int socket) {
-    return game.mouth.teeth[socket];
-}
 House& visited() {
     return game.houses[VISITED];
-}
-
-Vec2i at_tooth(int socket) {
-    return {i32(tooth(socket).root.x), i32(tooth(socket).root.y)};
 }
 
 void frame_at(Vec2i at, bool down) {
@@ -106,14 +99,6 @@ class MouthPlay : public ::testing::Test {
 
     // An adult with raised Lucidity and Pain limits and the default Fear limit of 50.
     void visit_sleeper() { visit(TRAIT_ADULT, TRAIT_HEAVY_SLEEPER, TRAIT_NUMB); }
-
-    void set_tooth(int socket, u8 kind, f64 hold) {
-        Tooth& t = tooth(socket);
-        t.kind = kind;
-        t.hold = hold;
-        t.missing = false;
-        t.sprite = spr(TOOTH_KINDS[kind].sprite);
-    }
 
     // Hooks the top lip and waits until it has risen clear of the upper teeth.
     void open_top_lip() {

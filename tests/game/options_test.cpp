@@ -20,14 +20,6 @@ Setting& option(SettingId id) {
     return game.settings.entries[id];
 }
 
-Tooth& tooth(int socket) {
-    return game.mouth.teeth[socket];
-}
-
-Vec2i at_tooth(int socket) {
-    return {i32(tooth(socket).root.x), i32(tooth(socket).root.y)};
-}
-
 class Options : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { bring_up_game_for_tests(); }

@@ -210,6 +210,23 @@ inline Vec2i layout_centre(std::string_view tag) {
     return {r->x + r->width / 2, r->y + r->height / 2};
 }
 
+// The tooth in a socket of the current visit, where it sits for the pointer, and one set to a
+// kind and firmness by hand.
+inline Tooth& tooth(int socket) {
+    return game.mouth.teeth[socket];
+}
+// Where a socket's tooth sits, for the pointer.
+inline Vec2i at_tooth(int socket) {
+    return {i32(tooth(socket).root.x), i32(tooth(socket).root.y)};
+}
+inline void set_tooth(int socket, u8 kind, f64 hold) {
+    Tooth& t = tooth(socket);
+    t.kind = kind;
+    t.hold = hold;
+    t.missing = false;
+    t.sprite = spr(TOOTH_KINDS[kind].sprite);
+}
+
 // A fresh visit to house `slot`: an adult heavy sleeper who is numb (Lucidity and Pain limits
 // raised), from a fixed generator state, bare hands, idle in the mouth with the pointer at
 // `rest`.
